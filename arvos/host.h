@@ -1,0 +1,44 @@
+// The host of this process: its root, configuration, drives, profile database and modules,
+// set up from the settings on first use.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "arvos/config.h"
+#include "arvos/database.h"
+#include "arvos/modules.h"
+#include "arvos/paths.h"
+#include "arvos/profile.h"
+
+namespace arvos {
+
+class Host {
+ public:
+  // Prepares the root (creating what is missing) and opens its database.
+  explicit Host(std::string root);
+
+  const std::string& Root() const { return root_; }
+  const HostConfig& Config() const { return config_; }
+  const DriveMap& Drives() const { return drives_; }
+  Database& Db() { return database_; }
+  Profile& UserProfile() { return profile_; }
+  ModuleTable& Modules() { return modules_; }
+
+ private:
+  std::string root_;
+  HostConfig config_;
+  DriveMap drives_;
+  Database database_;
+  Profile profile_;
+  ModuleTable modules_;
+};
+
+// The host of the root in the settings, made on first use.
+Host& TheHost();
+
+// Drops the host and reads the settings again; the next TheHost() builds a new one. For tests,
+// when no other thread uses the host.
+void ResetHost();
+
+}  // namespace arvos

@@ -1,0 +1,168 @@
+#include "arvos/modules.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+
+#include "arvos/ascii.h"
+#include "arvos/files.h"
+#include "arvos/paths.h"
+#include "arvos/posix.h"
+
+namespace arvos {
+namespace {
+
+constexpr std::string_view kBuiltinName = "ZLWIN";
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// A path under which the dynamic loader has never seen a library. The loader recognises a
+// library already loaded by its path text before it looks at the file, so a module file that
+// was replaced on disk must be opened under a fresh name to get the new contents.
+std::string FreshAlias(const std::string& linuxPath) {
+  static std::atomic<unsigned> counter{0};
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/arvos-module-" + std::to_string(::getpid()) +
+                    "-" + std::to_string(counter++);
+  if (::mkdir(dir.c_str(), 0700) != 0) return {};
+  std::string alias = dir + "/" + BaseName(linuxPath);
+  if (::symlink(linuxPath.c_str(), alias.c_str()) != 0) {
+    ::rmdir(dir.c_str());
+    return {};
+  }
+  return alias;
+}
+
+void DropAlias(const std::string& alias) {
+  ::unlink(alias.c_str());
+  ::rmdir(FolderOf(alias).c_str());
+}
+
+}  // namespace
+
+bool IsBareModuleName(std::string_view name) {
+  return !name.empty() && name.find_first_of("\\/:.") == std::string_view::npos;
+}
+
+ModuleTable::ModuleTable(const DriveMap& drives, std::vector<std::string> libpath)
+    : drives_(drives), libpath_(std::move(libpath)) {}
+
+ModuleTable::~ModuleTable() {
+  // Libraries stay mapped: code of theirs may still run on another thread at process end.
+}
+
+std::optional<std::string> ModuleTable::SearchLibpath(std::string_view bareName) const {
+  for (const auto& folder : libpath_) {
+    Resolution r = drives_.Resolve(folder + "\\" + std::string(bareName) + ".DLL");
+    if (r.MissingCode() == code::kOk) return r.linuxPath;
+  }
+  return std::nullopt;
+}
+
+ReturnCode ModuleTable::Load(std::string_view name, ModuleHandle* handle, std::string* failName) {
+  *handle = 0;
+  std::string linuxPath;
+  if (IsBareModuleName(name)) {
+    auto found = SearchLibpath(name);
+    if (!found) return code::kFileNotFound;
+    linuxPath = *found;
+  } else {
+    Resolution r = drives_.Resolve(name);
+    if (ReturnCode rc = r.MissingCode(); rc != code::kOk) return rc;
+    linuxPath = r.linuxPath;
+  }
+  ReturnCode rc = LoadFile(linuxPath, EqualsIgnoringCase(name, kBuiltinName), handle);
+  if (rc != code::kOk && failName) *failName = BaseName(linuxPath);
+  return rc;
+}
+
+void* ModuleTable::OpenLibrary(const std::string& linuxPath) {
+  // Something under this path text may still be mapped from before a replacement.
+  if (void* stale = ::dlopen(linuxPath.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+    ::dlclose(stale);
+    std::string alias = FreshAlias(linuxPath);
+    if (alias.empty()) return nullptr;
+    void* library = ::dlopen(alias.c_str(), RTLD_NOW | RTLD_LOCAL);
+    DropAlias(alias);
+    return library;
+  }
+  return ::dlopen(linuxPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, ModuleHandle* handle) {
+  Fd file(::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return CodeFromErrno(errno);
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return CodeFromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return code::kAccessDenied;
+
+  std::lock_guard lock(mutex_);
+  for (auto& [h, entry] : loaded_) {
+    if (entry.device == st.st_dev && entry.inode == st.st_ino) {
+      ++entry.references;
+      *handle = h;
+      return code::kOk;
+    }
+  }
+  Entry entry{linuxPath, nullptr, st.st_dev, st.st_ino, 1};
+  if (!builtin) {
+    entry.library = OpenLibrary(linuxPath);
+    if (!entry.library) return code::kBadModule;
+  }
+  *handle = next_++;
+  loaded_.emplace(*handle, std::move(entry));
+  return code::kOk;
+}
+
+ReturnCode ModuleTable::QueryFileName(ModuleHandle handle, std::string* arvosPath) {
+  std::lock_guard lock(mutex_);
+  auto it = loaded_.find(handle);
+  if (it == loaded_.end()) return code::kInvalidHandle;
+  auto path = drives_.ArvosPathOf(it->second.linuxPath);
+  if (!path) return code::kPathNotFound;
+  *arvosPath = *path;
+  return code::kOk;
+}
+
+ReturnCode ModuleTable::Free(ModuleHandle handle) {
+  std::lock_guard lock(mutex_);
+  auto it = loaded_.find(handle);
+  if (it == loaded_.end()) return code::kInvalidHandle;
+  if (--it->second.references == 0) {
+    if (it->second.library) ::dlclose(it->second.library);
+    loaded_.erase(it);
+  }
+  return code::kOk;
+}
+
+void* ModuleTable::Symbol(ModuleHandle handle, const char* name) {
+  std::lock_guard lock(mutex_);
+  auto it = loaded_.find(handle);
+  if (it == loaded_.end() || !it->second.library) return nullptr;
+  return ::dlsym(it->second.library, name);
+}
+
+ReturnCode ModuleTable::Replace(std::string_view target, std::optional<std::string_view> newModule,
+                                std::optional<std::string_view> backup) {
+  Resolution to = drives_.Resolve(target);
+  if (ReturnCode rc = to.MissingCode(); rc != code::kOk) return rc;
+  if (IsDirectory(to.linuxPath)) return code::kAccessDenied;
+  if (backup) {
+    Resolution copy = drives_.Resolve(*backup);
+    if (copy.code != code::kOk || copy.state == Resolution::State::kFolderMissing) return code::kPathNotFound;
+    if (ReturnCode rc = CopyIntoPlace(to.linuxPath, copy.linuxPath, CopyMode::kReplace); rc != code::kOk) return rc;
+  }
+  // Without a new module there is nothing to install: a module mapped by this process holds
+  // no lock on its file here, so the file can be deleted as it is.
+  if (!newModule) return code::kOk;
+  Resolution from = drives_.Resolve(*newModule);
+  if (ReturnCode rc = from.MissingCode(); rc != code::kOk) return rc;
+  return CopyIntoPlace(from.linuxPath, to.linuxPath, CopyMode::kReplace);
+}
+
+}  // namespace arvos

@@ -1,0 +1,70 @@
+// Modules: Linux shared objects loaded by Arvos path or by bare name along LIBPATH, and the
+// built-in window-system module ZLWIN, whose file is the stub in the system DLL folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arvos/codes.h"
+
+namespace arvos {
+
+class DriveMap;
+
+using ModuleHandle = std::uint32_t;
+
+class ModuleTable {
+ public:
+  ModuleTable(const DriveMap& drives, std::vector<std::string> libpath);
+  ~ModuleTable();
+  ModuleTable(const ModuleTable&) = delete;
+  ModuleTable& operator=(const ModuleTable&) = delete;
+
+  // Loads a module; the same file loaded again gets the same handle and one more reference.
+  // 2/3 for a missing file or folder, 5 for a folder or an unreadable file, 193 for a file
+  // that is not a loadable shared object; then `failName` gets the module's file name.
+  ReturnCode Load(std::string_view name, ModuleHandle* handle, std::string* failName);
+  // The Arvos path of a loaded module's file.
+  ReturnCode QueryFileName(ModuleHandle handle, std::string* arvosPath);
+  ReturnCode Free(ModuleHandle handle);
+  // Installs `newModule` atomically over the module file `target` (a backup copy first when
+  // asked); with no new module, lets go of the file so it can be deleted. 2 when there is
+  // no file at `target`.
+  ReturnCode Replace(std::string_view target, std::optional<std::string_view> newModule,
+                     std::optional<std::string_view> backup);
+  // An exported symbol of a loaded module; null for none or for the built-in module.
+  void* Symbol(ModuleHandle handle, const char* name);
+
+  // The Linux file of a bare module name found along LIBPATH ("OVANI" -> .../OVANI.DLL).
+  std::optional<std::string> SearchLibpath(std::string_view bareName) const;
+
+ private:
+  struct Entry {
+    std::string linuxPath;
+    void* library = nullptr;  // null for the built-in module
+    dev_t device = 0;
+    ino_t inode = 0;
+    unsigned references = 0;
+  };
+
+  ReturnCode LoadFile(const std::string& linuxPath, bool builtin, ModuleHandle* handle);
+  void* OpenLibrary(const std::string& linuxPath);
+
+  const DriveMap& drives_;
+  std::vector<std::string> libpath_;
+  std::mutex mutex_;
+  std::map<ModuleHandle, Entry> loaded_;
+  ModuleHandle next_ = 1;
+};
+
+// True for a module name without a folder or an extension ("OVANI", "ZLWIN").
+bool IsBareModuleName(std::string_view name);
+
+}  // namespace arvos

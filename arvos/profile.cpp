@@ -1,0 +1,72 @@
+#include "arvos/profile.h"
+
+#include "arvos/database.h"
+
+namespace arvos {
+
+Profile::Profile(Database& db) : db_(db) {}
+
+std::optional<std::uint32_t> Profile::QuerySize(std::string_view app, const std::string* key) {
+  std::lock_guard lock(db_.Lock());
+  if (key) {
+    Statement q(db_, "SELECT length(value) FROM profile WHERE app = ?1 AND key = ?2");
+    q.Bind(1, app).Bind(2, *key);
+    if (!q.Step()) return std::nullopt;
+    return static_cast<std::uint32_t>(q.ColumnInt(0));
+  }
+  Statement q(db_, "SELECT count(*), coalesce(sum(length(key)), 0) FROM profile WHERE app = ?1");
+  q.Bind(1, app);
+  if (!q.Step() || q.ColumnInt(0) == 0) return std::nullopt;
+  // Each name with its NUL, and the closing NUL.
+  return static_cast<std::uint32_t>(q.ColumnInt(0) + q.ColumnInt(1) + 1);
+}
+
+std::optional<std::string> Profile::ReadValue(std::string_view app, std::string_view key) {
+  std::lock_guard lock(db_.Lock());
+  Statement q(db_, "SELECT value FROM profile WHERE app = ?1 AND key = ?2");
+  q.Bind(1, app).Bind(2, key);
+  if (!q.Step()) return std::nullopt;
+  return std::string(q.ColumnBytes(0));
+}
+
+std::vector<std::string> Profile::KeyNames(std::string_view app) {
+  std::lock_guard lock(db_.Lock());
+  std::vector<std::string> names;
+  Statement q(db_, "SELECT key FROM profile WHERE app = ?1 ORDER BY id");
+  q.Bind(1, app);
+  while (q.Step()) names.emplace_back(q.ColumnBytes(0));
+  return names;
+}
+
+std::vector<std::string> Profile::Applications() {
+  std::lock_guard lock(db_.Lock());
+  std::vector<std::string> apps;
+  Statement q(db_, "SELECT app FROM profile GROUP BY app ORDER BY min(id)");
+  while (q.Step()) apps.emplace_back(q.ColumnBytes(0));
+  return apps;
+}
+
+bool Profile::Write(std::string_view app, std::string_view key, std::string_view value) {
+  Transaction t(db_);
+  Statement w(db_,
+              "INSERT INTO profile (app, key, value) VALUES (?1, ?2, ?3) "
+              "ON CONFLICT (app, key) DO UPDATE SET value = excluded.value");
+  w.Bind(1, app).Bind(2, key).Bind(3, value);
+  return t.Ok() && w.Run() && t.Commit();
+}
+
+bool Profile::DeleteKey(std::string_view app, std::string_view key) {
+  Transaction t(db_);
+  Statement d(db_, "DELETE FROM profile WHERE app = ?1 AND key = ?2");
+  d.Bind(1, app).Bind(2, key);
+  return t.Ok() && d.Run() && sqlite3_changes(db_.Handle()) > 0 && t.Commit();
+}
+
+bool Profile::DeleteApplication(std::string_view app) {
+  Transaction t(db_);
+  Statement d(db_, "DELETE FROM profile WHERE app = ?1");
+  d.Bind(1, app);
+  return t.Ok() && d.Run() && sqlite3_changes(db_.Handle()) > 0 && t.Commit();
+}
+
+}  // namespace arvos

@@ -1,0 +1,38 @@
+// The user profile: applications holding keys with byte-string values, in profile.db.
+// Names are compared byte for byte; key-name lists come in insertion order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arvos {
+
+class Database;
+
+class Profile {
+ public:
+  explicit Profile(Database& db);
+
+  // Size of a key's value in bytes; with no key, of the application's key-name list
+  // (every name with its NUL, and the closing NUL). Empty when the entry is absent.
+  std::optional<std::uint32_t> QuerySize(std::string_view app, const std::string* key);
+  std::optional<std::string> ReadValue(std::string_view app, std::string_view key);
+  std::vector<std::string> KeyNames(std::string_view app);
+  std::vector<std::string> Applications();
+
+  // Writes (inserting or replacing) a value; an existing key keeps its place in the list.
+  bool Write(std::string_view app, std::string_view key, std::string_view value);
+  // False when there was nothing to delete.
+  bool DeleteKey(std::string_view app, std::string_view key);
+  bool DeleteApplication(std::string_view app);
+
+  Database& Db() { return db_; }
+
+ private:
+  Database& db_;
+};
+
+}  // namespace arvos

@@ -1,0 +1,120 @@
+#include "arvos/settings.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "arvos/report.h"
+
+namespace arvos {
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string DefaultRoot() {
+  if (auto xdg = Env("XDG_DATA_HOME"); !xdg.empty()) return xdg + "/arvos";
+  if (auto home = Env("HOME"); !home.empty()) return home + "/.local/share/arvos";
+  return "arvos-root";
+}
+
+bool ParseUnsigned(std::string_view text, unsigned* out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+void ReadDisplay(Settings& s) {
+  std::string value = Env("ARVOS_DISPLAY");
+  bool terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  s.display = terminal ? DisplayKind::kTty : DisplayKind::kHeadless;
+  if (value == "tty") s.display = DisplayKind::kTty;
+  else if (value == "headless") s.display = DisplayKind::kHeadless;
+  else if (!value.empty()) ReportError("ARVOS_DISPLAY must be 'tty' or 'headless', not '" + value + "'");
+}
+
+void ReadTimescale(Settings& s) {
+  std::string value = Env("ARVOS_TIMESCALE");
+  if (value.empty()) return;
+  char* end = nullptr;
+  double factor = std::strtod(value.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(factor) || factor < 0) {
+    ReportError("ARVOS_TIMESCALE must be a number of 0 or more, not '" + value + "'; using 1");
+    return;
+  }
+  s.timescale = factor;
+}
+
+void ReadVersion(Settings& s) {
+  std::string value = Env("ARVOS_VERSION");
+  if (value.empty()) return;
+  unsigned major = 0, minor = 0;
+  if (!ParseVersion(value, &major, &minor)) {
+    ReportError("ARVOS_VERSION must be MAJOR.MINOR, not '" + value + "'; using the configured version");
+    return;
+  }
+  s.version = value;
+}
+
+void ReadScreen(Settings& s) {
+  std::string value = Env("ARVOS_SCREEN");
+  if (value.empty()) return;
+  auto x = value.find('x');
+  unsigned w = 0, h = 0;
+  if (x == std::string::npos || !ParseUnsigned(std::string_view(value).substr(0, x), &w) ||
+      !ParseUnsigned(std::string_view(value).substr(x + 1), &h) || w == 0 || h == 0) {
+    ReportError("ARVOS_SCREEN must be WIDTHxHEIGHT in pixels, not '" + value + "'; using 1024x768");
+    return;
+  }
+  s.screenWidth = w;
+  s.screenHeight = h;
+}
+
+Settings ReadSettings(unsigned generation) {
+  Settings s;
+  s.generation = generation;
+  s.root = Env("ARVOS_ROOT");
+  if (s.root.empty()) s.root = DefaultRoot();
+  ReadDisplay(s);
+  s.answers = Env("ARVOS_ANSWERS");
+  ReadTimescale(s);
+  s.tracePath = Env("ARVOS_TRACE");
+  s.faults = Env("ARVOS_FAULTS");
+  ReadVersion(s);
+  ReadScreen(s);
+  return s;
+}
+
+std::mutex gMutex;
+std::unique_ptr<Settings> gSettings;
+unsigned gGeneration = 0;
+
+}  // namespace
+
+bool ParseVersion(const std::string& text, unsigned* major, unsigned* minor) {
+  auto dot = text.find('.');
+  if (dot == std::string::npos) return false;
+  std::string_view view(text);
+  return ParseUnsigned(view.substr(0, dot), major) && ParseUnsigned(view.substr(dot + 1), minor);
+}
+
+const Settings& HostSettings() {
+  std::lock_guard lock(gMutex);
+  if (!gSettings) gSettings = std::make_unique<Settings>(ReadSettings(++gGeneration));
+  return *gSettings;
+}
+
+void ReloadSettings() {
+  std::lock_guard lock(gMutex);
+  // Refilled in place: references handed out earlier stay valid.
+  if (!gSettings) gSettings = std::make_unique<Settings>();
+  *gSettings = ReadSettings(++gGeneration);
+}
+
+}  // namespace arvos

@@ -1,0 +1,33 @@
+// Every environment setting of the host, read in this one place.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace arvos {
+
+enum class DisplayKind { kTty, kHeadless };
+
+struct Settings {
+  std::string root;                    // ARVOS_ROOT, else $XDG_DATA_HOME/arvos, else ~/.local/share/arvos
+  DisplayKind display = DisplayKind::kHeadless;  // ARVOS_DISPLAY; tty when stdin and stdout are terminals
+  std::string answers;                 // ARVOS_ANSWERS, as given (actions or @FILE)
+  double timescale = 1.0;              // ARVOS_TIMESCALE: factor on every timed wait and timer
+  std::string tracePath;               // ARVOS_TRACE: file the boundary appends to; empty: no trace
+  std::string faults;                  // ARVOS_FAULTS: rules for the boundary
+  std::optional<std::string> version;  // ARVOS_VERSION, MAJOR.MINOR; overrides arvos.conf
+  unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels, for the headless display
+  unsigned screenHeight = 768;
+  unsigned generation = 0;             // changes with every reload, so caches can tell
+};
+
+// The settings of this process, read from the environment on first use.
+const Settings& HostSettings();
+
+// Reads the environment again (tests change it between cases).
+void ReloadSettings();
+
+// Parses "MAJOR.MINOR" into two numbers; false for anything else.
+bool ParseVersion(const std::string& text, unsigned* major, unsigned* minor);
+
+}  // namespace arvos

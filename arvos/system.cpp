@@ -1,0 +1,132 @@
+#include "arvos/system.h"
+
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "arvos/host.h"
+#include "arvos/settings.h"
+
+namespace arvos {
+namespace {
+
+thread_local std::string tThreadName;
+
+struct ThreadStartup {
+  void (*entry)(void*);
+  void* argument;
+  std::string name;
+};
+
+void* ThreadMain(void* raw) {
+  std::unique_ptr<ThreadStartup> startup(static_cast<ThreadStartup*>(raw));
+  tThreadName = std::move(startup->name);
+  startup->entry(startup->argument);
+  return nullptr;
+}
+
+struct Event {
+  std::mutex mutex;
+  std::condition_variable posted;
+  bool isPosted = false;
+};
+
+std::mutex gEventsMutex;
+std::map<EventHandle, std::shared_ptr<Event>> gEvents;
+EventHandle gNextEvent = 1;
+
+std::shared_ptr<Event> FindEvent(EventHandle handle) {
+  std::lock_guard lock(gEventsMutex);
+  auto it = gEvents.find(handle);
+  return it == gEvents.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void SystemQueryVersion(unsigned* major, unsigned* minor) {
+  const Settings& settings = HostSettings();
+  if (settings.version && ParseVersion(*settings.version, major, minor)) return;
+  const HostConfig& config = TheHost().Config();
+  *major = config.versionMajor;
+  *minor = config.versionMinor;
+}
+
+const std::string& CurrentThreadName() {
+  if (tThreadName.empty()) tThreadName = ::syscall(SYS_gettid) == ::getpid() ? "main" : "thread";
+  return tThreadName;
+}
+
+ThreadId ThreadStart(void (*entry)(void*), void* argument, std::size_t stackSize, std::string name) {
+  pthread_attr_t attr;
+  if (::pthread_attr_init(&attr) != 0) return 0;
+  std::size_t stack = std::max(stackSize, kMinThreadStack);
+  stack = (stack + 4095) & ~std::size_t{4095};
+  ::pthread_attr_setstacksize(&attr, stack);
+  ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  auto* startup = new ThreadStartup{entry, argument, std::move(name)};
+  pthread_t thread;
+  int rc = ::pthread_create(&thread, &attr, ThreadMain, startup);
+  ::pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete startup;
+    return 0;
+  }
+  static std::atomic<ThreadId> nextId{2};  // 1 is the main thread
+  return nextId++;
+}
+
+std::chrono::milliseconds ScaledWait(std::uint32_t milliseconds) {
+  double scaled = std::round(static_cast<double>(milliseconds) * HostSettings().timescale);
+  return std::chrono::milliseconds(static_cast<std::int64_t>(scaled));
+}
+
+EventHandle EventCreate() {
+  std::lock_guard lock(gEventsMutex);
+  EventHandle handle = gNextEvent++;
+  gEvents.emplace(handle, std::make_shared<Event>());
+  return handle;
+}
+
+ReturnCode EventPost(EventHandle handle) {
+  auto event = FindEvent(handle);
+  if (!event) return code::kInvalidHandle;
+  std::lock_guard lock(event->mutex);
+  event->isPosted = true;
+  event->posted.notify_all();
+  return code::kOk;
+}
+
+ReturnCode EventReset(EventHandle handle) {
+  auto event = FindEvent(handle);
+  if (!event) return code::kInvalidHandle;
+  std::lock_guard lock(event->mutex);
+  event->isPosted = false;
+  return code::kOk;
+}
+
+ReturnCode EventWait(EventHandle handle, std::uint32_t milliseconds) {
+  auto event = FindEvent(handle);
+  if (!event) return code::kInvalidHandle;
+  std::unique_lock lock(event->mutex);
+  auto isPosted = [&] { return event->isPosted; };
+  if (milliseconds == kWaitForever) {
+    event->posted.wait(lock, isPosted);
+    return code::kOk;
+  }
+  return event->posted.wait_for(lock, ScaledWait(milliseconds), isPosted) ? code::kOk : code::kTimeout;
+}
+
+ReturnCode EventClose(EventHandle handle) {
+  std::lock_guard lock(gEventsMutex);
+  return gEvents.erase(handle) ? code::kOk : code::kInvalidHandle;
+}
+
+}  // namespace arvos

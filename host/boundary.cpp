@@ -1,0 +1,162 @@
+#include "host/boundary.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <mutex>
+#include <vector>
+
+#include "arvos/report.h"
+#include "arvos/settings.h"
+#include "arvos/system.h"
+
+namespace host {
+namespace {
+
+struct FaultRule {
+  std::string operation;
+  std::optional<std::string> text;
+  std::uint64_t result = 0;
+};
+
+// The parsed settings of the boundary, rebuilt when the host's settings are reloaded.
+struct State {
+  unsigned generation = 0;
+  int traceFd = -1;
+  std::vector<FaultRule> rules;
+};
+
+std::mutex gMutex;
+State gState;
+
+std::optional<FaultRule> ParseRule(std::string_view rule) {
+  auto eq = rule.rfind('=');
+  if (eq == std::string_view::npos || eq == 0) return std::nullopt;
+  FaultRule parsed;
+  std::string_view head = rule.substr(0, eq), value = rule.substr(eq + 1);
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed.result);
+  if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  auto colon = head.find(':');
+  parsed.operation = std::string(head.substr(0, colon));
+  if (colon != std::string_view::npos) parsed.text = std::string(head.substr(colon + 1));
+  if (parsed.operation.empty()) return std::nullopt;
+  return parsed;
+}
+
+std::vector<FaultRule> ParseRules(std::string_view text) {
+  std::vector<FaultRule> rules;
+  while (!text.empty()) {
+    auto semi = text.find(';');
+    std::string_view rule = text.substr(0, semi);
+    text = semi == std::string_view::npos ? std::string_view{} : text.substr(semi + 1);
+    if (rule.empty()) continue;
+    if (auto parsed = ParseRule(rule)) rules.push_back(std::move(*parsed));
+    else arvos::ReportError("ARVOS_FAULTS: '" + std::string(rule) + "' is not Operation[:TEXT]=RESULT; ignored");
+  }
+  return rules;
+}
+
+// The boundary's state for the current settings; the caller holds gMutex.
+State& Current() {
+  const arvos::Settings& settings = arvos::HostSettings();
+  if (gState.generation == settings.generation) return gState;
+  if (gState.traceFd >= 0) ::close(gState.traceFd);
+  gState = State{settings.generation, -1, ParseRules(settings.faults)};
+  if (!settings.tracePath.empty()) {
+    gState.traceFd = ::open(settings.tracePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (gState.traceFd < 0) arvos::ReportError("ARVOS_TRACE: cannot open " + settings.tracePath);
+  }
+  return gState;
+}
+
+}  // namespace
+
+TraceArg TraceArg::Hex(std::uint64_t number) {
+  TraceArg arg(static_cast<std::int64_t>(number));
+  arg.kind_ = Kind::kHex;
+  return arg;
+}
+
+std::string TraceArg::Plain() const {
+  switch (kind_) {
+    case Kind::kText: return std::string(text_);
+    case Kind::kAbsent: return {};
+    case Kind::kNumber:
+    case Kind::kHex: return std::to_string(number_);
+  }
+  return {};
+}
+
+std::string TraceArg::Traced() const {
+  char hex[24];
+  switch (kind_) {
+    case Kind::kText: return EscapeTrace(text_);
+    case Kind::kAbsent: return "-";
+    case Kind::kNumber: return std::to_string(number_);
+    case Kind::kHex:
+      std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(number_));
+      return hex;
+  }
+  return {};
+}
+
+std::string EscapeTrace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char hex[5];
+          std::snprintf(hex, sizeof hex, "\\x%02X", c);
+          out += hex;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+bool BoundaryActive() {
+  std::lock_guard lock(gMutex);
+  State& state = Current();
+  return state.traceFd >= 0 || !state.rules.empty();
+}
+
+std::optional<std::uint64_t> MatchFault(const char* operation, std::initializer_list<TraceArg> args) {
+  std::lock_guard lock(gMutex);
+  for (const FaultRule& rule : Current().rules) {
+    if (rule.operation != operation) continue;
+    if (!rule.text) return rule.result;
+    if (arvos::CurrentThreadName().find(*rule.text) != std::string::npos) return rule.result;
+    for (const TraceArg& arg : args)
+      if (arg.Plain().find(*rule.text) != std::string::npos) return rule.result;
+  }
+  return std::nullopt;
+}
+
+void TraceCall(const char* operation, std::initializer_list<TraceArg> args, std::int64_t result) {
+  std::lock_guard lock(gMutex);
+  int fd = Current().traceFd;
+  if (fd < 0) return;
+  std::string line = arvos::CurrentThreadName();
+  line += '\t';
+  line += operation;
+  for (const TraceArg& arg : args) {
+    line += '\t';
+    line += arg.Traced();
+  }
+  line += "\t=";
+  line += std::to_string(result);
+  line += '\n';
+  // One write to a file opened for appending: lines of threads and processes never mix.
+  [[maybe_unused]] auto written = ::write(fd, line.data(), line.size());
+}
+
+}  // namespace host

@@ -1,0 +1,111 @@
+#include "host/profile.h"
+
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "arvos/host.h"
+#include "host/boundary.h"
+#include "host/bounded.h"
+
+namespace {
+
+arvos::Profile* Store(ProfileHandle profile) {
+  return profile == UserProfile ? &arvos::TheHost().UserProfile() : nullptr;
+}
+
+// Whole names that fit, then the closing NUL, so the list a caller walks is always closed.
+std::uint32_t WriteNameList(const std::vector<std::string>& names, char* buffer, std::uint32_t size) {
+  if (!buffer || size == 0) return 0;
+  std::uint32_t used = 0;
+  for (const std::string& name : names) {
+    if (used + name.size() + 2 > size) break;
+    std::memcpy(buffer + used, name.data(), name.size());
+    used += static_cast<std::uint32_t>(name.size());
+    buffer[used++] = '\0';
+  }
+  buffer[used++] = '\0';
+  return used;
+}
+
+// A stored text without the terminating zero it was written with.
+std::string_view AsText(const std::string& value) {
+  std::string_view text(value);
+  if (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  return text;
+}
+
+// The decimal integer at the start of a value (blanks, an optional sign, digits), clamped.
+std::optional<std::int32_t> ReadDecimal(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  std::int64_t value = 0;
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+    value = std::min<std::int64_t>(value * 10 + (text[digits] - '0'), std::int64_t{INT32_MAX} + 1);
+    ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  value = negative ? -value : std::min<std::int64_t>(value, INT32_MAX);
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+bool ProfileQuerySize(ProfileHandle profile, const char* app, const char* key, std::uint32_t* size) {
+  if (size) *size = 0;
+  return host::Perform<bool>("ProfileQuerySize", {app, key}, [&] {
+    arvos::Profile* store = Store(profile);
+    if (!store || !app || !size) return false;
+    std::string keyText = key ? key : "";
+    auto found = store->QuerySize(app, key ? &keyText : nullptr);
+    if (found) *size = *found;
+    return found.has_value();
+  });
+}
+
+std::uint32_t ProfileQueryString(ProfileHandle profile, const char* app, const char* key,
+                                 const char* defaultText, char* buffer, std::uint32_t size) {
+  return host::Perform<std::uint32_t>("ProfileQueryString", {app, key, defaultText, size}, [&]() -> std::uint32_t {
+    arvos::Profile* store = Store(profile);
+    if (!store || !app || !buffer || size == 0) return 0;
+    if (!key) return store->QuerySize(app, nullptr) ? WriteNameList(store->KeyNames(app), buffer, size) : 0;
+    if (auto value = store->ReadValue(app, key)) return host::CopyText(AsText(*value), buffer, size);
+    return defaultText ? host::CopyText(defaultText, buffer, size) : 0;
+  });
+}
+
+std::int32_t ProfileQueryInt(ProfileHandle profile, const char* app, const char* key, std::int32_t defaultValue) {
+  return host::Perform<std::int32_t>("ProfileQueryInt", {app, key, defaultValue}, [&] {
+    arvos::Profile* store = Store(profile);
+    if (!store || !app || !key) return defaultValue;
+    auto value = store->ReadValue(app, key);
+    auto number = value ? ReadDecimal(AsText(*value)) : std::nullopt;
+    return number.value_or(defaultValue);
+  });
+}
+
+bool ProfileWriteData(ProfileHandle profile, const char* app, const char* key, const void* data,
+                      std::uint32_t length) {
+  host::TraceArg traced =
+      data ? host::TraceArg(std::string_view(static_cast<const char*>(data), length)) : host::TraceArg::Absent();
+  return host::Perform<bool>("ProfileWriteData", {app, key, traced, length}, [&] {
+    arvos::Profile* store = Store(profile);
+    if (!store || !app) return false;
+    if (!key) return store->DeleteApplication(app);
+    if (!data) return store->DeleteKey(app, key);
+    return store->Write(app, key, std::string_view(static_cast<const char*>(data), length));
+  });
+}
+
+bool ProfileWriteString(ProfileHandle profile, const char* app, const char* key, const char* text) {
+  return host::Perform<bool>("ProfileWriteString", {app, key, text}, [&] {
+    arvos::Profile* store = Store(profile);
+    if (!store || !app) return false;
+    if (!key) return store->DeleteApplication(app);
+    if (!text) return store->DeleteKey(app, key);
+    return store->Write(app, key, std::string_view(text, std::strlen(text) + 1));
+  });
+}

@@ -1,0 +1,37 @@
+#include "host/system.h"
+
+#include "arvos/system.h"
+#include "host/boundary.h"
+
+ReturnCode SystemQueryVersion(std::uint32_t* major, std::uint32_t* minor) {
+  return host::Perform<ReturnCode>("SystemQueryVersion", {}, [&] {
+    if (!major || !minor) return arvos::code::kInvalidParameter;
+    unsigned ma = 0, mi = 0;
+    arvos::SystemQueryVersion(&ma, &mi);
+    *major = ma;
+    *minor = mi;
+    return arvos::code::kOk;
+  });
+}
+
+ThreadId ThreadStart(void (*entry)(void*), void* argument, std::uint32_t stackSize) {
+  return host::Perform<ThreadId>("ThreadStart", {stackSize}, [&] {
+    return entry ? arvos::ThreadStart(entry, argument, stackSize, "worker") : ThreadId{0};
+  });
+}
+
+ReturnCode EventCreate(EventHandle* event) {
+  return host::Perform<ReturnCode>("EventCreate", {}, [&] {
+    if (!event) return arvos::code::kInvalidParameter;
+    *event = arvos::EventCreate();
+    return arvos::code::kOk;
+  });
+}
+
+ReturnCode EventPost(EventHandle event) {
+  return host::Perform<ReturnCode>("EventPost", {event}, [&] { return arvos::EventPost(event); });
+}
+
+ReturnCode EventWait(EventHandle event, std::uint32_t milliseconds) {
+  return host::Perform<ReturnCode>("EventWait", {milliseconds}, [&] { return arvos::EventWait(event, milliseconds); });
+}

@@ -1,0 +1,17 @@
+// System version, threads, events and timed waits.
+#pragma once
+
+#include "host/types.h"
+
+inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
+
+ReturnCode SystemQueryVersion(std::uint32_t* major, std::uint32_t* minor);
+
+// Starts a thread running entry(argument) with at least `stackSize` bytes of stack.
+ThreadId ThreadStart(void (*entry)(void*), void* argument, std::uint32_t stackSize);
+
+// An unnamed event, private to the process, created not posted.
+ReturnCode EventCreate(EventHandle* event);
+ReturnCode EventPost(EventHandle event);
+// Waits until the event is posted or the time (under the host's time scale) has passed.
+ReturnCode EventWait(EventHandle event, std::uint32_t milliseconds);

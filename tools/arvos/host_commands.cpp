@@ -1,0 +1,41 @@
+// init, drives, path.
+#include <cstdio>
+
+#include "arvos/host.h"
+#include "arvos/root.h"
+#include "arvos/settings.h"
+#include "tools/arvos/commands.h"
+
+namespace tool {
+
+int InitCommand(const Words& words) {
+  if (!words.empty()) return BadUse("init takes no arguments");
+  const std::string& root = arvos::HostSettings().root;
+  std::vector<std::string> created;
+  if (!arvos::PrepareRoot(root, &created)) return 1;
+  for (const auto& item : created) std::printf("created %s\n", item.c_str());
+  arvos::Host& host = arvos::TheHost();
+  if (!host.Db().Usable()) return 1;
+  std::printf("host root %s is ready%s\n", root.c_str(), created.empty() ? " (nothing was missing)" : "");
+  return 0;
+}
+
+int DrivesCommand(const Words& words) {
+  if (!words.empty()) return BadUse("drives takes no arguments");
+  for (const auto& [letter, folder] : arvos::TheHost().Drives().Drives())
+    std::printf("%c: %s\n", letter, folder.c_str());
+  return 0;
+}
+
+int PathCommand(const Words& words) {
+  if (words.size() != 1) return BadUse("path takes one Arvos path");
+  arvos::Resolution r = arvos::TheHost().Drives().Resolve(words[0]);
+  if (r.code != arvos::code::kOk) {
+    std::fprintf(stderr, "arvos: '%s' is not a valid Arvos path on this host (code %u)\n", words[0].c_str(), r.code);
+    return 1;
+  }
+  std::printf("%s\n", r.linuxPath.c_str());
+  return 0;
+}
+
+}  // namespace tool
