@@ -32,7 +32,10 @@ Statement::Statement(Database& db, const char* sql) : db_(db) {
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 Statement& Statement::Bind(int index, std::string_view bytes) {
-  if (stmt_) sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+  // A view with no data behind it is still the empty byte string: given as a null pointer,
+  // SQLite would bind NULL, which the NOT NULL columns refuse and no comparison matches.
+  const char* data = bytes.data() ? bytes.data() : "";
+  if (stmt_) sqlite3_bind_blob64(stmt_, index, data, bytes.size(), SQLITE_TRANSIENT);
   return *this;
 }
 

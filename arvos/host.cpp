@@ -24,7 +24,8 @@ Host::Host(std::string root)
       drives_(config_.drives),
       database_(root_ + "/profile.db"),
       profile_(database_),
-      modules_(drives_, config_.libpath) {}
+      modules_(drives_, config_.libpath),
+      shell_(database_, profile_, modules_) {}
 
 Host& TheHost() {
   std::lock_guard lock(gHostMutex);

@@ -10,6 +10,7 @@
 #include "arvos/modules.h"
 #include "arvos/paths.h"
 #include "arvos/profile.h"
+#include "arvos/shell.h"
 
 namespace arvos {
 
@@ -24,6 +25,7 @@ class Host {
   Database& Db() { return database_; }
   Profile& UserProfile() { return profile_; }
   ModuleTable& Modules() { return modules_; }
+  Shell& Desktop() { return shell_; }
 
  private:
   std::string root_;
@@ -32,6 +34,7 @@ class Host {
   Database database_;
   Profile profile_;
   ModuleTable modules_;
+  Shell shell_;
 };
 
 // The host of the root in the settings, made on first use.

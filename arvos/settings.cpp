@@ -101,7 +101,13 @@ bool ParseVersion(const std::string& text, unsigned* major, unsigned* minor) {
   auto dot = text.find('.');
   if (dot == std::string::npos) return false;
   std::string_view view(text);
-  return ParseUnsigned(view.substr(0, dot), major) && ParseUnsigned(view.substr(dot + 1), minor);
+  // Parsed aside first: a half-valid "21.x" must not leave 21 in a version that stays in use.
+  unsigned parsedMajor = 0, parsedMinor = 0;
+  if (!ParseUnsigned(view.substr(0, dot), &parsedMajor) || !ParseUnsigned(view.substr(dot + 1), &parsedMinor))
+    return false;
+  *major = parsedMajor;
+  *minor = parsedMinor;
+  return true;
 }
 
 const Settings& HostSettings() {

@@ -27,7 +27,7 @@ const Settings& HostSettings();
 // Reads the environment again (tests change it between cases).
 void ReloadSettings();
 
-// Parses "MAJOR.MINOR" into two numbers; false for anything else.
+// Parses "MAJOR.MINOR" into two numbers; false for anything else, leaving both unchanged.
 bool ParseVersion(const std::string& text, unsigned* major, unsigned* minor);
 
 }  // namespace arvos

@@ -3,5 +3,6 @@
 
 #include "host/files.h"
 #include "host/profile.h"
+#include "host/shell.h"
 #include "host/system.h"
 #include "host/types.h"

@@ -13,6 +13,7 @@ int InitCommand(const Words& words);
 int DrivesCommand(const Words& words);
 int PathCommand(const Words& words);
 int ProfileCommand(const Words& words);
+int ShellCommand(const Words& words);
 
 // Reports bad use on stderr and returns 2.
 int BadUse(const std::string& text);

@@ -20,6 +20,9 @@ constexpr const char* kUsage =
     "  profile set APP KEY VALUE     write a text value\n"
     "  profile delete APP [KEY]      delete a key, or a whole application\n"
     "  profile dump [--json]         show the whole user profile\n"
+    "  shell classes [--json]        list the desktop shell's registered classes\n"
+    "  shell objects [--json]        list the desktop objects\n"
+    "  shell tree                    show the desktop's folders and what they hold\n"
     "  help, --help                  show this text\n";
 
 struct Command {
@@ -32,6 +35,7 @@ constexpr Command kCommands[] = {
     {"drives", tool::DrivesCommand},
     {"path", tool::PathCommand},
     {"profile", tool::ProfileCommand},
+    {"shell", tool::ShellCommand},
 };
 
 }  // namespace

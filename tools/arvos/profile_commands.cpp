@@ -25,6 +25,8 @@ int Get(const Words& w) {
   if (w.size() != 2) return BadUse("profile get takes an application and a key");
   auto value = Store().ReadValue(w[0], w[1]);
   if (!value) {
+    // The host has reported a damaged database: the key may well be there.
+    if (ReadStatus() != 0) return 1;
     std::fprintf(stderr, "arvos: no key '%s' in application '%s'\n", w[1].c_str(), w[0].c_str());
     return 1;
   }
@@ -48,6 +50,8 @@ int Delete(const Words& w) {
 int Dump(const Words& w) {
   bool json = w.size() == 1 && w[0] == "--json";
   if (!w.empty() && !json) return BadUse("profile dump takes only --json");
+  // A damaged database is not an empty profile: print nothing rather than "{}".
+  if (ReadStatus() != 0) return 1;
   auto apps = Store().Applications();
   if (json) std::printf("{");
   for (std::size_t a = 0; a < apps.size(); ++a) {

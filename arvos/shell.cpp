@@ -1,0 +1,175 @@
+// The shell's schema and its classes.
+#include "arvos/shell.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "arvos/database.h"
+#include "arvos/profile.h"
+#include "arvos/report.h"
+
+namespace arvos {
+namespace {
+
+// Handles start high, so that a handle read in the wrong base is caught at once.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS shell_classes (
+  id     INTEGER PRIMARY KEY,
+  name   BLOB NOT NULL UNIQUE,
+  module BLOB NOT NULL
+);
+CREATE TABLE IF NOT EXISTS shell_objects (
+  handle    INTEGER PRIMARY KEY AUTOINCREMENT,
+  class     BLOB NOT NULL,
+  title     BLOB NOT NULL,
+  object_id BLOB UNIQUE,
+  location  INTEGER,
+  setup     BLOB NOT NULL,
+  open      INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS shell_objects_by_location ON shell_objects (location);
+INSERT OR IGNORE INTO shell_classes (name, module) VALUES (CAST('DSFolder' AS BLOB), CAST('' AS BLOB));
+INSERT OR IGNORE INTO shell_objects (handle, class, title, object_id, location, setup)
+  VALUES (65536, CAST('DSFolder' AS BLOB), CAST('Desktop' AS BLOB), CAST('<DS_DESKTOP>' AS BLOB), NULL,
+          CAST('OBJECTID=<DS_DESKTOP>' AS BLOB));
+)sql";
+
+// Hooks are plain C functions without context: they reach the profile of the one shell.
+Profile* gHookProfile = nullptr;
+
+int HookWriteString(const char* app, const char* key, const char* text) {
+  if (!gHookProfile || !app) return 0;
+  if (!key) return gHookProfile->DeleteApplication(app);
+  if (!text) return gHookProfile->DeleteKey(app, key);
+  return gHookProfile->Write(app, key, std::string_view(text, std::strlen(text) + 1));
+}
+
+std::uint32_t HookQueryString(const char* app, const char* key, char* buffer, std::uint32_t size) {
+  if (!gHookProfile || !app || !key || !buffer || size == 0) return 0;
+  auto value = gHookProfile->ReadValue(app, key);
+  if (!value) return 0;
+  std::string_view text(*value);
+  if (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  std::size_t n = std::min<std::size_t>(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<std::uint32_t>(n + 1);
+}
+
+const ArvosClassDescriptor kFolderDescriptor = {ARVOS_CLASS_INTERFACE_VERSION, "DSFolder", "Folder",
+                                                nullptr, nullptr, nullptr};
+
+}  // namespace
+
+const ArvosHostServices& HookServices() {
+  static const ArvosHostServices services{ARVOS_CLASS_INTERFACE_VERSION, HookWriteString, HookQueryString};
+  return services;
+}
+
+Shell::Shell(Database& db, Profile& profile, ModuleTable& modules)
+    : db_(db), profile_(profile), modules_(modules) {
+  gHookProfile = &profile;
+  static_assert(kDesktop == 65536, "the schema creates the desktop with this handle");
+  Prepare();
+}
+
+bool Shell::Prepare() {
+  Transaction t(db_);
+  if (!t.Ok() || !db_.Exec(kSchema)) return false;
+  auto desktop = Object(kDesktop);
+  if (desktop && !Record(*desktop)) return false;
+  return t.Commit();
+}
+
+const ArvosClassDescriptor* Shell::LoadDescriptor(std::string_view module, std::string_view className,
+                                                  ModuleHandle* handle) {
+  *handle = 0;
+  if (modules_.Load(module, handle, nullptr) != code::kOk) return nullptr;
+  auto query = reinterpret_cast<ArvosQueryClassFunction>(modules_.Symbol(*handle, ARVOS_QUERY_CLASS_SYMBOL));
+  std::string name(className);
+  const ArvosClassDescriptor* descriptor = query ? query(name.c_str()) : nullptr;
+  bool valid = descriptor && descriptor->version == ARVOS_CLASS_INTERFACE_VERSION && descriptor->name &&
+               name == descriptor->name;
+  if (!valid) {
+    modules_.Free(*handle);
+    *handle = 0;
+    return nullptr;
+  }
+  return descriptor;
+}
+
+const ArvosClassDescriptor* Shell::Descriptor(std::string_view className) {
+  if (className == kFolderClass) return &kFolderDescriptor;
+  std::optional<std::string> module;
+  {
+    std::lock_guard lock(db_.Lock());
+    Statement q(db_, "SELECT module FROM shell_classes WHERE name = ?1");
+    q.Bind(1, className);
+    if (q.Step()) module = std::string(q.ColumnBytes(0));
+  }
+  if (!module) {
+    Forget(className);
+    return nullptr;
+  }
+  std::lock_guard lock(classesMutex_);
+  auto it = loaded_.find(className);
+  if (it != loaded_.end() && it->second.module == *module) return it->second.descriptor;
+  LoadedClass loaded{*module, 0, nullptr};
+  loaded.descriptor = LoadDescriptor(*module, className, &loaded.handle);
+  if (!loaded.descriptor) return nullptr;
+  if (it != loaded_.end()) {
+    modules_.Free(it->second.handle);
+    it->second = loaded;
+  } else {
+    loaded_.emplace(std::string(className), loaded);
+  }
+  return loaded.descriptor;
+}
+
+void Shell::Forget(std::string_view className) {
+  std::lock_guard lock(classesMutex_);
+  auto it = loaded_.find(className);
+  if (it == loaded_.end()) return;
+  modules_.Free(it->second.handle);
+  loaded_.erase(it);
+}
+
+bool Shell::RegisterClass(std::string_view name, std::string_view module) {
+  if (name.empty() || module.empty() || name == kFolderClass) return false;
+  ModuleHandle handle = 0;
+  const ArvosClassDescriptor* descriptor = LoadDescriptor(module, name, &handle);
+  if (!descriptor) return false;
+  Transaction t(db_);
+  Statement w(db_,
+              "INSERT INTO shell_classes (name, module) VALUES (?1, ?2) "
+              "ON CONFLICT (name) DO UPDATE SET module = excluded.module");
+  w.Bind(1, name).Bind(2, module);
+  if (!t.Ok() || !w.Run() || !t.Commit()) {
+    modules_.Free(handle);
+    return false;
+  }
+  Forget(name);
+  std::lock_guard lock(classesMutex_);
+  loaded_.emplace(std::string(name), LoadedClass{std::string(module), handle, descriptor});
+  return true;
+}
+
+bool Shell::DeregisterClass(std::string_view name) {
+  if (name == kFolderClass) return false;
+  Transaction t(db_);
+  Statement d(db_, "DELETE FROM shell_classes WHERE name = ?1");
+  d.Bind(1, name);
+  bool removed = t.Ok() && d.Run() && sqlite3_changes(db_.Handle()) > 0 && t.Commit();
+  Forget(name);
+  return removed;
+}
+
+std::vector<ShellClass> Shell::Classes() {
+  std::lock_guard lock(db_.Lock());
+  std::vector<ShellClass> classes;
+  Statement q(db_, "SELECT name, module FROM shell_classes ORDER BY id");
+  while (q.Step()) classes.push_back({std::string(q.ColumnBytes(0)), std::string(q.ColumnBytes(1))});
+  return classes;
+}
+
+}  // namespace arvos

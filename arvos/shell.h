@@ -1,0 +1,108 @@
+// The desktop shell: object classes registered from modules, and persistent desktop objects,
+// kept in the host's database beside the user profile so that an object and the profile keys
+// that record it change in one transaction.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arvos/class_interface.h"
+#include "arvos/modules.h"
+#include "arvos/setup_string.h"
+
+namespace arvos {
+
+class Database;
+class Profile;
+
+using ObjectHandle = std::uint32_t;
+
+inline constexpr std::string_view kDesktopId = "<DS_DESKTOP>";
+inline constexpr std::string_view kFolderClass = "DSFolder";
+inline constexpr std::string_view kLocationApp = "ZL_Deskscape:Location";
+inline constexpr std::string_view kTemplatesApp = "ZL_Deskscape:Templates";
+
+// What ShellCreateObject does when the object exists already.
+enum class CreateMode { kFailIfExists, kUpdateIfExists };
+
+struct ShellClass {
+  std::string name;
+  std::string module;  // as registered: a full Arvos path or a bare name; empty when built in
+};
+
+struct ShellObject {
+  ObjectHandle handle = 0;
+  std::string className;
+  std::string title;
+  std::string objectId;     // empty when it has none
+  ObjectHandle location = 0;  // the folder holding it; 0 for the desktop itself
+  SetupPairs setup;
+  bool open = false;
+};
+
+// The services handed to class hooks: profile access on the shell's own database.
+const ArvosHostServices& HookServices();
+
+class Shell {
+ public:
+  Shell(Database& db, Profile& profile, ModuleTable& modules);
+
+  // Registers a class from a module (a path, or a bare name along LIBPATH) that must load
+  // and export the class; registering again replaces the module.
+  bool RegisterClass(std::string_view name, std::string_view module);
+  // Objects of the class stay. False when it was not registered, or for a built-in class.
+  bool DeregisterClass(std::string_view name);
+  std::vector<ShellClass> Classes();
+
+  // 0 when the class is not registered, the location is not a folder, the setup string is
+  // malformed or (kFailIfExists) the object exists. An existing object is found by its id,
+  // and without one by class, title and location.
+  ObjectHandle CreateObject(std::string_view className, const char* title, std::string_view setup,
+                            std::string_view location, CreateMode mode);
+  // Merges the pairs into the object's setup; OPEN=DEFAULT opens it. False for an unknown handle.
+  bool SetObjectData(ObjectHandle handle, std::string_view setup);
+  ObjectHandle QueryObject(std::string_view objectId);
+  // Destroys an object, a folder with all it holds. False for an unknown handle or the desktop.
+  bool DestroyObject(ObjectHandle handle);
+
+  std::optional<ShellObject> Object(ObjectHandle handle);
+  std::vector<ShellObject> Objects();  // in handle order, the desktop first
+
+  static constexpr ObjectHandle kDesktop = 0x10000;
+
+ private:
+  struct LoadedClass {
+    std::string module;
+    ModuleHandle handle = 0;
+    const ArvosClassDescriptor* descriptor = nullptr;
+  };
+
+  bool Prepare();
+  const ArvosClassDescriptor* Descriptor(std::string_view className);
+  const ArvosClassDescriptor* LoadDescriptor(std::string_view module, std::string_view className, ModuleHandle* handle);
+  void Forget(std::string_view className);
+  void Notify(const ShellObject& object, const SetupPairs& pairs, ArvosObjectHook ArvosClassDescriptor::*hook);
+
+  std::optional<ObjectHandle> FindExisting(std::string_view className, const std::string& title,
+                                           const std::optional<std::string>& objectId, ObjectHandle location);
+  ObjectHandle Insert(std::string_view className, const std::string& title, const SetupPairs& pairs,
+                      ObjectHandle location);
+  bool Update(ObjectHandle handle, const std::string* title, const SetupPairs& pairs);
+  bool Record(const ShellObject& object);
+  void Unrecord(const ShellObject& object);
+  bool Remove(ObjectHandle handle);
+  std::vector<ObjectHandle> Children(ObjectHandle folder);
+
+  Database& db_;
+  Profile& profile_;
+  ModuleTable& modules_;
+  std::mutex classesMutex_;
+  std::map<std::string, LoadedClass, std::less<>> loaded_;
+};
+
+}  // namespace arvos

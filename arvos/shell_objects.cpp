@@ -1,0 +1,194 @@
+// The shell's objects: creation, setup, lookup, destruction, and their records in the profile.
+#include <string>
+
+#include "arvos/database.h"
+#include "arvos/profile.h"
+#include "arvos/shell.h"
+
+namespace arvos {
+namespace {
+
+constexpr std::string_view kObjectIdKey = "OBJECTID";
+constexpr std::string_view kOpenKey = "OPEN";
+
+ShellObject ReadObject(Statement& q) {
+  ShellObject o;
+  o.handle = static_cast<ObjectHandle>(q.ColumnInt(0));
+  o.className = q.ColumnBytes(1);
+  o.title = q.ColumnBytes(2);
+  o.objectId = q.ColumnBytes(3);
+  o.location = static_cast<ObjectHandle>(q.ColumnInt(4));
+  o.setup = ParseSetup(q.ColumnBytes(5)).value_or(SetupPairs{});
+  o.open = q.ColumnInt(6) != 0;
+  return o;
+}
+
+constexpr const char* kSelectObject = "SELECT handle, class, title, object_id, location, setup, open FROM shell_objects";
+
+bool IsTemplate(const ShellObject& o) { return SetupValue(o.setup, "TEMPLATE") == "YES"; }
+
+std::string TemplateKey(const ShellObject& o) { return o.className + ":" + std::to_string(o.handle); }
+
+// OPEN is an action, not a property the object keeps.
+SetupPairs WithoutOpen(const SetupPairs& pairs) {
+  SetupPairs kept;
+  for (const auto& pair : pairs)
+    if (pair.first != kOpenKey) kept.push_back(pair);
+  return kept;
+}
+
+// A stored handle value: decimal text with its zero, never empty.
+std::string HandleValue(ObjectHandle handle) {
+  std::string text = std::to_string(handle);
+  text.push_back('\0');
+  return text;
+}
+
+}  // namespace
+
+std::optional<ShellObject> Shell::Object(ObjectHandle handle) {
+  std::lock_guard lock(db_.Lock());
+  Statement q(db_, (std::string(kSelectObject) + " WHERE handle = ?1").c_str());
+  q.Bind(1, std::int64_t{handle});
+  if (!q.Step()) return std::nullopt;
+  return ReadObject(q);
+}
+
+std::vector<ShellObject> Shell::Objects() {
+  std::lock_guard lock(db_.Lock());
+  std::vector<ShellObject> objects;
+  Statement q(db_, (std::string(kSelectObject) + " ORDER BY handle").c_str());
+  while (q.Step()) objects.push_back(ReadObject(q));
+  return objects;
+}
+
+ObjectHandle Shell::QueryObject(std::string_view objectId) {
+  std::lock_guard lock(db_.Lock());
+  Statement q(db_, "SELECT handle FROM shell_objects WHERE object_id = ?1");
+  q.Bind(1, objectId);
+  return q.Step() ? static_cast<ObjectHandle>(q.ColumnInt(0)) : 0;
+}
+
+std::vector<ObjectHandle> Shell::Children(ObjectHandle folder) {
+  std::lock_guard lock(db_.Lock());
+  std::vector<ObjectHandle> children;
+  Statement q(db_, "SELECT handle FROM shell_objects WHERE location = ?1 ORDER BY handle");
+  q.Bind(1, std::int64_t{folder});
+  while (q.Step()) children.push_back(static_cast<ObjectHandle>(q.ColumnInt(0)));
+  return children;
+}
+
+void Shell::Notify(const ShellObject& object, const SetupPairs& pairs, ArvosObjectHook ArvosClassDescriptor::*hook) {
+  const ArvosClassDescriptor* descriptor = Descriptor(object.className);
+  if (!descriptor || !(descriptor->*hook)) return;
+  std::string setup = FormatSetup(pairs);
+  ArvosObject view{object.handle, object.className.c_str(), object.title.c_str(), setup.c_str()};
+  (descriptor->*hook)(&HookServices(), &view);
+}
+
+bool Shell::Record(const ShellObject& object) {
+  if (!object.objectId.empty() && !profile_.Write(kLocationApp, object.objectId, HandleValue(object.handle)))
+    return false;
+  if (IsTemplate(object) && !profile_.Write(kTemplatesApp, TemplateKey(object), HandleValue(object.handle)))
+    return false;
+  return true;
+}
+
+void Shell::Unrecord(const ShellObject& object) {
+  if (!object.objectId.empty()) profile_.DeleteKey(kLocationApp, object.objectId);
+  profile_.DeleteKey(kTemplatesApp, TemplateKey(object));
+}
+
+std::optional<ObjectHandle> Shell::FindExisting(std::string_view className, const std::string& title,
+                                                const std::optional<std::string>& objectId, ObjectHandle location) {
+  if (objectId) {
+    ObjectHandle handle = QueryObject(*objectId);
+    return handle ? std::optional(handle) : std::nullopt;
+  }
+  Statement q(db_,
+              "SELECT handle FROM shell_objects WHERE class = ?1 AND title = ?2 AND location = ?3 "
+              "ORDER BY handle LIMIT 1");
+  q.Bind(1, className).Bind(2, title).Bind(3, std::int64_t{location});
+  if (!q.Step()) return std::nullopt;
+  return static_cast<ObjectHandle>(q.ColumnInt(0));
+}
+
+ObjectHandle Shell::Insert(std::string_view className, const std::string& title, const SetupPairs& pairs,
+                           ObjectHandle location) {
+  ShellObject o{0, std::string(className), title, SetupValue(pairs, kObjectIdKey).value_or(""), location,
+                WithoutOpen(pairs), SetupValue(pairs, kOpenKey).has_value()};
+  Statement w(db_,
+              "INSERT INTO shell_objects (class, title, object_id, location, setup, open) "
+              "VALUES (?1, ?2, NULLIF(?3, CAST('' AS BLOB)), ?4, ?5, ?6)");
+  w.Bind(1, className).Bind(2, title).Bind(3, o.objectId).Bind(4, std::int64_t{location});
+  w.Bind(5, FormatSetup(o.setup)).Bind(6, std::int64_t{o.open});
+  if (!w.Run()) return 0;
+  o.handle = static_cast<ObjectHandle>(sqlite3_last_insert_rowid(db_.Handle()));
+  if (!Record(o)) return 0;
+  Notify(o, pairs, &ArvosClassDescriptor::created);
+  return o.handle;
+}
+
+bool Shell::Update(ObjectHandle handle, const std::string* title, const SetupPairs& pairs) {
+  auto found = Object(handle);
+  if (!found) return false;
+  ShellObject o = *found;
+  MergeSetup(o.setup, WithoutOpen(pairs));
+  if (title) o.title = *title;
+  o.objectId = SetupValue(o.setup, kObjectIdKey).value_or("");
+  o.open = o.open || SetupValue(pairs, kOpenKey).has_value();
+  // Records that still hold keep their place in the profile's key lists.
+  if (found->objectId != o.objectId || IsTemplate(*found) != IsTemplate(o)) Unrecord(*found);
+  Statement w(db_,
+              "UPDATE shell_objects SET title = ?2, object_id = NULLIF(?3, CAST('' AS BLOB)), setup = ?4, open = ?5 "
+              "WHERE handle = ?1");
+  w.Bind(1, std::int64_t{handle}).Bind(2, o.title).Bind(3, o.objectId).Bind(4, FormatSetup(o.setup));
+  w.Bind(5, std::int64_t{o.open});
+  if (!w.Run() || !Record(o)) return false;
+  Notify(o, pairs, &ArvosClassDescriptor::setup);
+  return true;
+}
+
+ObjectHandle Shell::CreateObject(std::string_view className, const char* title, std::string_view setup,
+                                 std::string_view location, CreateMode mode) {
+  auto pairs = ParseSetup(setup);
+  const ArvosClassDescriptor* descriptor = pairs ? Descriptor(className) : nullptr;
+  if (!descriptor) return 0;
+  std::string titleText = title ? title : descriptor->defaultTitle ? descriptor->defaultTitle : std::string(className);
+  Transaction t(db_);
+  ObjectHandle folder = t.Ok() ? QueryObject(location) : 0;
+  auto where = folder ? Object(folder) : std::nullopt;
+  if (!where || where->className != kFolderClass) return 0;
+  auto existing = FindExisting(className, titleText, SetupValue(*pairs, kObjectIdKey), folder);
+  if (existing && mode == CreateMode::kFailIfExists) return 0;
+  ObjectHandle handle = existing ? (Update(*existing, &titleText, *pairs) ? *existing : 0)
+                                 : Insert(className, titleText, *pairs, folder);
+  return handle && t.Commit() ? handle : 0;
+}
+
+bool Shell::SetObjectData(ObjectHandle handle, std::string_view setup) {
+  auto pairs = ParseSetup(setup);
+  if (!handle || !pairs) return false;
+  Transaction t(db_);
+  return t.Ok() && Update(handle, nullptr, *pairs) && t.Commit();
+}
+
+bool Shell::Remove(ObjectHandle handle) {
+  for (ObjectHandle child : Children(handle))
+    if (!Remove(child)) return false;
+  auto found = Object(handle);
+  if (!found) return false;
+  Notify(*found, found->setup, &ArvosClassDescriptor::destroyed);
+  Unrecord(*found);
+  Statement d(db_, "DELETE FROM shell_objects WHERE handle = ?1");
+  d.Bind(1, std::int64_t{handle});
+  return d.Run();
+}
+
+bool Shell::DestroyObject(ObjectHandle handle) {
+  if (!handle || handle == kDesktop) return false;
+  Transaction t(db_);
+  return t.Ok() && Object(handle) && Remove(handle) && t.Commit();
+}
+
+}  // namespace arvos

@@ -1,0 +1,75 @@
+// OVANI.DLL: the Ovani product's desktop classes, as the shell sees them. The hooks do to
+// the user profile what the product's classes do: places record their handles, the calendar
+// keeps its settings, the alarm answers a shutdown request.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "arvos/class_interface.h"
+
+namespace {
+
+constexpr const char* kPlaceHandlesApp = "Ovani:PlaceHandles";
+constexpr const char* kDefaultsApp = "Ovani:Defaults";
+
+std::string HexHandle(std::uint32_t handle) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%X", handle);
+  return text;
+}
+
+// The value of KEY in a "KEY=VALUE;..." setup text, or empty.
+std::string SetupValue(const char* setup, const std::string& key) {
+  std::string text = setup ? setup : "";
+  std::string prefix = key + "=";
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, prefix.size(), prefix) == 0) return text.substr(start + prefix.size(), end - start - prefix.size());
+    start = end + 1;
+  }
+  return {};
+}
+
+void PlaceCreated(const ArvosHostServices* host, const ArvosObject* place) {
+  host->profileWriteString(kPlaceHandlesApp, HexHandle(place->handle).c_str(), place->title);
+}
+
+void PlaceDestroyed(const ArvosHostServices* host, const ArvosObject* place) {
+  host->profileWriteString(kPlaceHandlesApp, HexHandle(place->handle).c_str(), nullptr);
+}
+
+void CalendarCreated(const ArvosHostServices* host, const ArvosObject* calendar) {
+  std::string view = SetupValue(calendar->setup, "DEFAULTVIEW");
+  std::string key = "View." + HexHandle(calendar->handle);
+  host->profileWriteString(kDefaultsApp, key.c_str(), view.empty() ? "MONTH" : view.c_str());
+  host->profileWriteString(kDefaultsApp, "Version", "3.0m");
+}
+
+void AlarmCreated(const ArvosHostServices* host, const ArvosObject*) {
+  host->profileWriteString(kDefaultsApp, "Alarm", "RUNNING");
+}
+
+void AlarmSetup(const ArvosHostServices* host, const ArvosObject* alarm) {
+  if (SetupValue(alarm->setup, "ALARM") == "SHUTDOWN") host->profileWriteString(kDefaultsApp, "Alarm", "SHUTDOWN");
+}
+
+constexpr ArvosClassDescriptor kClasses[] = {
+    {ARVOS_CLASS_INTERFACE_VERSION, "OvCalendar", "Calendar", CalendarCreated, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, "OvTransient", "Transient", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, "OvEvent", "Event", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, "OvPlace", "Place", PlaceCreated, nullptr, PlaceDestroyed},
+    {ARVOS_CLASS_INTERFACE_VERSION, "OvTime", "Time", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, "OvAlarm", "Alarm", AlarmCreated, AlarmSetup, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, "OvAddressBook", "Address Book", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, "OvPerson", "Person", nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const ArvosClassDescriptor* ArvosQueryClass(const char* name) {
+  if (!name) return nullptr;
+  for (const ArvosClassDescriptor& descriptor : kClasses)
+    if (std::strcmp(descriptor.name, name) == 0) return &descriptor;
+  return nullptr;
+}

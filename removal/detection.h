@@ -1,0 +1,35 @@
+// Whether any trace of the product is present for the current user, and the scan of the
+// shell's template list that uninstalling also uses to remove the product's templates.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/shell.h"
+
+// True when the product's profile applications, one of its main object ids, one of its
+// registered classes or a template of its classes is found. Reads afresh; changes nothing.
+bool IsInstalled();
+
+// True when a class registered with the shell has the name of an entry of `classList`
+// (closed by a null), compared byte for byte.
+bool AnyClassRegistered(const char* const* classList);
+
+// The number of template keys whose class token equals an entry of `classList`. In delete
+// mode each counted template object is destroyed and its key deleted.
+std::uint32_t PurgeTemplates(bool deleteMode, const char* const* classList);
+
+// The template key's work copy: names of up to this many characters are split whole.
+inline constexpr std::size_t kTemplateKeyWorkSize = 512;
+
+// Splits a template key name into its class token and its handle (the second token read as a
+// decimal handle; 0 when there is none). False when the name has no token at all.
+bool ReadTemplateKey(const char* keyName, char* classToken, std::size_t classTokenSize, ObjectHandle* handle);
+
+// Reads a decimal handle: blanks skipped, an optional sign, digits up to the first other
+// character; 0 for no digits or a number that does not fit in 32 bits.
+ObjectHandle ReadDecimalHandle(const char* text);
+
+// Walks a key-name list of `length` bytes, calling visit(name, context) for each name up to
+// the closing empty name; a name not closed within the bytes is not visited.
+void WalkKeyNames(const char* list, std::uint32_t length, void (*visit)(const char* name, void* context), void* context);
