@@ -7,6 +7,7 @@ namespace {
 
 // Long enough for another installer's whole transaction; short enough to report a stuck peer.
 constexpr int kBusyTimeoutMs = 30000;
+constexpr int kWalRetryMs = 10;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS profile (
@@ -17,6 +18,19 @@ CREATE TABLE IF NOT EXISTS profile (
   UNIQUE (app, key)
 );
 )sql";
+
+// Switches the file to WAL; the SQLite result. Two processes creating the file at once both
+// hold a read lock when they switch, and SQLite answers one BUSY at once, without the busy
+// handler (waiting there could deadlock); the other is done in moments, so retry until the timeout.
+int SwitchToWal(sqlite3* db) {
+  int rc = SQLITE_BUSY;
+  for (int waitedMs = 0; waitedMs <= kBusyTimeoutMs; waitedMs += kWalRetryMs) {
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) != SQLITE_BUSY) return rc;
+    sqlite3_sleep(kWalRetryMs);
+  }
+  return rc;
+}
 
 }  // namespace
 
@@ -87,10 +101,14 @@ bool Database::Open() {
     return false;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // The schema check reads the file's header and first page, so a file that is not a database
-  // or is damaged is caught here rather than in the middle of an installation.
-  return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") && Exec(kSchema) &&
-         Verify();
+  // Switching reads the file's header and the schema check its pages, so a file that is not a
+  // database or is damaged is caught here rather than in the middle of an installation.
+  rc = SwitchToWal(db_);
+  if (rc != SQLITE_OK) {
+    ReportFailure(rc, "opening");
+    return false;
+  }
+  return Exec("PRAGMA synchronous=FULL") && Exec(kSchema) && Verify();
 }
 
 bool Database::Verify() {

@@ -44,10 +44,19 @@ ReturnCode Publish(const std::string& temp, const std::string& target, CopyMode 
   return code::kOk;
 }
 
+// The code for a temporary file that cannot be made in `folder`, which resolved a moment ago:
+// ENOENT then means the folder has gone (3) or takes no new files, as /proc does (5); never
+// a missing source.
+ReturnCode TempFileCode(int err, const std::string& folder) {
+  if (err != ENOENT) return CodeFromErrno(err);
+  return IsDirectory(folder) ? code::kAccessDenied : code::kPathNotFound;
+}
+
 }  // namespace
 
 ReturnCode CopyIntoPlace(const std::string& source, const std::string& target, CopyMode mode) {
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking: opening a pipe for reading would wait for a writer; it is refused below.
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (in.get() < 0) return CodeFromErrno(errno);
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) return CodeFromErrno(errno);
@@ -57,7 +66,7 @@ ReturnCode CopyIntoPlace(const std::string& source, const std::string& target, C
   std::string folder = FolderOf(target);
   std::string temp = folder + "/.arvos-copy-XXXXXX";
   Fd out(::mkstemp(temp.data()));
-  if (out.get() < 0) return CodeFromErrno(errno);
+  if (out.get() < 0) return TempFileCode(errno, folder);
   ReturnCode rc = CopyData(in.get(), out.get());
   if (rc == code::kOk && ::fchmod(out.get(), st.st_mode & 0777) != 0) rc = CodeFromErrno(errno);
   if (rc == code::kOk && ::fsync(out.get()) != 0) rc = CodeFromErrno(errno);
@@ -88,7 +97,8 @@ ReturnCode FileDelete(const DriveMap& drives, std::string_view path) {
 bool FileCanRead(const DriveMap& drives, std::string_view path) {
   Resolution r = drives.Resolve(path);
   if (r.MissingCode() != code::kOk) return false;
-  Fd fd(::open(r.linuxPath.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking: opening a pipe for reading would wait for a writer.
+  Fd fd(::open(r.linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
   return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
 }

@@ -43,6 +43,15 @@ void DropAlias(const std::string& alias) {
   ::rmdir(FolderOf(alias).c_str());
 }
 
+// The file name of a module that failed to load: as found on disk when its path got that
+// far, else the last component as given, a bare name being sought as NAME.DLL.
+std::string FailedFileName(std::string_view name, const std::string& linuxPath) {
+  if (!linuxPath.empty()) return BaseName(linuxPath);
+  if (IsBareModuleName(name)) return std::string(name) + ".DLL";
+  auto cut = name.find_last_of("\\/:");
+  return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
+}
+
 }  // namespace
 
 bool IsBareModuleName(std::string_view name) {
@@ -67,17 +76,19 @@ std::optional<std::string> ModuleTable::SearchLibpath(std::string_view bareName)
 ReturnCode ModuleTable::Load(std::string_view name, ModuleHandle* handle, std::string* failName) {
   *handle = 0;
   std::string linuxPath;
+  ReturnCode rc = code::kOk;
   if (IsBareModuleName(name)) {
     auto found = SearchLibpath(name);
-    if (!found) return code::kFileNotFound;
-    linuxPath = *found;
+    rc = found ? code::kOk : code::kFileNotFound;
+    if (found) linuxPath = *found;
   } else {
     Resolution r = drives_.Resolve(name);
-    if (ReturnCode rc = r.MissingCode(); rc != code::kOk) return rc;
+    rc = r.MissingCode();
     linuxPath = r.linuxPath;
   }
-  ReturnCode rc = LoadFile(linuxPath, EqualsIgnoringCase(name, kBuiltinName), handle);
-  if (rc != code::kOk && failName) *failName = BaseName(linuxPath);
+  if (rc == code::kOk) rc = LoadFile(linuxPath, EqualsIgnoringCase(name, kBuiltinName), handle);
+  // A missing module is named too: the caller's message needs it most then.
+  if (rc != code::kOk && failName) *failName = FailedFileName(name, linuxPath);
   return rc;
 }
 
@@ -95,11 +106,13 @@ void* ModuleTable::OpenLibrary(const std::string& linuxPath) {
 }
 
 ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, ModuleHandle* handle) {
-  Fd file(::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking, and nothing but a regular file goes on to the loader: opening a pipe for
+  // reading would wait for a writer.
+  Fd file(::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) return CodeFromErrno(errno);
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return CodeFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return code::kAccessDenied;
+  if (!S_ISREG(st.st_mode)) return code::kAccessDenied;
 
   std::lock_guard lock(mutex_);
   for (auto& [h, entry] : loaded_) {

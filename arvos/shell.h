@@ -94,7 +94,7 @@ class Shell {
                       ObjectHandle location);
   bool Update(ObjectHandle handle, const std::string* title, const SetupPairs& pairs);
   bool Record(const ShellObject& object);
-  void Unrecord(const ShellObject& object);
+  void Unrecord(const ShellObject& object, const ShellObject* now = nullptr);
   bool Remove(ObjectHandle handle);
   std::vector<ObjectHandle> Children(ObjectHandle folder);
 

@@ -94,9 +94,13 @@ bool Shell::Record(const ShellObject& object) {
   return true;
 }
 
-void Shell::Unrecord(const ShellObject& object) {
-  if (!object.objectId.empty()) profile_.DeleteKey(kLocationApp, object.objectId);
-  profile_.DeleteKey(kTemplatesApp, TemplateKey(object));
+// Deletes the profile records of `object` that `now` (the object after an update) no longer
+// has; without `now`, all of them. A record that still holds is left alone: deleting and
+// writing it again would move it to the end of the profile's key list.
+void Shell::Unrecord(const ShellObject& object, const ShellObject* now) {
+  if (!object.objectId.empty() && (!now || now->objectId != object.objectId))
+    profile_.DeleteKey(kLocationApp, object.objectId);
+  if (!now || !IsTemplate(*now)) profile_.DeleteKey(kTemplatesApp, TemplateKey(object));
 }
 
 std::optional<ObjectHandle> Shell::FindExisting(std::string_view className, const std::string& title,
@@ -137,8 +141,7 @@ bool Shell::Update(ObjectHandle handle, const std::string* title, const SetupPai
   if (title) o.title = *title;
   o.objectId = SetupValue(o.setup, kObjectIdKey).value_or("");
   o.open = o.open || SetupValue(pairs, kOpenKey).has_value();
-  // Records that still hold keep their place in the profile's key lists.
-  if (found->objectId != o.objectId || IsTemplate(*found) != IsTemplate(o)) Unrecord(*found);
+  Unrecord(*found, &o);
   Statement w(db_,
               "UPDATE shell_objects SET title = ?2, object_id = NULLIF(?3, CAST('' AS BLOB)), setup = ?4, open = ?5 "
               "WHERE handle = ?1");

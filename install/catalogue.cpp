@@ -91,6 +91,8 @@ bool ExpandIconSetup(const char* format, std::uint32_t icon, const char* moduleN
 
 bool ExpandObjectSetup(const CatalogueObject* object, const char* moduleName, char* destination, std::size_t size) {
   if (object->icon != 0) return ExpandIconSetup(object->setup, object->icon, moduleName, destination, size);
+  // With no byte to hold even the empty text, writing it would write past the destination.
+  if (!destination || size == 0) return false;
   int length = std::snprintf(destination, size, "%s", object->setup);
   if (length < 0 || static_cast<std::size_t>(length) >= size) {
     destination[0] = '\0';

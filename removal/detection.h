@@ -19,11 +19,13 @@ bool AnyClassRegistered(const char* const* classList);
 // mode each counted template object is destroyed and its key deleted.
 std::uint32_t PurgeTemplates(bool deleteMode, const char* const* classList);
 
-// The template key's work copy: names of up to this many characters are split whole.
+// The template key's work copy, with its closing NUL: names shorter than this are split whole.
 inline constexpr std::size_t kTemplateKeyWorkSize = 512;
 
 // Splits a template key name into its class token and its handle (the second token read as a
-// decimal handle; 0 when there is none). False when the name has no token at all.
+// decimal handle; 0 when there is none). False when the name has no token at all. A token cut
+// off by the work copy's size counts as missing characters: the class token is then given as
+// an empty text, the handle as 0.
 bool ReadTemplateKey(const char* keyName, char* classToken, std::size_t classTokenSize, ObjectHandle* handle);
 
 // Reads a decimal handle: blanks skipped, an optional sign, digits up to the first other

@@ -43,6 +43,12 @@ char* NextToken(char** cursor) {
   return start;
 }
 
+// True when no character of a token of the work copy can have been cut off: the copy holds
+// the whole name, or the token ends before the copy does.
+bool WholeToken(const char* token, const char* workEnd, bool cut) {
+  return !cut || token + std::strlen(token) < workEnd;
+}
+
 }  // namespace
 
 bool ReadTemplateKey(const char* keyName, char* classToken, std::size_t classTokenSize, ObjectHandle* handle) {
@@ -56,14 +62,15 @@ bool ReadTemplateKey(const char* keyName, char* classToken, std::size_t classTok
   *handle = 0;
   char* cursor = work;
   char* first = NextToken(&cursor);
-  if (!first || std::strlen(first) >= classTokenSize) {
+  // A cut class token might read as a class it is not ("OvEventX" cut to "OvEvent"): it
+  // names no class, like one too long for the caller.
+  if (!first || !WholeToken(first, work + kept, cut) || std::strlen(first) >= classTokenSize) {
     if (classTokenSize) classToken[0] = '\0';
     return first != nullptr;
   }
   std::memcpy(classToken, first, std::strlen(first) + 1);
   char* second = NextToken(&cursor);
   // A handle that runs into the end of the work copy may have lost digits: it names no object.
-  bool secondWhole = second && (!cut || second + std::strlen(second) < work + kept);
-  if (secondWhole) *handle = ReadDecimalHandle(second);
+  if (second && WholeToken(second, work + kept, cut)) *handle = ReadDecimalHandle(second);
   return true;
 }

@@ -1,0 +1,167 @@
+// Control and window state, changed directly under the model lock from any thread.
+#include <algorithm>
+#include <array>
+#include "arvos/window/dialog.h"
+#include "arvos/window/model.h"
+#include "arvos/window/queue.h"
+
+namespace arvos::window {
+namespace {
+
+// Runs `change` on the window under the lock; false for no such window.
+template <typename Change>
+bool Modify(WindowHandle handle, Change change) {
+  Model& model = Model::Get();
+  {
+    std::lock_guard lock(model.Lock());
+    Window* w = model.Find(handle);
+    if (!w || !change(*w)) return false;
+  }
+  model.Observer().Changed();
+  return true;
+}
+
+template <typename Read>
+auto Inspect(WindowHandle handle, Read read) -> std::optional<decltype(read(std::declval<const Window&>()))> {
+  Model& model = Model::Get();
+  std::lock_guard lock(model.Lock());
+  Window* w = model.Find(handle);
+  if (!w) return std::nullopt;
+  return read(*w);
+}
+
+MenuItem* FindItem(std::vector<MenuItem>& items, std::uint32_t id, bool includeSubmenus) {
+  for (MenuItem& item : items) {
+    if (item.id == id) return &item;
+    if (includeSubmenus)
+      if (MenuItem* found = FindItem(item.submenu, id, true)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool SetText(WindowHandle window, const std::string& text) {
+  bool changed = Modify(window, [&](Window& w) {
+    w.text = w.kind == WindowKind::kEntryField ? text.substr(0, w.limit) : text;
+    w.caret = std::min(w.caret, w.text.size());
+    return true;
+  });
+  if (changed) Model::Get().Observer().TextChanged(window);
+  return changed;
+}
+
+std::optional<std::string> QueryText(WindowHandle window) {
+  return Inspect(window, [](const Window& w) { return w.text; });
+}
+
+WindowHandle ControlWindow(WindowHandle frame, std::uint32_t id) {
+  Model& model = Model::Get();
+  std::lock_guard lock(model.Lock());
+  Window* control = model.Control(frame, id);
+  return control ? control->handle : 0;
+}
+
+bool Enable(WindowHandle window, bool enable) {
+  return Modify(window, [&](Window& w) {
+    w.style = enable ? (w.style & ~kStyleDisabled) : (w.style | kStyleDisabled);
+    return true;
+  });
+}
+
+bool SetCheck(WindowHandle window, bool checked) {
+  return Modify(window, [&](Window& w) {
+    w.checked = checked;
+    return w.kind == WindowKind::kButton;
+  });
+}
+
+std::optional<bool> QueryCheck(WindowHandle window) {
+  return Inspect(window, [](const Window& w) { return w.checked; });
+}
+
+bool SetFocus(WindowHandle window) {
+  Model& model = Model::Get();
+  {
+    std::lock_guard lock(model.Lock());
+    Window* w = model.Find(window);
+    Window* frame = model.FrameOf(w);
+    if (!w || !frame) return false;
+    frame->focus = w == frame ? 0 : w->handle;
+    if (w->kind == WindowKind::kEntryField) w->caret = w->text.size();
+  }
+  model.Observer().Changed();
+  return true;
+}
+
+std::optional<std::uint32_t> QueryStyle(WindowHandle window) {
+  return Inspect(window, [](const Window& w) { return w.style; });
+}
+
+bool SetStyle(WindowHandle window, std::uint32_t style) {
+  return Modify(window, [&](Window& w) {
+    w.style = style;
+    return true;
+  });
+}
+
+bool SetBitmap(WindowHandle window, std::uint32_t bitmap) {
+  // A static shows a bitmap only once its style says it is a bitmap display.
+  return Modify(window, [&](Window& w) {
+    if (w.kind != WindowKind::kStatic || (w.style & kStaticKindMask) != kStaticBitmap) return false;
+    w.bitmap = bitmap;
+    return true;
+  });
+}
+
+bool QueryRect(WindowHandle window, int* x, int* y, int* cx, int* cy) {
+  auto rect = Inspect(window, [](const Window& w) { return std::array<int, 4>{w.x, w.y, w.cx, w.cy}; });
+  if (!rect) return false;
+  *x = (*rect)[0];
+  *y = (*rect)[1];
+  *cx = (*rect)[2];
+  *cy = (*rect)[3];
+  return true;
+}
+
+bool Place(WindowHandle window, int x, int y, bool raiseShowActivate) {
+  Model& model = Model::Get();
+  return Modify(window, [&](Window& w) {
+    w.x = x;
+    w.y = y;
+    if (raiseShowActivate) {
+      w.style |= kStyleVisible;
+      w.z = ++model.topZ;
+    }
+    return true;
+  });
+}
+
+bool MenuSetItemAttributes(WindowHandle menu, std::uint32_t item, bool includeSubmenus, std::uint32_t mask,
+                           std::uint32_t value) {
+  return Modify(menu, [&](Window& w) {
+    MenuItem* found = w.kind == WindowKind::kMenu ? FindItem(w.items, item, includeSubmenus) : nullptr;
+    if (!found) return false;
+    found->attributes = (found->attributes & ~mask) | (value & mask);
+    return true;
+  });
+}
+
+std::optional<std::uint32_t> MenuQueryItemAttributes(WindowHandle menu, std::uint32_t item, bool includeSubmenus) {
+  Model& model = Model::Get();
+  std::lock_guard lock(model.Lock());
+  Window* w = model.Find(menu);
+  MenuItem* found = w && w->kind == WindowKind::kMenu ? FindItem(w->items, item, includeSubmenus) : nullptr;
+  if (!found) return std::nullopt;
+  return found->attributes;
+}
+
+bool MenuChoose(WindowHandle frame, std::uint32_t item) {
+  WindowHandle menu = ControlWindow(frame, kSystemMenuId);
+  auto attributes = MenuQueryItemAttributes(menu, item, true);
+  if (!attributes || (*attributes & kItemDisabled)) return false;
+  if (item == kCloseItemId) return Post(frame, msg::kClose, 0, 0);
+  return false;
+}
+
+}  // namespace arvos::window

@@ -1,0 +1,205 @@
+// The default dialog processing: focus order by tab stops and groups, mnemonics, the default
+// button, Escape, entry-field editing and mouse clicks. Raw input arrives here on the thread
+// that owns the dialog, so every display drives the same code.
+#include <cctype>
+
+#include "arvos/ascii.h"
+#include "arvos/window/dialog.h"
+#include "arvos/window/model.h"
+#include "arvos/window/queue.h"
+
+namespace arvos::window {
+namespace {
+
+// What a key or click leads to, decided under the lock and carried out after it.
+struct Action {
+  std::uint32_t command = 0;  // post this command to the dialog
+  bool post = false;
+};
+
+bool IsButton(const Window* w, std::uint32_t kind) {
+  return w && w->kind == WindowKind::kButton && (w->style & kButtonKindMask) == kind;
+}
+
+bool CanTakeFocus(const Window* w) {
+  return w && w->Visible() && w->Enabled() && w->kind != WindowKind::kMenu && w->kind != WindowKind::kStatic;
+}
+
+std::vector<Window*> Controls(Model& model, Window* frame) {
+  std::vector<Window*> controls;
+  for (WindowHandle h : frame->children)
+    if (Window* w = model.Find(h); w && w->kind != WindowKind::kMenu) controls.push_back(w);
+  return controls;
+}
+
+std::size_t IndexOf(const std::vector<Window*>& controls, WindowHandle handle) {
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    if (controls[i]->handle == handle) return i;
+  return controls.size();
+}
+
+// The next control, forwards or backwards with wrapping, that `accept` takes. From no
+// control, forwards starts before the first and backwards after the last.
+template <typename Accept>
+Window* Step(const std::vector<Window*>& controls, std::size_t from, int direction, Accept accept) {
+  auto n = static_cast<std::ptrdiff_t>(controls.size());
+  if (n == 0) return nullptr;
+  std::ptrdiff_t i = from < controls.size() ? static_cast<std::ptrdiff_t>(from) : (direction > 0 ? -1 : n);
+  for (std::ptrdiff_t k = 0; k < n; ++k) {
+    i = ((i + direction) % n + n) % n;
+    if (accept(controls[static_cast<std::size_t>(i)])) return controls[static_cast<std::size_t>(i)];
+  }
+  return nullptr;
+}
+
+// The first and one-past-last index of the group holding control `index`.
+std::pair<std::size_t, std::size_t> GroupOf(const std::vector<Window*>& controls, std::size_t index) {
+  std::size_t begin = index;
+  while (begin > 0 && !(controls[begin]->style & kStyleGroup)) --begin;
+  std::size_t end = index + 1;
+  while (end < controls.size() && !(controls[end]->style & kStyleGroup)) ++end;
+  return {begin, end};
+}
+
+// Presses a button or toggles a check box, as a person's press does.
+Action Press(Window* frame, Window* w) {
+  if (!w || !w->Enabled() || !w->Visible()) return {};
+  if (IsButton(w, kButtonAutoCheckBox)) {
+    w->checked = !w->checked;
+    frame->focus = w->handle;
+    return {};
+  }
+  if (IsButton(w, kButtonPush)) {
+    frame->focus = w->handle;
+    return {w->id, true};
+  }
+  return {};
+}
+
+Window* DefaultButton(const std::vector<Window*>& controls) {
+  for (Window* w : controls)
+    if (IsButton(w, kButtonPush) && (w->style & kButtonDefault)) return w;
+  return nullptr;
+}
+
+// The control whose text marks `c` with "~", compared without regard to case.
+Window* MnemonicTarget(const std::vector<Window*>& controls, char c) {
+  for (Window* w : controls) {
+    auto tilde = w->text.find('~');
+    if (tilde != std::string::npos && tilde + 1 < w->text.size() && UpperAscii(w->text[tilde + 1]) == UpperAscii(c))
+      return w;
+  }
+  return nullptr;
+}
+
+bool EditEntry(Window* entry, std::uint32_t key, char c) {
+  std::string& text = entry->text;
+  std::size_t& caret = entry->caret;
+  caret = std::min(caret, text.size());
+  switch (key) {
+    case kKeyLeft: if (caret > 0) --caret; return true;
+    case kKeyRight: if (caret < text.size()) ++caret; return true;
+    case kKeyHome: caret = 0; return true;
+    case kKeyEnd: caret = text.size(); return true;
+    case kKeyBackspace: if (caret > 0) text.erase(--caret, 1); return true;
+    case kKeyDelete: if (caret < text.size()) text.erase(caret, 1); return true;
+    case kKeyChar:
+      if (static_cast<unsigned char>(c) < 0x20 || text.size() >= entry->limit) return true;
+      text.insert(caret++, 1, c);
+      return true;
+    default: return false;
+  }
+}
+
+Action HandleKey(Model& model, Window* frame, std::uint32_t key, char c) {
+  auto controls = Controls(model, frame);
+  Window* focus = model.Find(frame->focus);
+  std::size_t at = IndexOf(controls, frame->focus);
+  if (focus && focus->kind == WindowKind::kEntryField && focus->Enabled() && EditEntry(focus, key, c)) return {};
+  auto moveTo = [&](Window* w) {
+    if (w) frame->focus = w->handle;
+    return Action{};
+  };
+  switch (key) {
+    case kKeyTab:
+      return moveTo(Step(controls, at, +1, [](Window* w) { return CanTakeFocus(w) && (w->style & kStyleTabStop); }));
+    case kKeyBackTab:
+      return moveTo(Step(controls, at, -1, [](Window* w) { return CanTakeFocus(w) && (w->style & kStyleTabStop); }));
+    case kKeyUp:
+    case kKeyLeft:
+    case kKeyDown:
+    case kKeyRight: {
+      if (at >= controls.size()) return {};
+      auto [begin, end] = GroupOf(controls, at);
+      std::vector<Window*> group(controls.begin() + static_cast<long>(begin), controls.begin() + static_cast<long>(end));
+      int direction = (key == kKeyDown || key == kKeyRight) ? +1 : -1;
+      return moveTo(Step(group, at - begin, direction, CanTakeFocus));
+    }
+    case kKeyEnter: {
+      Window* target = IsButton(focus, kButtonPush) ? focus : DefaultButton(controls);
+      return target && target->Enabled() ? Action{target->id, true} : Action{};
+    }
+    case kKeySpace: return Press(frame, focus);
+    case kKeyEscape: return {2, true};
+    case kKeyChar:
+    case kKeyAltChar: {
+      Window* target = MnemonicTarget(controls, c);
+      if (!target) return {};
+      if (target->kind == WindowKind::kStatic)  // a label hands the focus to what it labels
+        return moveTo(Step(controls, IndexOf(controls, target->handle), +1, CanTakeFocus));
+      return Press(frame, target);
+    }
+    default: return {};
+  }
+}
+
+bool Inside(const Window* w, int x, int y) { return x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy; }
+
+Action HandleClick(Model& model, Window* frame, int x, int y) {
+  for (Window* w : Controls(model, frame)) {
+    if (!Inside(w, x, y) || !w->Visible()) continue;
+    if (w->kind == WindowKind::kEntryField && w->Enabled()) {
+      frame->focus = w->handle;
+      w->caret = w->text.size();
+      return {};
+    }
+    return Press(frame, w);
+  }
+  return {};
+}
+
+template <typename Handle>
+Result Act(WindowHandle dialog, Handle handle) {
+  Model& model = Model::Get();
+  Action action;
+  {
+    std::lock_guard lock(model.Lock());
+    Window* frame = model.Find(dialog);
+    if (!frame || !frame->Enabled()) return 0;
+    action = handle(model, frame);
+  }
+  model.Observer().Changed();
+  if (action.post) Post(dialog, msg::kCommand, action.command, 0);
+  return 0;
+}
+
+}  // namespace
+
+Result DefaultDialogProc(WindowHandle dialog, std::uint32_t message, Param p1, Param p2) {
+  switch (message) {
+    case msg::kCommand: DialogDismiss(dialog, p1 & 0xFFFF); return 0;
+    case msg::kClose:
+    case msg::kQuit: DialogDismiss(dialog, 2); return 0;
+    case msg::kKey:
+      return Act(dialog, [&](Model& m, Window* f) {
+        return HandleKey(m, f, static_cast<std::uint32_t>(p1), static_cast<char>(p2));
+      });
+    case msg::kMouse:
+      return Act(dialog, [&](Model& m, Window* f) {
+        return HandleClick(m, f, static_cast<int>(p1 & 0xFFFF), static_cast<int>((p1 >> 16) & 0xFFFF));
+      });
+    default: return 0;
+  }
+}
+
+}  // namespace arvos::window

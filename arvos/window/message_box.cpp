@@ -1,0 +1,151 @@
+#include "arvos/window/message_box.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "arvos/window/dialog.h"
+#include "arvos/window/model.h"
+#include "arvos/window/queue.h"
+
+namespace arvos::window {
+namespace {
+
+struct ButtonSet {
+  std::uint32_t style;
+  std::vector<BoxButton> buttons;
+};
+
+const ButtonSet kButtonSets[] = {
+    {box::kOk, {{kAnswerOk, "OK", "OK"}}},
+    {box::kEnter, {{kAnswerEnter, "~Enter", "ENTER"}}},
+    {box::kYesNo, {{kAnswerYes, "~Yes", "YES"}, {kAnswerNo, "~No", "NO"}}},
+};
+
+struct Word {
+  std::uint32_t mask;
+  std::uint32_t value;
+  const char* word;
+};
+
+const Word kStyleWords[] = {
+    {box::kButtonMask, box::kOk, "OK"},          {box::kButtonMask, box::kEnter, "ENTER"},
+    {box::kButtonMask, box::kYesNo, "YESNO"},    {box::kIconMask, box::kIconError, "ERROR"},
+    {box::kIconMask, box::kIconWarning, "WARNING"}, {box::kIconMask, box::kIconQuestion, "QUESTION"},
+    {box::kIconMask, box::kIconInformation, "INFORMATION"}, {box::kIconMask, box::kIconNone, "NOICON"},
+    {box::kDefault2, box::kDefault1, "DEFAULT1"}, {box::kDefault2, box::kDefault2, "DEFAULT2"},
+    {box::kMovable, box::kMovable, "MOVABLE"},  {box::kApplicationModal, box::kApplicationModal, "APPLMODAL"},
+};
+
+// Escape and the close request answer a box only when it has one button.
+Result BoxProcedure(WindowHandle box, std::uint32_t message, Param p1, Param) {
+  std::uint32_t style = 0;
+  {
+    Model& model = Model::Get();
+    std::lock_guard lock(model.Lock());
+    if (Window* w = model.Find(box)) style = w->boxStyle;
+  }
+  auto buttons = BoxButtons(style);
+  if (message == msg::kCommand) {
+    auto id = static_cast<std::uint32_t>(p1 & 0xFFFF);
+    bool isButton = std::any_of(buttons.begin(), buttons.end(), [&](const BoxButton& b) { return b.answer == id; });
+    if (isButton) DialogDismiss(box, id);
+    else if (id == 2 && buttons.size() == 1) DialogDismiss(box, buttons[0].answer);
+    return 0;
+  }
+  if (message == msg::kClose) {
+    if (buttons.size() == 1) DialogDismiss(box, buttons[0].answer);
+    return 0;
+  }
+  return DefaultDialogProc(box, message, p1, 0);
+}
+
+// Lines of the text: "\r\n", "\r" and "\n" each end a line.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<BoxButton> BoxButtons(std::uint32_t style) {
+  for (const ButtonSet& set : kButtonSets)
+    if (set.style == (style & box::kButtonMask)) return set.buttons;
+  return kButtonSets[0].buttons;
+}
+
+Answer BoxDefault(std::uint32_t style) {
+  auto buttons = BoxButtons(style);
+  bool second = (style & box::kDefault2) && buttons.size() > 1;
+  return buttons[second ? 1 : 0].answer;
+}
+
+std::string BoxStyleWords(std::uint32_t style) {
+  std::string words;
+  for (const Word& w : kStyleWords) {
+    if ((style & w.mask) != w.value) continue;
+    if (!words.empty()) words += '|';
+    words += w.word;
+  }
+  return words;
+}
+
+const char* AnswerName(Answer answer) {
+  for (const ButtonSet& set : kButtonSets)
+    for (const BoxButton& b : set.buttons)
+      if (b.answer == answer) return b.name;
+  return "NONE";
+}
+
+Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& text, const std::string& caption,
+                  std::uint32_t boxId, std::uint32_t style) {
+  if (!CurrentQueue()) return kAnswerNone;
+  auto buttons = BoxButtons(style);
+  Answer preferred = BoxDefault(style);
+  // Sized in dialog units for its text: about 4 units a character, 8 a line.
+  auto lines = Lines(text);
+  std::size_t widest = caption.size();
+  for (const auto& line : lines) widest = std::max(widest, line.size());
+  auto cx = static_cast<std::int16_t>(std::clamp<std::size_t>(widest * 4 + 24, 120, 300));
+  auto cy = static_cast<std::int16_t>(std::min<std::size_t>(lines.size() * 8 + 40, 400));
+
+  std::vector<ControlTemplate> controls;
+  controls.push_back({ControlClass::kStatic, 100, text.c_str(), kStaticText | kTextWordBreak | kStyleVisible, 12,
+                      24, static_cast<std::int16_t>(cx - 18), static_cast<std::int16_t>(cy - 32)});
+  std::int16_t x = 6;
+  for (const BoxButton& b : buttons) {
+    std::uint32_t buttonStyle = kButtonPush | kStyleVisible | kStyleTabStop | (b.answer == preferred ? kButtonDefault : 0);
+    controls.push_back({ControlClass::kButton, b.answer, b.text, buttonStyle, x, 4, 40, 14});
+    x = static_cast<std::int16_t>(x + 46);
+  }
+  DialogTemplate t{0, caption.c_str(), kFrameDialogBorder | kFrameTitleBar, kStyleSaveBits, 437, preferred, 0, 0, cx,
+                   cy, controls.data(), controls.size()};
+  WindowHandle box = DialogLoad(parent, owner, BoxProcedure, t, nullptr);
+  if (!box) return kAnswerNone;
+  {
+    Model& model = Model::Get();
+    std::lock_guard lock(model.Lock());
+    Window* w = model.Find(box);
+    w->isMessageBox = true;
+    w->boxId = boxId;
+    w->boxStyle = style;
+    // Centred over its owner, or the screen without one.
+    Window* over = model.Find(owner);
+    int ox = over ? over->x : 0, oy = over ? over->y : 0;
+    int ow = over ? over->cx : static_cast<int>(model.screenWidth), oh = over ? over->cy : static_cast<int>(model.screenHeight);
+    w->x = ox + (ow - w->cx) / 2;
+    w->y = oy + (oh - w->cy) / 2;
+  }
+  auto answer = static_cast<Answer>(DialogProcess(box));
+  WindowDestroy(box);
+  return answer;
+}
+
+}  // namespace arvos::window

@@ -1,0 +1,26 @@
+// Message boxes: a small dialog with a text, an icon and buttons from a table, run modally
+// on the calling thread (which must have a queue), its owner disabled meanwhile.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "arvos/window/messages.h"
+
+namespace arvos::window {
+
+Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& text, const std::string& caption,
+                  std::uint32_t boxId, std::uint32_t style);
+
+// The buttons of a style, in order, and the words and names the trace and displays use.
+struct BoxButton {
+  Answer answer;
+  const char* text;
+  const char* name;
+};
+std::vector<BoxButton> BoxButtons(std::uint32_t style);
+Answer BoxDefault(std::uint32_t style);
+std::string BoxStyleWords(std::uint32_t style);
+const char* AnswerName(Answer answer);
+
+}  // namespace arvos::window

@@ -1,0 +1,219 @@
+#include "arvos/window/queue.h"
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+#include "arvos/system.h"
+#include "arvos/window/model.h"
+
+namespace arvos::window {
+namespace {
+
+thread_local std::unique_ptr<Queue> tQueue;
+
+std::mutex gQueuesMutex;
+std::vector<Queue*> gQueues;
+
+// How often a wait that also watches an event looks at it.
+constexpr auto kEventPollInterval = std::chrono::milliseconds(5);
+
+// The window's queue and procedure, looked up under the model lock.
+bool Target(WindowHandle handle, Queue** queue, Procedure* procedure) {
+  Model& model = Model::Get();
+  std::lock_guard lock(model.Lock());
+  Window* window = model.Find(handle);
+  if (!window) return false;
+  Window* frame = model.FrameOf(window);
+  *queue = window->queue;
+  *procedure = frame ? frame->procedure : nullptr;
+  return *queue != nullptr;
+}
+
+// Moves due timers into the posted messages; the caller holds the queue's mutex.
+Queue::Clock::time_point FireTimers(Queue& q) {
+  auto now = Queue::Clock::now();
+  auto next = Queue::Clock::time_point::max();
+  for (auto& timer : q.timers) {
+    if (timer.due <= now) {
+      bool queued = std::any_of(q.posted.begin(), q.posted.end(), [&](const QueuedMessage& m) {
+        return m.window == timer.window && m.message == msg::kTimer && m.p1 == timer.id;
+      });
+      // Like any timer: one tick waits in the queue at a time, however late it is taken.
+      if (!queued) q.posted.push_back({timer.window, msg::kTimer, timer.id, 0});
+      timer.due = now + std::max(timer.interval, Queue::Clock::duration(std::chrono::milliseconds(1)));
+    }
+    next = std::min(next, timer.due);
+  }
+  return next;
+}
+
+}  // namespace
+
+Queue* CurrentQueue() { return tQueue.get(); }
+
+Queue* QueueCreate() {
+  if (tQueue) return tQueue.get();
+  tQueue = std::make_unique<Queue>();
+  std::lock_guard lock(gQueuesMutex);
+  gQueues.push_back(tQueue.get());
+  return tQueue.get();
+}
+
+void QueueDestroy() {
+  if (!tQueue) return;
+  ServeSends();
+  {
+    // Windows cannot outlive the thread that serves them.
+    Model& model = Model::Get();
+    std::lock_guard lock(model.Lock());
+    model.RemoveServedBy(tQueue.get());
+  }
+  std::lock_guard lock(gQueuesMutex);
+  std::erase(gQueues, tQueue.get());
+  tQueue.reset();
+}
+
+std::vector<Queue*> AllQueues() {
+  std::lock_guard lock(gQueuesMutex);
+  return gQueues;
+}
+
+void Wake(Queue* queue) {
+  if (!queue) return;
+  std::lock_guard lock(queue->mutex);
+  queue->wake.notify_all();
+}
+
+bool Post(WindowHandle window, std::uint32_t message, Param p1, Param p2) {
+  Queue* queue = nullptr;
+  Procedure procedure = nullptr;
+  if (!Target(window, &queue, &procedure)) return false;
+  std::lock_guard lock(queue->mutex);
+  queue->posted.push_back({window, message, p1, p2});
+  queue->wake.notify_all();
+  return true;
+}
+
+Result Send(WindowHandle window, std::uint32_t message, Param p1, Param p2) {
+  Queue* queue = nullptr;
+  Procedure procedure = nullptr;
+  if (!Target(window, &queue, &procedure)) return 0;
+  Queue* self = tQueue.get();
+  if (queue == self) return Dispatch({window, message, p1, p2});
+
+  PendingSend send;
+  send.message = {window, message, p1, p2};
+  send.replyQueue = self;
+  {
+    std::lock_guard lock(queue->mutex);
+    queue->sends.push_back(&send);
+    queue->wake.notify_all();
+  }
+  if (!self) {
+    std::unique_lock lock(send.mutex);
+    send.answered.wait(lock, [&] { return send.done; });
+    return send.result;
+  }
+  // The sender keeps serving sends to itself, or two threads sending to each other would deadlock.
+  for (;;) {
+    ServeSends();
+    std::unique_lock lock(self->mutex);
+    if (send.done) return send.result;
+    if (self->sends.empty()) self->wake.wait(lock);
+  }
+}
+
+void ServeSends() {
+  Queue* q = tQueue.get();
+  if (!q) return;
+  for (;;) {
+    PendingSend* send = nullptr;
+    {
+      std::lock_guard lock(q->mutex);
+      if (q->sends.empty()) return;
+      send = q->sends.front();
+      q->sends.pop_front();
+    }
+    Result result = Dispatch(send->message);
+    Queue* reply = send->replyQueue;
+    std::lock_guard lock(reply ? reply->mutex : send->mutex);
+    send->result = result;
+    send->done = true;
+    if (reply) reply->wake.notify_all();
+    else send->answered.notify_all();
+  }
+}
+
+bool NextMessageUntil(QueuedMessage* out, bool (*stop)(void*), void* context) {
+  Queue* q = tQueue.get();
+  if (!q) return false;
+  for (;;) {
+    ServeSends();
+    if (stop(context)) return false;
+    std::unique_lock lock(q->mutex);
+    auto next = FireTimers(*q);
+    if (!q->posted.empty()) {
+      *out = q->posted.front();
+      q->posted.pop_front();
+      return true;
+    }
+    if (!q->sends.empty()) continue;
+    q->waiting = true;
+    lock.unlock();
+    Model::Get().Observer().Idle();
+    lock.lock();
+    if (q->posted.empty() && q->sends.empty()) {
+      if (next == Queue::Clock::time_point::max()) q->wake.wait(lock);
+      else q->wake.wait_until(lock, next);
+    }
+    q->waiting = false;
+  }
+}
+
+bool TimerStart(WindowHandle window, std::uint32_t id, std::uint32_t milliseconds) {
+  Queue* queue = nullptr;
+  Procedure procedure = nullptr;
+  if (!Target(window, &queue, &procedure)) return false;
+  auto interval = std::chrono::duration_cast<Queue::Clock::duration>(ScaledWait(milliseconds));
+  std::lock_guard lock(queue->mutex);
+  std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window && t.id == id; });
+  queue->timers.push_back({window, id, interval, Queue::Clock::now() + interval});
+  queue->wake.notify_all();
+  return true;
+}
+
+bool TimerStop(WindowHandle window, std::uint32_t id) {
+  Queue* queue = nullptr;
+  Procedure procedure = nullptr;
+  if (!Target(window, &queue, &procedure)) return false;
+  std::lock_guard lock(queue->mutex);
+  return std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window && t.id == id; }) > 0;
+}
+
+bool TimerPending(Queue* queue) {
+  std::lock_guard lock(queue->mutex);
+  return !queue->timers.empty();
+}
+
+ReturnCode EventWaitServing(std::uint32_t event, std::uint32_t milliseconds) {
+  auto deadline = Queue::Clock::now() + ScaledWait(milliseconds);
+  bool forever = milliseconds == kWaitForever;
+  for (;;) {
+    ServeSends();
+    ReturnCode rc = EventWait(event, 0);
+    if (rc != code::kTimeout) return rc;
+    auto now = Queue::Clock::now();
+    if (!forever && now >= deadline) return code::kTimeout;
+    auto until = forever ? now + kEventPollInterval : std::min(deadline, now + kEventPollInterval);
+    Queue* q = tQueue.get();
+    if (!q) {
+      std::this_thread::sleep_until(until);
+      continue;
+    }
+    std::unique_lock lock(q->mutex);
+    if (q->sends.empty()) q->wake.wait_until(lock, until);
+  }
+}
+
+}  // namespace arvos::window

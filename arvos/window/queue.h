@@ -1,0 +1,96 @@
+// Per-thread message queues: posted messages, sends from other threads waiting to be served,
+// and timers. A thread gets its queue from QueueCreate and serves it in its loops and waits.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "arvos/codes.h"
+#include "arvos/window/messages.h"
+
+namespace arvos::window {
+
+struct QueuedMessage {
+  WindowHandle window = 0;
+  std::uint32_t message = 0;
+  Param p1 = 0, p2 = 0;
+};
+
+class Queue;
+
+// A send from another thread, waiting for the target's thread to run it. The answer is
+// handed back under the sender's queue mutex (or the send's own, for a sender without a
+// queue), so the sender cannot miss it.
+struct PendingSend {
+  QueuedMessage message;
+  Result result = 0;
+  bool done = false;
+  Queue* replyQueue = nullptr;
+  std::mutex mutex;
+  std::condition_variable answered;
+};
+
+class Queue {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<QueuedMessage> posted;
+  std::deque<PendingSend*> sends;
+  bool waiting = false;  // the thread waits for input in a loop
+  bool excludedFromShutdown = false;
+
+  struct Timer {
+    WindowHandle window;
+    std::uint32_t id;
+    Clock::duration interval;
+    Clock::time_point due;
+  };
+  std::vector<Timer> timers;
+};
+
+// The calling thread's queue, or null.
+Queue* CurrentQueue();
+Queue* QueueCreate();
+void QueueDestroy();
+std::vector<Queue*> AllQueues();
+
+// Puts a message at the end of a window's queue; false for no such window.
+bool Post(WindowHandle window, std::uint32_t message, Param p1, Param p2);
+// Runs the window's procedure and returns its answer: at once on the window's own thread, else
+// by the window's thread while this one waits, serving sends to itself meanwhile.
+Result Send(WindowHandle window, std::uint32_t message, Param p1, Param p2);
+// Runs a message's window procedure (or the built-in behaviour of a control).
+Result Dispatch(const QueuedMessage& message);
+
+// Waits for the next posted message or due timer of the calling thread's queue, serving
+// sends meanwhile. Returns false, without a message, once `stop()` is true (checked after
+// every send served and whenever the queue is woken).
+template <typename Stop>
+bool NextMessage(QueuedMessage* out, Stop stop);
+bool NextMessageUntil(QueuedMessage* out, bool (*stop)(void*), void* context);
+
+// Serves the sends waiting in the calling thread's queue.
+void ServeSends();
+// Wakes a queue's thread (after a change that may end its loop).
+void Wake(Queue* queue);
+
+// Timers: repeated every interval (under ARVOS_TIMESCALE) until stopped.
+bool TimerStart(WindowHandle window, std::uint32_t id, std::uint32_t milliseconds);
+bool TimerStop(WindowHandle window, std::uint32_t id);
+bool TimerPending(Queue* queue);
+
+// The window-system form of the event wait: serves sends while it waits.
+ReturnCode EventWaitServing(std::uint32_t event, std::uint32_t milliseconds);
+
+template <typename Stop>
+bool NextMessage(QueuedMessage* out, Stop stop) {
+  return NextMessageUntil(out, [](void* c) { return (*static_cast<Stop*>(c))(); }, &stop);
+}
+
+}  // namespace arvos::window

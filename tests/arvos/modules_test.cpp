@@ -1,0 +1,314 @@
+// Module services on the real files of a temporary host root: copies of two small shared
+// objects that answer 1 and 2, the built-in window-system module, and files that are not
+// modules at all.
+#include "arvos/modules.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "arvos/files.h"
+#include "arvos/host.h"
+#include "host/files.h"
+#include "tests/support/temp_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using arvos::ReturnCode;
+using Handle = arvos::ModuleHandle;
+
+// Fails the test instead of hanging: opening a pipe for reading waits for a writer.
+class Watchdog {
+ public:
+  explicit Watchdog(unsigned seconds) { testing_support::ArmWatchdog(seconds); }
+  ~Watchdog() { ::alarm(0); }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+};
+
+// C:\APPS holds a copy of the first sample module, C:\NEW one of the second.
+class Modules : public testing_support::TempHost {
+ protected:
+  void SetUp() override {
+    TempHost::SetUp();
+    arvos::TheHost();
+    Place(SAMPLE_MODULE_1, "APPS/Sample.dll");
+    Place(SAMPLE_MODULE_2, "NEW/Sample2.dll");
+  }
+
+  arvos::ModuleTable& Table() { return arvos::TheHost().Modules(); }
+
+  // Copies a sample module to a file inside drive_c.
+  void Place(const char* sample, const std::string& relative) { WriteFile(DriveC(relative), ReadFile(sample)); }
+
+  ReturnCode Load(const std::string& name, Handle* handle) { return Table().Load(name, handle, nullptr); }
+
+  // What a loaded sample module answers; -1 when the module exports no answer.
+  int Answer(Handle handle) {
+    void* symbol = Table().Symbol(handle, "sample_module_answer");
+    if (!symbol) return -1;
+    int (*answer)();
+    std::memcpy(&answer, &symbol, sizeof answer);
+    return answer();
+  }
+
+  std::string FileNameOf(Handle handle) {
+    std::string path;
+    EXPECT_EQ(Table().QueryFileName(handle, &path), 0u);
+    return path;
+  }
+};
+
+TEST_F(Modules, LoadByPathAndCall) {
+  Handle handle = 0;
+  ASSERT_EQ(Load("C:\\APPS\\Sample.dll", &handle), 0u);
+  EXPECT_NE(handle, 0u);
+  EXPECT_EQ(Answer(handle), 1);
+  EXPECT_EQ(Table().Symbol(handle, "no_such_symbol"), nullptr);
+  EXPECT_EQ(Table().Free(handle), 0u);
+}
+
+// The same file, named twice in different case, is one module with two references.
+TEST_F(Modules, SameFileSharesOneHandleUntilTheLastFree) {
+  EXPECT_EQ(Table().Free(12345), arvos::code::kInvalidHandle);
+  Handle first = 0, second = 0;
+  ASSERT_EQ(Load("C:\\APPS\\Sample.dll", &first), 0u);
+  ASSERT_EQ(Load("c:\\apps\\SAMPLE.DLL", &second), 0u);
+  EXPECT_EQ(second, first);
+
+  EXPECT_EQ(Table().Free(first), 0u);
+  EXPECT_EQ(Answer(first), 1) << "one reference is left";
+  EXPECT_EQ(Table().Free(first), 0u);
+  EXPECT_EQ(Table().Free(first), arvos::code::kInvalidHandle);
+  EXPECT_EQ(Table().Symbol(first, "sample_module_answer"), nullptr);
+  std::string path;
+  EXPECT_EQ(Table().QueryFileName(first, &path), arvos::code::kInvalidHandle);
+}
+
+TEST_F(Modules, FileNameHasTheCaseOnDisk) {
+  Handle handle = 0;
+  ASSERT_EQ(Load("c:\\apps\\sample.DLL", &handle), 0u);
+  EXPECT_EQ(FileNameOf(handle), "C:\\APPS\\Sample.dll");
+}
+
+TEST_F(Modules, BareNameIsSoughtAlongLibpath) {
+  Place(SAMPLE_MODULE_1, "ARVOS/DLL/ovani.dll");
+  Handle handle = 0;
+  ASSERT_EQ(Load("OVANI", &handle), 0u);
+  EXPECT_EQ(Answer(handle), 1);
+  EXPECT_EQ(FileNameOf(handle), "C:\\ARVOS\\DLL\\ovani.dll");
+}
+
+// The first LIBPATH folder that holds the module wins; a folder that does not exist is passed.
+TEST_F(Modules, LibpathIsSearchedInOrder) {
+  WriteFile(root_ + "/arvos.conf", "libpath = C:\\NOWHERE;C:\\APPS\\DLL;C:\\ARVOS\\DLL\n");
+  arvos::ResetHost();
+  Place(SAMPLE_MODULE_1, "ARVOS/DLL/OVANI.DLL");
+  Place(SAMPLE_MODULE_2, "APPS/DLL/Ovani.Dll");
+  Handle handle = 0;
+  ASSERT_EQ(Load("ovani", &handle), 0u);
+  EXPECT_EQ(Answer(handle), 2);
+  EXPECT_EQ(FileNameOf(handle), "C:\\APPS\\DLL\\Ovani.Dll");
+}
+
+TEST_F(Modules, LoadFailures) {
+  Watchdog watchdog(20);
+  WriteFile(DriveC("APPS/Text.dll"), "This is a text file, not a module.\n");
+  WriteFile(DriveC("APPS/Short.dll"), ReadFile(SAMPLE_MODULE_1).substr(0, 100));
+  WriteFile(DriveC("APPS/Empty.dll"), "");
+  fs::create_directories(DriveC("APPS/Folder.dll"));
+  ASSERT_EQ(::mkfifo(DriveC("APPS/Pipe.dll").c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    const char* module;
+    ReturnCode code;
+    const char* failName;
+  } cases[] = {
+      {"bare name not on LIBPATH", "NOSUCH", 2, "NOSUCH.DLL"},
+      {"missing file", "C:\\APPS\\Missing.dll", 2, "Missing.dll"},
+      {"missing folder", "C:\\NOFOLDER\\Sample.dll", 3, "Sample.dll"},
+      {"unmapped drive", "Q:\\Sample.dll", 3, "Sample.dll"},
+      {"text file", "C:\\APPS\\Text.dll", 193, "Text.dll"},
+      {"text file named in other case", "c:\\apps\\TEXT.DLL", 193, "Text.dll"},
+      {"truncated shared object", "C:\\APPS\\Short.dll", 193, "Short.dll"},
+      {"empty file", "C:\\APPS\\Empty.dll", 193, "Empty.dll"},
+      {"folder", "C:\\APPS\\Folder.dll", 5, "Folder.dll"},
+      {"pipe", "C:\\APPS\\Pipe.dll", 5, "Pipe.dll"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Handle handle = 99;
+    std::string failName = "left from before";
+    EXPECT_EQ(Table().Load(c.module, &handle, &failName), c.code);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(failName, c.failName);
+  }
+}
+
+TEST_F(Modules, BuiltinWindowModule) {
+  Handle handle = 0, again = 0;
+  ASSERT_EQ(Load("ZLWIN", &handle), 0u);
+  EXPECT_NE(handle, 0u);
+  ASSERT_EQ(Load("zlwin", &again), 0u);
+  EXPECT_EQ(again, handle);
+  EXPECT_EQ(FileNameOf(handle), "C:\\ARVOS\\DLL\\ZLWIN.DLL");
+  EXPECT_EQ(Table().Symbol(handle, "sample_module_answer"), nullptr);
+  EXPECT_EQ(Table().Free(handle), 0u);
+  EXPECT_EQ(Table().Free(handle), 0u);
+
+  // The module is built in, but it is found through its file like any other.
+  ASSERT_EQ(arvos::FileDelete(arvos::TheHost().Drives(), "C:\\ARVOS\\DLL\\ZLWIN.DLL"), 0u);
+  std::string failName;
+  EXPECT_EQ(Table().Load("ZLWIN", &handle, &failName), arvos::code::kFileNotFound);
+  EXPECT_EQ(failName, "ZLWIN.DLL");
+}
+
+// A module in use is replaced on disk: the next load gets the new code, the handle already
+// held keeps running the old one, and the backup holds the old file. Replacing once more
+// while both are loaded must again give the file's current contents.
+TEST_F(Modules, ReplaceALoadedModule) {
+  const std::string path = "C:\\APPS\\Sample.dll";
+  Handle old = 0;
+  ASSERT_EQ(Load(path, &old), 0u);
+  ASSERT_EQ(Answer(old), 1);
+
+  EXPECT_EQ(Table().Replace("c:\\apps\\SAMPLE.DLL", "C:\\NEW\\Sample2.dll", "C:\\APPS\\Sample.bak"), 0u);
+  EXPECT_TRUE(ReadFile(DriveC("APPS/Sample.dll")) == ReadFile(SAMPLE_MODULE_2));
+  EXPECT_TRUE(ReadFile(DriveC("APPS/Sample.bak")) == ReadFile(SAMPLE_MODULE_1));
+  EXPECT_FALSE(fs::exists(DriveC("APPS/SAMPLE.DLL"))) << "the file keeps its name on disk";
+
+  Handle fresh = 0;
+  ASSERT_EQ(Load(path, &fresh), 0u);
+  EXPECT_NE(fresh, old);
+  EXPECT_EQ(Answer(fresh), 2);
+  EXPECT_EQ(Answer(old), 1);
+
+  EXPECT_EQ(Table().Replace(path, "C:\\APPS\\Sample.bak", std::nullopt), 0u);
+  Handle third = 0;
+  ASSERT_EQ(Load(path, &third), 0u);
+  EXPECT_NE(third, old);
+  EXPECT_NE(third, fresh);
+  EXPECT_EQ(Answer(third), 1);
+  EXPECT_EQ(Answer(fresh), 2);
+
+  for (Handle handle : {old, fresh, third}) EXPECT_EQ(Table().Free(handle), 0u);
+}
+
+// Once every handle of a replaced module is freed, a load by the same path gets the file's
+// current contents and not the library the loader last knew under that path.
+TEST_F(Modules, ReplaceAfterTheLastFree) {
+  const std::string path = "C:\\APPS\\Sample.dll";
+  Handle first = 0, second = 0;
+  ASSERT_EQ(Load(path, &first), 0u);
+  ASSERT_EQ(Table().Free(first), 0u);
+  ASSERT_EQ(Table().Replace(path, "C:\\NEW\\Sample2.dll", std::nullopt), 0u);
+  ASSERT_EQ(Load(path, &second), 0u);
+  EXPECT_EQ(Answer(second), 2);
+  EXPECT_EQ(Table().Free(second), 0u);
+}
+
+// Without a new module the file is let go while it is still loaded, so that it can be deleted.
+TEST_F(Modules, ReplaceWithoutANewModuleLetsTheFileBeDeleted) {
+  Handle handle = 0;
+  ASSERT_EQ(Load("C:\\APPS\\Sample.dll", &handle), 0u);
+  EXPECT_EQ(Table().Replace("C:\\APPS\\Sample.dll", std::nullopt, std::nullopt), 0u);
+  EXPECT_TRUE(ReadFile(DriveC("APPS/Sample.dll")) == ReadFile(SAMPLE_MODULE_1));
+  EXPECT_EQ(arvos::FileDelete(arvos::TheHost().Drives(), "C:\\APPS\\Sample.dll"), 0u);
+  EXPECT_FALSE(fs::exists(DriveC("APPS/Sample.dll")));
+  EXPECT_EQ(Answer(handle), 1);
+  EXPECT_EQ(Table().Replace("C:\\APPS\\Sample.dll", std::nullopt, std::nullopt), arvos::code::kFileNotFound);
+}
+
+TEST_F(Modules, ReplaceFailures) {
+  fs::create_directories(DriveC("APPS/Folder.dll"));
+  struct Case {
+    const char* name;
+    const char* target;
+    std::optional<std::string_view> newModule;
+    std::optional<std::string_view> backup;
+    ReturnCode code;
+  } cases[] = {
+      {"no file at the target", "C:\\APPS\\None.dll", "C:\\NEW\\Sample2.dll", std::nullopt, 2},
+      {"no file at the target, no new module", "C:\\APPS\\None.dll", std::nullopt, std::nullopt, 2},
+      {"no folder at the target", "C:\\NOFOLDER\\Sample.dll", "C:\\NEW\\Sample2.dll", std::nullopt, 3},
+      {"a folder at the target", "C:\\APPS\\Folder.dll", "C:\\NEW\\Sample2.dll", std::nullopt, 5},
+      {"no new module file", "C:\\APPS\\Sample.dll", "C:\\NEW\\None.dll", std::nullopt, 2},
+      {"no folder for the backup", "C:\\APPS\\Sample.dll", "C:\\NEW\\Sample2.dll", "C:\\NOFOLDER\\Sample.bak", 3},
+  };
+  const std::string before = ReadFile(DriveC("APPS/Sample.dll"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Table().Replace(c.target, c.newModule, c.backup), c.code);
+    EXPECT_TRUE(ReadFile(DriveC("APPS/Sample.dll")) == before) << "a failed replacement left the module changed";
+  }
+}
+
+// The boundary writes no more than the caller's size into the failure-name buffer, and a
+// caller without a buffer (as the installer calls it) still gets the code.
+TEST_F(Modules, BoundaryFailNameIsCutToItsBuffer) {
+  WriteFile(DriveC("APPS/Text.dll"), "not a module");
+  char failName[16];
+  std::memset(failName, '#', sizeof failName);
+  ModuleHandle handle = 77;
+  EXPECT_EQ(::ModuleLoad(failName, 4, "C:\\APPS\\Text.dll", &handle), kErrorBadModule);
+  EXPECT_EQ(handle, 0u);
+  EXPECT_STREQ(failName, "Tex");
+  EXPECT_EQ(failName[4], '#') << "written past the buffer's size";
+
+  EXPECT_EQ(::ModuleLoad(nullptr, 0, "C:\\APPS\\Text.dll", &handle), kErrorBadModule);
+  EXPECT_EQ(::ModuleLoad(nullptr, 0, "C:\\APPS\\Missing.dll", &handle), kErrorFileNotFound);
+}
+
+// A path that does not fit is not given at all: a cut path would name another file.
+TEST_F(Modules, BoundaryQueryFileNameNeverCutsAPath) {
+  const std::string path = "C:\\ARVOS\\DLL\\ZLWIN.DLL";
+  const auto exact = static_cast<std::uint32_t>(path.size() + 1);
+  ModuleHandle handle = 0;
+  ASSERT_EQ(::ModuleLoad(nullptr, 0, "ZLWIN", &handle), kNoError);
+  struct Case {
+    std::uint32_t size;
+    ReturnCode code;
+    std::string text;
+  } cases[] = {
+      {1, arvos::code::kBufferOverflow, ""},
+      {4, arvos::code::kBufferOverflow, ""},
+      {exact - 1, arvos::code::kBufferOverflow, ""},
+      {exact, kNoError, path},
+      {260, kNoError, path},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    char buffer[300];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(::ModuleQueryFileName(handle, c.size, buffer), c.code);
+    EXPECT_EQ(std::string(buffer), c.text);
+    EXPECT_EQ(buffer[c.size], '#') << "written past the buffer's size";
+  }
+
+  char buffer[260] = "left from before";
+  EXPECT_EQ(::ModuleQueryFileName(handle + 1000, sizeof buffer, buffer), arvos::code::kInvalidHandle);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(::ModuleFree(handle), kNoError);
+  EXPECT_EQ(::ModuleFree(handle), arvos::code::kInvalidHandle);
+}
+
+TEST_F(Modules, BoundaryReplace) {
+  ModuleHandle handle = 0;
+  ASSERT_EQ(::ModuleLoad(nullptr, 0, "C:\\APPS\\Sample.dll", &handle), kNoError);
+  EXPECT_EQ(::ModuleReplace("C:\\APPS\\None.dll", "C:\\NEW\\Sample2.dll", nullptr), kErrorFileNotFound);
+  EXPECT_EQ(::ModuleReplace("C:\\APPS\\Sample.dll", "C:\\NEW\\Sample2.dll", "C:\\APPS\\Sample.bak"), kNoError);
+  EXPECT_TRUE(ReadFile(DriveC("APPS/Sample.dll")) == ReadFile(SAMPLE_MODULE_2));
+  EXPECT_TRUE(ReadFile(DriveC("APPS/Sample.bak")) == ReadFile(SAMPLE_MODULE_1));
+  EXPECT_EQ(::ModuleReplace("C:\\APPS\\Sample.dll", nullptr, nullptr), kNoError);
+  EXPECT_EQ(::FileDelete("C:\\APPS\\Sample.dll"), kNoError);
+  EXPECT_EQ(::ModuleReplace(nullptr, nullptr, nullptr), arvos::code::kInvalidParameter);
+  EXPECT_EQ(::ModuleFree(handle), kNoError);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The environment settings: valid values are taken, invalid ones are reported on stderr
+// (naming the variable and the value) and the default is kept.
+#include "arvos/settings.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/support/temp_host.h"
+
+namespace {
+
+class SettingsTest : public testing_support::TempHost {
+ protected:
+  // Sets `name` to `value`, reads the settings again and returns what was reported.
+  std::string Reload(const char* name, const char* value) {
+    testing::internal::CaptureStderr();
+    SetSetting(name, value);
+    return testing::internal::GetCapturedStderr();
+  }
+
+  // Expects a report naming the variable and the value when `invalid`, and silence otherwise.
+  static void ExpectReport(const std::string& errors, bool invalid, const char* name, const char* value) {
+    if (!invalid) {
+      EXPECT_EQ(errors, "");
+      return;
+    }
+    EXPECT_NE(errors.find(name), std::string::npos) << errors;
+    EXPECT_NE(errors.find(std::string("'") + value + "'"), std::string::npos) << errors;
+  }
+};
+
+TEST_F(SettingsTest, Timescale) {
+  struct Case {
+    const char* value;
+    bool invalid;
+    double timescale;
+  };
+  const Case cases[] = {
+      {"0", false, 0.0}, {"0.01", false, 0.01}, {"2.5", false, 2.5},
+      {"abc", true, 1.0}, {"-1", true, 1.0}, {"1.5x", true, 1.0}, {"inf", true, 1.0}, {"nan", true, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string errors = Reload("ARVOS_TIMESCALE", c.value);
+    ExpectReport(errors, c.invalid, "ARVOS_TIMESCALE", c.value);
+    EXPECT_EQ(arvos::HostSettings().timescale, c.timescale);
+  }
+}
+
+TEST_F(SettingsTest, Screen) {
+  struct Case {
+    const char* value;
+    bool invalid;
+    unsigned width, height;
+  };
+  const Case cases[] = {
+      {"800x600", false, 800, 600}, {"1x1", false, 1, 1}, {"1920x1080", false, 1920, 1080},
+      {"big", true, 1024, 768}, {"800X600", true, 1024, 768}, {"800x", true, 1024, 768},
+      {"x600", true, 1024, 768}, {"0x600", true, 1024, 768}, {"800x0", true, 1024, 768},
+      {"800x600x2", true, 1024, 768}, {"-800x600", true, 1024, 768}, {" 800x600", true, 1024, 768},
+      {"99999999999x600", true, 1024, 768},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string errors = Reload("ARVOS_SCREEN", c.value);
+    ExpectReport(errors, c.invalid, "ARVOS_SCREEN", c.value);
+    EXPECT_EQ(arvos::HostSettings().screenWidth, c.width);
+    EXPECT_EQ(arvos::HostSettings().screenHeight, c.height);
+  }
+}
+
+TEST_F(SettingsTest, Display) {
+  // Without a valid setting, the display follows whether stdin and stdout are terminals.
+  const arvos::DisplayKind byTerminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)
+                                            ? arvos::DisplayKind::kTty
+                                            : arvos::DisplayKind::kHeadless;
+  struct Case {
+    const char* value;
+    bool invalid;
+    arvos::DisplayKind display;
+  };
+  const Case cases[] = {
+      {"tty", false, arvos::DisplayKind::kTty},
+      {"headless", false, arvos::DisplayKind::kHeadless},
+      {"", false, byTerminal},
+      {"window", true, byTerminal},
+      {"TTY", true, byTerminal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string errors = Reload("ARVOS_DISPLAY", c.value);
+    ExpectReport(errors, c.invalid, "ARVOS_DISPLAY", c.value);
+    EXPECT_EQ(arvos::HostSettings().display, c.display);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+// The arvos command, run as a real process on the fixture's host root: init and repair, path,
+// the profile verbs, the exact JSON dump, help and bad use, and a damaged profile database.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "arvos/config.h"
+#include "arvos/host.h"
+#include "arvos/root.h"
+#include "host/host.h"
+#include "tests/support/temp_host.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Arms the watchdog for one test and disarms it at the end, so it cannot fire in a later test.
+struct Watchdog {
+  explicit Watchdog(unsigned seconds) { testing_support::ArmWatchdog(seconds); }
+  ~Watchdog() { ::alarm(0); }
+};
+
+struct Outcome {
+  int status = -1;  // the exit status; 128 + the signal when the command was killed
+  std::string out, err;
+};
+
+using Words = std::vector<std::string>;
+
+// What every host's profile holds from its start: the shell records the desktop's location.
+const std::string kDesktopApp = "ZL_Deskscape:Location";
+const std::string kDesktopPlain = "[ZL_Deskscape:Location]\n<DS_DESKTOP>=65536\n";
+const std::string kDesktopJson = "  \"ZL_Deskscape:Location\": {\n    \"<DS_DESKTOP>\": \"65536\"\n  }";
+
+class CommandTest : public testing_support::TempHost {
+ protected:
+  void SetUp() override {
+    TempHost::SetUp();
+    std::string pattern = (fs::temp_directory_path() / "arvos-command-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    outputs_ = pattern;
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(outputs_, ec);
+    TempHost::TearDown();
+  }
+
+  // Runs `arvos WORDS...` in this process's environment (so with its ARVOS_ROOT), or with
+  // ARVOS_ROOT set to `root` when one is given.
+  Outcome Run(const Words& words, const std::string& root = "") {
+    // Everything the child needs is made before the fork: it only redirects and executes.
+    Words args{ARVOS_COMMAND};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    Words env;
+    for (char** e = environ; *e; ++e)
+      if (root.empty() || !std::string_view(*e).starts_with("ARVOS_ROOT=")) env.push_back(*e);
+    if (!root.empty()) env.push_back("ARVOS_ROOT=" + root);
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string outPath = outputs_ + "/stdout", errPath = outputs_ + "/stderr";
+
+    Watchdog watchdog(60);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(126);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    Outcome outcome;
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+      ADD_FAILURE() << "could not run " << ARVOS_COMMAND;
+      return outcome;
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    return outcome;
+  }
+
+  static std::string Shown(const Words& words) {
+    std::string text = "arvos";
+    for (const std::string& word : words) text += " " + word;
+    return text;
+  }
+
+  std::string outputs_;
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Stderr holds `part`; with no part, stderr is empty.
+void ExpectErrors(const std::string& err, const char* part) {
+  if (part) {
+    EXPECT_TRUE(Contains(err, part)) << err;
+  } else {
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST_F(CommandTest, InitCreatesTheRoot) {
+  std::string root = root_ + "/new/host";
+  Outcome first = Run({"init"}, root);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(ReadFile(root + "/arvos.conf"), arvos::DefaultConfigText());
+  EXPECT_EQ(ReadFile(root + "/drive_c/ARVOS/DLL/ZLWIN.DLL"), arvos::kWindowLibraryStub);
+  EXPECT_TRUE(fs::is_directory(root + "/drive_c/ARVOS/HELP"));
+  EXPECT_TRUE(fs::is_regular_file(root + "/profile.db"));
+  for (const char* item : {"/arvos.conf", "/drive_c/ARVOS/HELP", "/drive_c/ARVOS/DLL/ZLWIN.DLL"})
+    EXPECT_TRUE(Contains(first.out, "created " + root + item + "\n")) << first.out;
+  EXPECT_TRUE(first.out.ends_with("host root " + root + " is ready\n")) << first.out;
+
+  Outcome again = Run({"init"}, root);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, "host root " + root + " is ready (nothing was missing)\n");
+}
+
+TEST_F(CommandTest, InitRepairsWhatIsMissingAndKeepsAnEditedConfig) {
+  ASSERT_EQ(Run({"init"}).status, 0);
+  const std::string edited = "# mine\nversion = 21.0\ndrive C = drive_c\n";
+  WriteFile(root_ + "/arvos.conf", edited);
+  fs::remove(root_ + "/drive_c/ARVOS/DLL/ZLWIN.DLL");
+  fs::remove_all(root_ + "/drive_c/ARVOS/HELP");
+
+  Outcome repair = Run({"init"});
+  EXPECT_EQ(repair.status, 0) << repair.err;
+  EXPECT_EQ(repair.out, "created " + root_ + "/drive_c/ARVOS/HELP\n" +
+                            "created " + root_ + "/drive_c/ARVOS/DLL/ZLWIN.DLL\n" +
+                            "host root " + root_ + " is ready\n");
+  EXPECT_EQ(ReadFile(root_ + "/drive_c/ARVOS/DLL/ZLWIN.DLL"), arvos::kWindowLibraryStub);
+  EXPECT_TRUE(fs::is_directory(root_ + "/drive_c/ARVOS/HELP"));
+  EXPECT_EQ(ReadFile(root_ + "/arvos.conf"), edited);
+}
+
+TEST_F(CommandTest, PathShowsTheLinuxPathWithItsCaseOnDisk) {
+  struct Case {
+    const char* arvosPath;
+    int status;
+    std::string out;
+    const char* error;  // a part of stderr; null: stderr empty
+  };
+  ASSERT_EQ(Run({"init"}).status, 0);
+  const Case cases[] = {
+      {"c:\\arvos\\dll\\zlwin.dll", 0, root_ + "/drive_c/ARVOS/DLL/ZLWIN.DLL\n", nullptr},
+      {"C:/Arvos/Help", 0, root_ + "/drive_c/ARVOS/HELP\n", nullptr},
+      {"Q:\\ARVOS\\DLL", 1, "", "'Q:\\ARVOS\\DLL' is not a valid Arvos path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arvosPath);
+    Outcome result = Run({"path", c.arvosPath});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    ExpectErrors(result.err, c.error);
+  }
+}
+
+TEST_F(CommandTest, ProfileVerbsInASession) {
+  struct Step {
+    Words words;
+    int status;
+    std::string out;
+    const char* error;  // a part of stderr; null: stderr empty
+  };
+  const Step steps[] = {
+      {{"profile", "list"}, 0, kDesktopApp + "\n", nullptr},
+      {{"profile", "set", "App", "Key", "value"}, 0, "", nullptr},
+      {{"profile", "set", "App", "Other", "42"}, 0, "", nullptr},
+      {{"profile", "set", "Second", "K", "v"}, 0, "", nullptr},
+      {{"profile", "get", "App", "Key"}, 0, "value\n", nullptr},
+      {{"profile", "list"}, 0, kDesktopApp + "\nApp\nSecond\n", nullptr},
+      {{"profile", "list", "App"}, 0, "Key\nOther\n", nullptr},
+      {{"profile", "set", "App", "Key", "new value"}, 0, "", nullptr},
+      {{"profile", "list", "App"}, 0, "Key\nOther\n", nullptr},  // a replaced key keeps its place
+      {{"profile", "get", "App", "Key"}, 0, "new value\n", nullptr},
+      {{"profile", "get", "app", "Key"}, 1, "", "no key 'Key' in application 'app'"},
+      {{"profile", "delete", "App", "Key"}, 0, "", nullptr},
+      {{"profile", "get", "App", "Key"}, 1, "", "no key 'Key' in application 'App'"},
+      {{"profile", "delete", "App", "Key"}, 1, "", "nothing to delete"},
+      {{"profile", "delete", "Second"}, 0, "", nullptr},
+      {{"profile", "delete", "Second"}, 1, "", "nothing to delete"},
+      {{"profile", "list"}, 0, kDesktopApp + "\nApp\n", nullptr},
+      {{"profile", "list", "Nobody"}, 0, "", nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(Shown(step.words));
+    Outcome result = Run(step.words);
+    EXPECT_EQ(result.status, step.status);
+    EXPECT_EQ(result.out, step.out);
+    ExpectErrors(result.err, step.error);
+  }
+  // The command stores a text as the host does, with its terminating zero.
+  arvos::ResetHost();
+  std::uint32_t size = 0;
+  EXPECT_TRUE(ProfileQuerySize(UserProfile, "App", "Other", &size));
+  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(ProfileQueryInt(UserProfile, "App", "Other", 0), 42);
+}
+
+TEST_F(CommandTest, ProfileDumpExactText) {
+  struct Entry {
+    const char* app;
+    const char* key;
+    std::string value;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    Words words;
+    std::string out;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"fresh host, JSON", {}, {"profile", "dump", "--json"}, "{\n" + kDesktopJson + "\n}\n"},
+      {"fresh host, plain", {}, {"profile", "dump"}, kDesktopPlain},
+      {"one text, JSON", {{"App", "Key", "value\0"s}}, {"profile", "dump", "--json"},
+       "{\n" + kDesktopJson + ",\n  \"App\": {\n    \"Key\": \"value\"\n  }\n}\n"},
+      {"one text, plain", {{"App", "Key", "value\0"s}}, {"profile", "dump"}, kDesktopPlain + "[App]\nKey=value\n"},
+      {"bytes and escapes, JSON",
+       {{"App", "Text", "value\0"s},
+        {"App", "Bytes", "a\x01\xC3\xA9\x7F"s},
+        {"App", "Two zeros", "ab\0\0"s},
+        {"Other", "Q\"\\", "x\\y\"z\0"s},
+        {"Other", "Empty", ""s}},
+       {"profile", "dump", "--json"},
+       "{\n" + kDesktopJson + R"(,
+  "App": {
+    "Text": "value",
+    "Bytes": "a\\x01\\xC3\\xA9\\x7F",
+    "Two zeros": "ab\\x00"
+  },
+  "Other": {
+    "Q\"\\": "x\\y\"z",
+    "Empty": ""
+  }
+}
+)"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSetting("ARVOS_ROOT", root_ + "/case" + std::to_string(++number));
+    for (const Entry& e : c.entries)
+      ASSERT_TRUE(ProfileWriteData(UserProfile, e.app, e.key, e.value.data(), static_cast<std::uint32_t>(e.value.size())));
+    arvos::ResetHost();
+    Outcome result = Run(c.words);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(CommandTest, HelpListsTheCommands) {
+  for (const char* flag : {"--help", "help", "-h"}) {
+    SCOPED_TRACE(flag);
+    Outcome help = Run({flag});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* command : {"init", "drives", "path ARVOSPATH", "profile list", "profile get", "profile set",
+                                "profile delete", "profile dump [--json]"})
+      EXPECT_TRUE(Contains(help.out, command)) << command;
+  }
+  Outcome bare = Run({});
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_TRUE(Contains(bare.err, "usage: arvos")) << bare.err;
+}
+
+TEST_F(CommandTest, BadUseExitsTwoAndTouchesNothing) {
+  struct Case {
+    Words words;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"init", "now"}, "init takes no arguments"},
+      {{"drives", "C"}, "drives takes no arguments"},
+      {{"path"}, "path takes one Arvos path"},
+      {{"path", "C:\\A", "C:\\B"}, "path takes one Arvos path"},
+      {{"profile"}, "profile needs list, get, set, delete or dump"},
+      {{"profile", "frob"}, "unknown profile command 'frob'"},
+      {{"profile", "list", "App", "Key"}, "profile list takes at most an application"},
+      {{"profile", "get", "App"}, "profile get takes an application and a key"},
+      {{"profile", "set", "App", "Key"}, "profile set takes an application, a key and a value"},
+      {{"profile", "delete"}, "profile delete takes an application and perhaps a key"},
+      {{"profile", "delete", "App", "Key", "More"}, "profile delete takes an application and perhaps a key"},
+      {{"profile", "dump", "--xml"}, "profile dump takes only --json"},
+      {{"profile", "dump", "--json", "--json"}, "profile dump takes only --json"},
+  };
+  const std::string root = root_ + "/untouched";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.words));
+    Outcome result = Run(c.words, root);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(Contains(result.err, std::string("arvos: ") + c.error)) << result.err;
+    EXPECT_TRUE(Contains(result.err, "arvos --help")) << result.err;
+    EXPECT_FALSE(fs::exists(root));
+  }
+}
+
+TEST_F(CommandTest, DamagedProfileIsReportedAndLeftAsItIs) {
+  struct Damage {
+    const char* name;
+    std::string (*damage)(const std::string& good);
+  };
+  const Damage damages[] = {
+      {"not a database", [](const std::string&) { return std::string("profile data, written by hand\n"); }},
+      {"table page overwritten",
+       [](const std::string& good) { return good.substr(0, 4096) + std::string(4096, '\xFF') + good.substr(8192); }},
+      {"cut after its header", [](const std::string& good) { return good.substr(0, 100); }},
+  };
+  const Words commands[] = {
+      {"profile", "dump", "--json"}, {"profile", "dump"},      {"profile", "list"},
+      {"profile", "get", "App", "Key"}, {"profile", "set", "App", "Key", "v"}, {"profile", "delete", "App"},
+      {"init"},
+  };
+  ASSERT_EQ(Run({"init"}).status, 0);
+  ASSERT_EQ(Run({"profile", "set", "App", "Key", "value"}).status, 0);
+  const std::string database = root_ + "/profile.db";
+  const std::string good = ReadFile(database);
+  ASSERT_GE(good.size(), 3 * 4096u);  // the overwritten page exists
+
+  for (const Damage& d : damages) {
+    const std::string damaged = d.damage(good);
+    WriteFile(database, damaged);
+    for (const Words& words : commands) {
+      SCOPED_TRACE(std::string(d.name) + ": " + Shown(words));
+      Outcome result = Run(words);
+      EXPECT_EQ(result.status, 1);
+      // Nothing that could pass for a profile, such as an empty "{}".
+      EXPECT_EQ(result.out, "");
+      EXPECT_TRUE(Contains(result.err, "arvos: the profile database " + database + " is damaged")) << result.err;
+      EXPECT_FALSE(Contains(result.err, "no key")) << result.err;
+      EXPECT_FALSE(Contains(result.err, "nothing to delete")) << result.err;
+      EXPECT_TRUE(ReadFile(database) == damaged) << "the damaged file was changed";
+    }
+  }
+}
+
+}  // namespace
