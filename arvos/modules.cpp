@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "arvos/ascii.h"
 #include "arvos/files.h"
@@ -73,6 +74,13 @@ std::optional<std::string> ModuleTable::SearchLibpath(std::string_view bareName)
   return std::nullopt;
 }
 
+bool ModuleTable::IsBuiltinFile(const std::string& linuxPath) const {
+  // The stub stands for the built-in module however it is named: by bare name or by path.
+  auto stub = SearchLibpath(kBuiltinName);
+  std::error_code ec;
+  return stub && std::filesystem::equivalent(*stub, linuxPath, ec);
+}
+
 ReturnCode ModuleTable::Load(std::string_view name, ModuleHandle* handle, std::string* failName) {
   *handle = 0;
   std::string linuxPath;
@@ -86,7 +94,7 @@ ReturnCode ModuleTable::Load(std::string_view name, ModuleHandle* handle, std::s
     rc = r.MissingCode();
     linuxPath = r.linuxPath;
   }
-  if (rc == code::kOk) rc = LoadFile(linuxPath, EqualsIgnoringCase(name, kBuiltinName), handle);
+  if (rc == code::kOk) rc = LoadFile(linuxPath, IsBuiltinFile(linuxPath), handle);
   // A missing module is named too: the caller's message needs it most then.
   if (rc != code::kOk && failName) *failName = FailedFileName(name, linuxPath);
   return rc;

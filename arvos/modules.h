@@ -54,6 +54,7 @@ class ModuleTable {
     unsigned references = 0;
   };
 
+  bool IsBuiltinFile(const std::string& linuxPath) const;
   ReturnCode LoadFile(const std::string& linuxPath, bool builtin, ModuleHandle* handle);
   void* OpenLibrary(const std::string& linuxPath);
 

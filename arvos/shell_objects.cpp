@@ -134,6 +134,8 @@ ObjectHandle Shell::Insert(std::string_view className, const std::string& title,
 }
 
 bool Shell::Update(ObjectHandle handle, const std::string* title, const SetupPairs& pairs) {
+  // The desktop is the shell's own: its id and title are not for programs to change.
+  if (handle == kDesktop) return false;
   auto found = Object(handle);
   if (!found) return false;
   ShellObject o = *found;

@@ -84,7 +84,9 @@ ThreadId ThreadStart(void (*entry)(void*), void* argument, std::size_t stackSize
 }
 
 std::chrono::milliseconds ScaledWait(std::uint32_t milliseconds) {
-  double scaled = std::round(static_cast<double>(milliseconds) * HostSettings().timescale);
+  // Clamped to a year: a huge time scale must not overflow the clock's arithmetic.
+  constexpr double kLongest = 365.0 * 24 * 3600 * 1000;
+  double scaled = std::min(std::round(static_cast<double>(milliseconds) * HostSettings().timescale), kLongest);
   return std::chrono::milliseconds(static_cast<std::int64_t>(scaled));
 }
 

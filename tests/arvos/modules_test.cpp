@@ -162,6 +162,14 @@ TEST_F(Modules, BuiltinWindowModule) {
   EXPECT_EQ(Table().Free(handle), 0u);
   EXPECT_EQ(Table().Free(handle), 0u);
 
+  // Its stub named by path is the same built-in module, whether or not it is loaded already.
+  Handle byPath = 0;
+  ASSERT_EQ(Load("c:\\arvos\\dll\\zlwin.dll", &byPath), 0u);
+  ASSERT_EQ(Load("ZLWIN", &again), 0u);
+  EXPECT_EQ(again, byPath);
+  EXPECT_EQ(Table().Free(again), 0u);
+  EXPECT_EQ(Table().Free(byPath), 0u);
+
   // The module is built in, but it is found through its file like any other.
   ASSERT_EQ(arvos::FileDelete(arvos::TheHost().Drives(), "C:\\ARVOS\\DLL\\ZLWIN.DLL"), 0u);
   std::string failName;

@@ -457,6 +457,15 @@ TEST_F(ShellObjects, DestroyRefusals) {
   EXPECT_EQ(Value(kLocation, kDesktopId), DecimalValue(Shell::kDesktop));
 }
 
+// The desktop belongs to the shell: no setup may take its id or change its title.
+TEST_F(ShellObjects, TheDesktopCannotBeChanged) {
+  EXPECT_FALSE(ShellSetObjectData(Shell::kDesktop, "OBJECTID=<MINE>"));
+  EXPECT_FALSE(ShellSetObjectData(Shell::kDesktop, "OBJECTID="));
+  EXPECT_EQ(ShellCreateObject("DSFolder", "Renamed", "OBJECTID=<DS_DESKTOP>", kDesktopId, kUpdateIfExists), 0u);
+  EXPECT_EQ(ShellQueryObject(kDesktopId), Shell::kDesktop);
+  EXPECT_EQ(arvos::TheHost().Desktop().Object(Shell::kDesktop)->title, "Desktop");
+}
+
 // --- Persistence ---
 
 TEST_F(ShellObjects, ClassesAndObjectsOutliveTheHost) {

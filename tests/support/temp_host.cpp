@@ -38,6 +38,7 @@ void TempHost::SetUp() {
 }
 
 void TempHost::TearDown() {
+  ::alarm(0);  // a watchdog armed by this test must not fire in the next one
   arvos::ResetHost();
   std::error_code ec;
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);

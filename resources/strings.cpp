@@ -1,0 +1,58 @@
+// The installer's message texts by message id: first the progress texts of an installation,
+// then the general ones. Plain ASCII; "\r\r" breaks a paragraph, and some sentences are
+// followed by two blanks, as the texts are shown exactly as stored. 269 is empty on purpose:
+// the catalogue then shows its missing-text in its place.
+#include "resources/resources.h"
+
+const arvos::window::StringResource StringResources[kStringResourceCount] = {
+    {1024, "Registering Calendar, Address Book..."},
+    {1025, "Unable to register Calendar class.  Continue?"},
+    {1026, "Preparing to register Calendar classes..."},
+    {1027, "Creating Calendar folders..."},
+    {1028, "Ovani Folder"},
+    {1029, "Places"},
+    {1030, "Event Templates"},
+    {1031, "Registering Alarm and Time classes..."},
+    {1032, "Unable to register Time class.  Continue?"},
+    {1033, "Unable to register Alarm class.  Continue?"},
+    {1034, "Registering Place class..."},
+    {1035, "Unable to register Place class.  Continue?"},
+    {1036, "Creating Places..."},
+
+    {256,
+     "The installation was interrupted by a program exception in source file %0, line %2.\r\r"
+     "Please report this problem to the author."},
+    {257,
+     "FileCopy failed with a return code of %0.  Type HELP SYS%1 at an Arvos command prompt for a list of "
+     "possible causes of the error."},
+    {258, "About to reinstall %0.\r\r%1 will be copied to %2 and %3 will be copied to %4.\r\rContinue?"},
+    {259, "About to install %0.\r\r%1 will be copied to %2 and %3 will be copied to %4.\r\rContinue?"},
+    {260, "Successfully uninstalled.\r\rDo you want to delete %0 and %1?"},
+    {261,
+     "Unable to access %0 and %1.  These files should be on the same directory as %2 and have read access.\r\r"
+     "Please check and restart installation."},
+    {262,
+     "This system is not running Arvos Kite.  %0 is not supported on other versions of Arvos.\r\r"
+     "Do you want to continue installation?"},
+    {263, "Ovani"},
+    {264, "Version %0 (%1, %2)"},
+    {265, "Path '%0' is not valid."},
+    {266, "Ovani - Installation (%0)"},
+    {267, "Successfully uninstalled."},
+    {268,
+     "Ovani is protected by copyright.  All rights reserved by the Ovani Author.\r\r"
+     "Ovani may be used only under the terms of its license agreement with the author.\r\r"
+     "Contact: The Ovani Author, ovani-author@example.invalid"},
+    {269, ""},
+    {270, "Installation did not succeed."},
+    {271, "Successfully installed."},
+    {272, "Copying %0 and %1..."},
+    {273, "Loading %0..."},
+    {274, "DLL '%0' not found."},
+    {275, "DLL '%0' is corrupted.  Verify you downloaded it correctly and try again."},
+    {276,
+     "ModuleLoad failed with a return code of %0.  Type HELP SYS%1 at an Arvos command prompt for a list of "
+     "possible causes of the error."},
+    {277, "Installed with error(s)."},
+    {278, "Installed with %0 error(s)."},
+};

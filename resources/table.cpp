@@ -1,0 +1,22 @@
+// The one table through which the window system finds the installer's resources.
+#include <iterator>
+
+#include "resources/resources.h"
+
+namespace {
+
+using arvos::window::BinaryResource;
+
+constexpr std::uint32_t kLogoBitmapId = 2;
+constexpr std::uint32_t kProgramPointerId = 1;
+
+constexpr BinaryResource kBitmaps[] = {{kLogoBitmapId, LogoBitmap, kLogoBitmapSize}};
+constexpr BinaryResource kPointers[] = {{kProgramPointerId, ProgramPointer, kProgramPointerSize}};
+
+}  // namespace
+
+// constinit: other files' static initialisers may already look resources up.
+constinit const arvos::window::ResourceTable ProgramResources = {
+    DialogTemplates, kDialogTemplateCount, StringResources, kStringResourceCount,
+    kBitmaps,        std::size(kBitmaps),  kPointers,       std::size(kPointers),
+};
