@@ -45,6 +45,9 @@ struct ShellObject {
   bool open = false;
 };
 
+// Told of every object that opens (OPEN=DEFAULT), so that the display can show it.
+void SetOpenObserver(void (*observer)(const ShellObject& object));
+
 // The services handed to class hooks: profile access on the shell's own database.
 const ArvosHostServices& HookServices();
 

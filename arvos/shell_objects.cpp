@@ -44,7 +44,11 @@ std::string HandleValue(ObjectHandle handle) {
   return text;
 }
 
+void (*gOpenObserver)(const ShellObject&) = nullptr;
+
 }  // namespace
+
+void SetOpenObserver(void (*observer)(const ShellObject& object)) { gOpenObserver = observer; }
 
 std::optional<ShellObject> Shell::Object(ObjectHandle handle) {
   std::lock_guard lock(db_.Lock());
@@ -130,6 +134,7 @@ ObjectHandle Shell::Insert(std::string_view className, const std::string& title,
   o.handle = static_cast<ObjectHandle>(sqlite3_last_insert_rowid(db_.Handle()));
   if (!Record(o)) return 0;
   Notify(o, pairs, &ArvosClassDescriptor::created);
+  if (o.open && gOpenObserver) gOpenObserver(o);
   return o.handle;
 }
 
@@ -151,6 +156,7 @@ bool Shell::Update(ObjectHandle handle, const std::string* title, const SetupPai
   w.Bind(5, std::int64_t{o.open});
   if (!w.Run() || !Record(o)) return false;
   Notify(o, pairs, &ArvosClassDescriptor::setup);
+  if (SetupValue(pairs, kOpenKey) && gOpenObserver) gOpenObserver(o);
   return true;
 }
 

@@ -141,7 +141,7 @@ std::optional<std::uint64_t> MatchFault(const char* operation, std::initializer_
   return std::nullopt;
 }
 
-void TraceCall(const char* operation, std::initializer_list<TraceArg> args, std::int64_t result) {
+void TraceCall(const char* operation, std::initializer_list<TraceArg> args, const std::string& result) {
   std::lock_guard lock(gMutex);
   int fd = Current().traceFd;
   if (fd < 0) return;
@@ -153,7 +153,7 @@ void TraceCall(const char* operation, std::initializer_list<TraceArg> args, std:
     line += arg.Traced();
   }
   line += "\t=";
-  line += std::to_string(result);
+  line += result;
   line += '\n';
   // One write to a file opened for appending: lines of threads and processes never mix.
   [[maybe_unused]] auto written = ::write(fd, line.data(), line.size());

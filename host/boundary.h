@@ -47,12 +47,19 @@ bool BoundaryActive();
 std::optional<std::uint64_t> MatchFault(const char* operation, std::initializer_list<TraceArg> args);
 
 // Appends one line for the call to the trace file, when there is one.
-void TraceCall(const char* operation, std::initializer_list<TraceArg> args, std::int64_t result);
+void TraceCall(const char* operation, std::initializer_list<TraceArg> args, const std::string& result);
+
+// How a result is written to the trace: decimal unless an operation names its results.
+template <typename Result>
+std::string ResultText(Result result) {
+  return std::to_string(static_cast<std::int64_t>(result));
+}
 
 // Runs one operation through the boundary. `call` performs it and returns its result; a
 // matching fault rule returns the rule's number instead (0 = false / no handle).
-template <typename Result, typename Call>
-Result Perform(const char* operation, std::initializer_list<TraceArg> args, Call&& call) {
+template <typename Result, typename Call, typename Text = std::string (*)(Result)>
+Result Perform(const char* operation, std::initializer_list<TraceArg> args, Call&& call,
+               Text text = &ResultText<Result>) {
   if (!BoundaryActive()) return call();
   Result result;
   if (auto fault = MatchFault(operation, args)) {
@@ -61,7 +68,7 @@ Result Perform(const char* operation, std::initializer_list<TraceArg> args, Call
   } else {
     result = call();
   }
-  TraceCall(operation, args, static_cast<std::int64_t>(result));
+  TraceCall(operation, args, text(result));
   return result;
 }
 

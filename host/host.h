@@ -6,3 +6,4 @@
 #include "host/shell.h"
 #include "host/system.h"
 #include "host/types.h"
+#include "host/window.h"

@@ -1,6 +1,7 @@
 #include "host/system.h"
 
 #include "arvos/system.h"
+#include "arvos/window/queue.h"
 #include "host/boundary.h"
 
 ReturnCode SystemQueryVersion(std::uint32_t* major, std::uint32_t* minor) {
@@ -33,5 +34,10 @@ ReturnCode EventPost(EventHandle event) {
 }
 
 ReturnCode EventWait(EventHandle event, std::uint32_t milliseconds) {
-  return host::Perform<ReturnCode>("EventWait", {milliseconds}, [&] { return arvos::EventWait(event, milliseconds); });
+  // A thread with a message queue keeps serving sends while it waits, so that a window
+  // thread in a pause never blocks another thread's send to it.
+  return host::Perform<ReturnCode>("EventWait", {milliseconds}, [&] {
+    return arvos::window::CurrentQueue() ? arvos::window::EventWaitServing(event, milliseconds)
+                                         : arvos::EventWait(event, milliseconds);
+  });
 }

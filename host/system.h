@@ -13,5 +13,6 @@ ThreadId ThreadStart(void (*entry)(void*), void* argument, std::uint32_t stackSi
 // An unnamed event, private to the process, created not posted.
 ReturnCode EventCreate(EventHandle* event);
 ReturnCode EventPost(EventHandle event);
-// Waits until the event is posted or the time (under the host's time scale) has passed.
+// Waits until the event is posted or the time (under the host's time scale) has passed; on a
+// thread with a message queue, serving sends to it meanwhile.
 ReturnCode EventWait(EventHandle event, std::uint32_t milliseconds);

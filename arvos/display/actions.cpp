@@ -1,0 +1,86 @@
+#include "arvos/display/actions.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace arvos::display {
+namespace {
+
+struct Word {
+  const char* name;
+  Action::Kind kind;
+  int fields;  // words after the name, separated by ":"; -1: the rest is one text
+};
+
+const Word kWords[] = {
+    {"yes", Action::Kind::kYes, 0},         {"no", Action::Kind::kNo, 0},
+    {"ok", Action::Kind::kOk, 0},           {"enter", Action::Kind::kEnter, 0},
+    {"press", Action::Kind::kPress, 1},     {"type", Action::Kind::kType, 2},
+    {"check", Action::Kind::kCheck, 1},     {"uncheck", Action::Kind::kUncheck, 1},
+    {"key", Action::Kind::kKey, -1},        {"close", Action::Kind::kClose, 0},
+};
+
+bool ParseId(const std::string& text, std::uint32_t* id) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *id);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string Trim(const std::string& s) {
+  auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+}  // namespace
+
+std::optional<Action> ParseAction(const std::string& raw, std::string* error) {
+  std::string text = Trim(raw);
+  auto colon = text.find(':');
+  std::string name = text.substr(0, colon);
+  std::string rest = colon == std::string::npos ? "" : text.substr(colon + 1);
+  for (const Word& w : kWords) {
+    if (name != w.name) continue;
+    Action action{w.kind, 0, {}, text};
+    bool ok = true;
+    if (w.fields == 0) ok = colon == std::string::npos;
+    else if (w.fields == -1) {
+      ok = !rest.empty();
+      action.text = rest;
+    }
+    else if (w.fields == 1) ok = ParseId(rest, &action.control);
+    else {
+      // type:ID:TEXT keeps everything after the second ":" as the text, colons included.
+      auto second = rest.find(':');
+      ok = second != std::string::npos && ParseId(rest.substr(0, second), &action.control);
+      if (ok) action.text = rest.substr(second + 1);
+    }
+    if (ok) return action;
+    *error = "'" + text + "' is not " + name + (w.fields == 2 ? ":ID:TEXT" : w.fields == 1 ? ":ID" : w.fields ? ":NAME" : "");
+    return std::nullopt;
+  }
+  *error = "'" + text + "' is not an action (yes, no, ok, enter, press:ID, type:ID:TEXT, check:ID, uncheck:ID, key:NAME, close)";
+  return std::nullopt;
+}
+
+std::vector<Action> ParseActions(const std::string& setting, std::vector<std::string>* errors) {
+  std::vector<std::string> items;
+  if (setting.starts_with("@")) {
+    std::ifstream file(setting.substr(1));
+    if (!file) errors->push_back("cannot read the actions file " + setting.substr(1));
+    for (std::string line; std::getline(file, line);) items.push_back(line);
+  } else {
+    std::stringstream in(setting);
+    for (std::string item; std::getline(in, item, ';');) items.push_back(item);
+  }
+  std::vector<Action> actions;
+  for (const std::string& item : items) {
+    if (Trim(item).empty()) continue;
+    std::string error;
+    if (auto action = ParseAction(item, &error)) actions.push_back(std::move(*action));
+    else errors->push_back(error);
+  }
+  return actions;
+}
+
+}  // namespace arvos::display

@@ -1,0 +1,10 @@
+// Displays show the window model to a person and turn their input into raw messages. One is
+// chosen by ARVOS_DISPLAY when the process first opens the window system.
+#pragma once
+
+namespace arvos::display {
+
+// Starts the display of the settings, once per process.
+void StartDisplay();
+
+}  // namespace arvos::display
