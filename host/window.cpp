@@ -1,6 +1,7 @@
 #include "host/window.h"
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -42,6 +43,15 @@ std::uint32_t CopyOut(const std::optional<std::string>& text, char* buffer, std:
   return written ? written - 1 : 0;
 }
 
+// A program hands its table over as it starts (RunProgram); one linked in without that, such
+// as a test, is found by its symbol before the first resource is looked up.
+void EnsureProgramResources() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!win::ProgramResourceTable()) win::SetProgramResources(&ProgramResources);
+  });
+}
+
 win::WindowHandle Control(WindowHandle dialog, std::uint32_t id) { return win::ControlWindow(dialog, id); }
 
 }  // namespace
@@ -49,7 +59,7 @@ win::WindowHandle Control(WindowHandle dialog, std::uint32_t id) { return win::C
 AnchorHandle WindowInitialize(std::uint32_t options) {
   return host::Perform<AnchorHandle>("WindowInitialize", {options}, [&] {
     if (tAnchor) return tAnchor;
-    win::SetProgramResources(&ProgramResources);
+    EnsureProgramResources();
     arvos::display::StartDisplay();
     tAnchor = gNextHandle++;
     return tAnchor;
@@ -105,6 +115,7 @@ MessageResult MessageSend(WindowHandle window, std::uint32_t message, MessagePar
 WindowHandle DialogLoad(WindowHandle parent, WindowHandle owner, WindowProcedure procedure, ModuleHandle resources,
                         std::uint32_t dialogId, const void* creationData) {
   return host::Perform<WindowHandle>("DialogLoad", {Hex(parent), Hex(owner), resources, dialogId}, [&] {
+    EnsureProgramResources();
     const win::DialogTemplate* t = win::FindDialog(resources, dialogId);
     return t ? win::DialogLoad(parent, owner, procedure, *t, creationData) : WindowHandle{0};
   }, &WindowText);
@@ -189,7 +200,10 @@ bool WindowSetStyle(WindowHandle window, std::uint32_t style) {
 
 BitmapHandle BitmapLoad(ModuleHandle resources, std::uint32_t bitmapId) {
   return host::Perform<BitmapHandle>("BitmapLoad", {resources, bitmapId},
-                                     [&] { return win::BitmapLoad(resources, bitmapId); });
+                                     [&] {
+                                       EnsureProgramResources();
+                                       return win::BitmapLoad(resources, bitmapId);
+                                     });
 }
 
 bool ControlSetBitmap(WindowHandle control, BitmapHandle bitmap) {
@@ -216,7 +230,8 @@ bool WindowPlace(WindowHandle window, std::int32_t x, std::int32_t y, std::uint3
   return host::Perform<bool>("WindowPlace", {Hex(window), x, y, Hex(flags)}, [&] {
     int nx = x, ny = y, cx = 0, cy = 0;
     if (!(flags & kPlaceMove) && !win::QueryRect(window, &nx, &ny, &cx, &cy)) return false;
-    return win::Place(window, nx, ny, flags & (kPlaceTop | kPlaceShow | kPlaceActivate));
+    // Activation is the modal loop's: the window on top of the modal windows takes the input.
+    return win::Place(window, nx, ny, flags & (kPlaceTop | kPlaceActivate), flags & kPlaceShow);
   });
 }
 
@@ -261,5 +276,8 @@ std::uint32_t MenuQueryItemAttr(WindowHandle menu, std::uint32_t item, bool incl
 
 std::uint32_t StringLoad(ModuleHandle resources, std::uint32_t id, std::uint32_t size, char* buffer) {
   return host::Perform<std::uint32_t>("StringLoad", {resources, id, size},
-                                      [&] { return CopyOut(win::FindString(resources, id), buffer, size); });
+                                      [&] {
+                                        EnsureProgramResources();
+                                        return CopyOut(win::FindString(resources, id), buffer, size);
+                                      });
 }

@@ -33,4 +33,8 @@ void StartDisplay() {
   });
 }
 
+void StopDisplay() {
+  // The headless display holds nothing of the terminal's.
+}
+
 }  // namespace arvos::display

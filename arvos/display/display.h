@@ -7,4 +7,7 @@ namespace arvos::display {
 // Starts the display of the settings, once per process.
 void StartDisplay();
 
+// Gives the terminal back as it was found; the process is about to end.
+void StopDisplay();
+
 }  // namespace arvos::display

@@ -124,15 +124,13 @@ bool QueryRect(WindowHandle window, int* x, int* y, int* cx, int* cy) {
   return true;
 }
 
-bool Place(WindowHandle window, int x, int y, bool raiseShowActivate) {
+bool Place(WindowHandle window, int x, int y, bool raise, bool show) {
   Model& model = Model::Get();
   return Modify(window, [&](Window& w) {
     w.x = x;
     w.y = y;
-    if (raiseShowActivate) {
-      w.style |= kStyleVisible;
-      w.z = ++model.topZ;
-    }
+    if (raise) w.z = ++model.topZ;
+    if (show) w.style |= kStyleVisible;
     return true;
   });
 }

@@ -38,8 +38,8 @@ bool SetStyle(WindowHandle window, std::uint32_t style);
 bool SetBitmap(WindowHandle window, std::uint32_t bitmap);
 // Position and size in pixels, from the lower left corner of the screen.
 bool QueryRect(WindowHandle window, int* x, int* y, int* cx, int* cy);
-// Moves and sizes a window, raises it, shows it and activates it, in one step.
-bool Place(WindowHandle window, int x, int y, bool raiseShowActivate);
+// Moves a window, and raises it to the top and shows it when asked, in one step.
+bool Place(WindowHandle window, int x, int y, bool raise, bool show);
 
 // The system menu: item attributes, looked up in submenus when asked.
 bool MenuSetItemAttributes(WindowHandle menu, std::uint32_t item, bool includeSubmenus, std::uint32_t mask,

@@ -28,6 +28,8 @@ const T* ById(const T* rows, std::size_t count, std::uint32_t id) {
 
 void SetProgramResources(const ResourceTable* table) { gProgram = table; }
 
+const ResourceTable* ProgramResourceTable() { return gProgram; }
+
 const DialogTemplate* FindDialog(std::uint32_t module, std::uint32_t id) {
   const ResourceTable* t = TableOf(module);
   return t ? ById(t->dialogs, t->dialogCount, id) : nullptr;

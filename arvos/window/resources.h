@@ -14,6 +14,7 @@ inline constexpr const char* kResourceTableSymbol = "ArvosResourceTable";
 
 // The program's own resources; the program hands them over before it uses any.
 void SetProgramResources(const ResourceTable* table);
+const ResourceTable* ProgramResourceTable();
 
 const DialogTemplate* FindDialog(std::uint32_t module, std::uint32_t id);
 // The text of a string resource; empty for none.

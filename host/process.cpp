@@ -1,0 +1,39 @@
+#include "host/process.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "arvos/display/display.h"
+#include "arvos/host.h"
+#include "arvos/window/resources.h"
+
+namespace {
+
+// The Arvos path of the running program's file; argv[0] as given when it has none.
+std::string OwnArvosPath(const char* argv0) {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return argv0;
+  buffer[n] = '\0';
+  return arvos::TheHost().Drives().ArvosPathOf(buffer).value_or(argv0);
+}
+
+}  // namespace
+
+int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::window::ResourceTable* resources,
+               int argc, char** argv) {
+  arvos::window::SetProgramResources(resources);
+  std::string self = OwnArvosPath(argc > 0 ? argv[0] : "");
+  std::vector<char*> arguments(argv, argv + argc);
+  if (arguments.empty()) arguments.push_back(nullptr);
+  arguments[0] = self.data();
+  arguments.push_back(nullptr);
+  int code = entry(argc > 0 ? argc : 1, arguments.data());
+  arvos::display::StopDisplay();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}

@@ -1,0 +1,11 @@
+// How a program of the host starts and ends.
+#pragma once
+
+#include "arvos/window/templates.h"
+
+// Runs `entry` with argument 0 replaced by the program's own Arvos path (as the system passes
+// it) and the other arguments as given; then ends the process with its exit code, without
+// running destructors under threads that may still run.
+// `resources` is the program's own resource table.
+int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::window::ResourceTable* resources,
+               int argc, char** argv);

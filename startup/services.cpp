@@ -1,0 +1,9 @@
+#include "startup/services.h"
+
+#include "startup/state.h"
+
+void Pause(std::uint32_t milliseconds) { EventWait(InstallerState.pauseEvent, milliseconds); }
+
+ReturnCode TryLoadModule(char* failName, std::uint32_t failNameSize, const char* module, ModuleHandle* handle) {
+  return ModuleLoad(failName, failNameSize, module, handle);
+}

@@ -1,0 +1,111 @@
+#include "startup/startup.h"
+
+#include <cstring>
+
+#include "dialogs/installer_dialog.h"
+#include "dialogs/product_info.h"
+#include "startup/catalogue.h"
+#include "startup/paths.h"
+#include "startup/services.h"
+#include "startup/state.h"
+
+namespace {
+
+constexpr std::uint32_t kBoxStyleWarningYesNo =
+    arvos::window::box::kYesNo | arvos::window::box::kIconWarning | arvos::window::box::kDefault2 |
+    arvos::window::box::kMovable;
+constexpr std::uint32_t kBoxStyleErrorEnter =
+    arvos::window::box::kEnter | arvos::window::box::kIconError | arvos::window::box::kMovable;
+
+// Arvos Kite, 20.30, and later.
+bool SupportedVersion(std::uint32_t major, std::uint32_t minor) { return major > 20 || (major == 20 && minor >= 30); }
+
+bool VersionAccepted() {
+  std::uint32_t major = 0, minor = 0;
+  SystemQueryVersion(&major, &minor);
+  if (SupportedVersion(major, minor)) return true;
+  char text[kLoadBufferSize];
+  ExpandPlaceholders(text, sizeof text, CatalogueText(262), CatalogueText(kMsgProductName));
+  return MessageBox(kDesktop, 0, text, CatalogueText(kMsgInstallerCaption), 0, kBoxStyleWarningYesNo) ==
+         arvos::window::kAnswerYes;
+}
+
+void SetDefaultPaths(const char* argument0) {
+  ModuleHandle library = 0;
+  if (TryLoadModule(nullptr, 0, "ZLWIN", &library) != 0) return;
+  char libraryPath[kDirectorySize] = "";
+  ModuleQueryFileName(library, sizeof libraryPath, libraryPath);
+  ModuleFree(library);
+  ComputeDefaultPaths(libraryPath, argument0);
+}
+
+void ShowProductInformationAtStart() {
+  ProductInfoSetup setup{sizeof(ProductInfoSetup), 1, 0};
+  WindowHandle info = DialogLoad(kDesktop, 0, ProductInfoDialogProc, 0, kProductInfoDialogId, &setup);
+  DialogProcess(info);
+  if (info) WindowDestroy(info);
+}
+
+// Expands a text of the dialog (its title, or a control's) with the product name.
+void FillProductName(WindowHandle dialog, std::uint32_t controlId) {
+  char pattern[1024];
+  char text[1024];
+  if (controlId) ControlQueryText(dialog, controlId, sizeof pattern, pattern);
+  else WindowQueryText(dialog, sizeof pattern, pattern);
+  ExpandPlaceholders(text, sizeof text, pattern, CatalogueText(kMsgProductName));
+  if (controlId) ControlSetText(dialog, controlId, text);
+  else WindowSetText(dialog, text);
+}
+
+void RequestUnattendedInstall(WindowHandle dialog, int argumentCount, char** arguments) {
+  if (strcasecmp(arguments[1], "/USELIBPATH") == 0) ControlSetCheck(dialog, kFieldUseLibraryPath, true);
+  else ControlSetText(dialog, kFieldModuleDir, arguments[1]);
+  if (argumentCount > 2) ControlSetText(dialog, kFieldHelpDir, arguments[2]);
+  MessagePost(dialog, MSG_START_INSTALL, 0, 0);
+}
+
+bool SourcesReadable(const char* argument0) {
+  if (FileCanRead(InstallerState.sourceModulePath) && FileCanRead(InstallerState.sourceHelpPath)) return true;
+  char text[kLoadBufferSize];
+  ExpandPlaceholders(text, sizeof text, CatalogueText(261), kModuleFileName, kHelpFileName, argument0);
+  MessageBox(kDesktop, 0, text, CatalogueText(kMsgInstallerCaption), 0, kBoxStyleErrorEnter);
+  return false;
+}
+
+void Centre(WindowHandle dialog) {
+  std::int32_t x = 0, y = 0, cx = 0, cy = 0, screenCx = 0, screenCy = 0;
+  WindowQueryRect(dialog, &x, &y, &cx, &cy);
+  ScreenQuerySize(&screenCx, &screenCy);
+  WindowPlace(dialog, (screenCx - cx) / 2, (screenCy - cy) / 2, kPlaceMove | kPlaceTop | kPlaceActivate);
+}
+
+int EarlyEnd(AnchorHandle anchor, QueueHandle queue) {
+  QueueDestroy(queue);
+  WindowTerminate(anchor);
+  return 0;
+}
+
+}  // namespace
+
+int InstallerEntry(int argumentCount, char** arguments) {
+  LoadCatalogue(ProgressTable);
+  LoadCatalogue(GeneralTable);
+  FormatInstallerCaption();
+  if (argumentCount > 1) InstallerState.unattended = 1;
+  AnchorHandle anchor = WindowInitialize(0);
+  QueueHandle queue = QueueCreate(anchor, 0);
+  EventCreate(&InstallerState.pauseEvent);
+  if (!VersionAccepted()) return EarlyEnd(anchor, queue);
+  const char* argument0 = argumentCount > 0 ? arguments[0] : "";
+  SetDefaultPaths(argument0);
+  ShowProductInformationAtStart();
+
+  WindowHandle dialog = DialogLoad(kDesktop, 0, InstallerDialogProc, 0, kInstallerDialogId, nullptr);
+  FillProductName(dialog, 0);
+  FillProductName(dialog, kPromptText);
+  if (InstallerState.unattended) RequestUnattendedInstall(dialog, argumentCount, arguments);
+  else if (!SourcesReadable(argument0)) return EarlyEnd(anchor, queue);
+  Centre(dialog);
+  DialogProcess(dialog);
+  return 0;
+}
