@@ -17,11 +17,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Until the installer exists, `run` prepares the default host and shows it.
+# Starts the installer on the default host (see README for the host settings).
 run: build
-	@$(BUILD)/dist/arvos init
-	@$(BUILD)/dist/arvos drives
-	@$(BUILD)/dist/arvos profile dump --json
+	@$(BUILD)/dist/ovani-setup
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
