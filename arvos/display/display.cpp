@@ -3,23 +3,38 @@
 #include <mutex>
 
 #include "arvos/display/headless.h"
+#include "arvos/display/tty.h"
 #include "arvos/report.h"
 #include "arvos/settings.h"
 #include "arvos/shell.h"
 #include "arvos/window/model.h"
 
 namespace arvos::display {
+namespace {
+
+Tty* gTty = nullptr;
+
+}  // namespace
 
 void StartDisplay() {
   static std::once_flag once;
   std::call_once(once, [] {
     const Settings& settings = HostSettings();
-    if (settings.display == DisplayKind::kTty)
-      ReportError("the terminal display is not available in this build; using the headless display");
+    window::Model& model = window::Model::Get();
+    if (settings.display == DisplayKind::kTty) {
+      // Lives as long as the process, like the model it draws.
+      auto* tty = new Tty;
+      if (tty->Start()) {
+        gTty = tty;
+        model.SetObserver(tty);
+        SetOpenObserver(nullptr);
+        return;
+      }
+      ReportError("the terminal display needs a terminal on stdin and stdout; using the headless display");
+    }
     std::vector<std::string> errors;
     auto actions = ParseActions(settings.answers, &errors);
     for (const auto& error : errors) ReportError("ARVOS_ANSWERS: " + error);
-    window::Model& model = window::Model::Get();
     {
       std::lock_guard lock(model.Lock());
       model.screenWidth = settings.screenWidth;
@@ -34,7 +49,7 @@ void StartDisplay() {
 }
 
 void StopDisplay() {
-  // The headless display holds nothing of the terminal's.
+  if (gTty) gTty->Stop();
 }
 
 }  // namespace arvos::display

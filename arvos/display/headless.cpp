@@ -82,8 +82,9 @@ window::Answer AnswerOf(Action::Kind kind) {
   }
 }
 
-// Looks the application waits this many times in a row before an action that needs a message
-// box is given up: a box may still be on its way from another thread.
+// Looks the application waits this many times in a row (one look a period of 10 ms: about a
+// second) before an action that needs a message box is given up: a box may still be on its way
+// from another thread.
 constexpr int kPatience = 100;
 
 }  // namespace
@@ -154,13 +155,16 @@ void Headless::TextChanged(WindowHandle handle) {
 
 void Headless::Start() {
   std::thread([this] {
+    bool acted = false;
     for (;;) {
       {
+        // A look that did nothing waits the whole period: its own pointer query wakes the
+        // application, whose Idle would otherwise start the next look at once, round and round.
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, std::chrono::milliseconds(10), [&] { return poked_; });
+        wake_.wait_for(lock, std::chrono::milliseconds(10), [&] { return acted && poked_; });
         poked_ = false;
       }
-      Step();
+      acted = Step();
     }
   }).detach();
 }

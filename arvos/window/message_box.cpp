@@ -6,6 +6,7 @@
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
 #include "arvos/window/queue.h"
+#include "arvos/window/text_layout.h"
 
 namespace arvos::window {
 namespace {
@@ -59,20 +60,6 @@ Result BoxProcedure(WindowHandle box, std::uint32_t message, Param p1, Param) {
   return DefaultDialogProc(box, message, p1, 0);
 }
 
-// Lines of the text: "\r\n", "\r" and "\n" each end a line.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back() += text[i];
-    }
-  }
-  return lines;
-}
-
 }  // namespace
 
 std::vector<BoxButton> BoxButtons(std::uint32_t style) {
@@ -109,20 +96,23 @@ Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& te
   if (!CurrentQueue()) return kAnswerNone;
   auto buttons = BoxButtons(style);
   Answer preferred = BoxDefault(style);
-  // Sized in dialog units for its text: about 4 units a character, 8 a line.
-  auto lines = Lines(text);
-  std::size_t widest = caption.size();
-  for (const auto& line : lines) widest = std::max(widest, line.size());
-  auto cx = static_cast<std::int16_t>(std::clamp<std::size_t>(widest * 4 + 24, 120, 300));
-  auto cy = static_cast<std::int16_t>(std::min<std::size_t>(lines.size() * 8 + 40, 400));
+  // Sized in dialog units for its text, 4 units a character and 8 a line: the text beside the
+  // icon, a blank line, the buttons, a margin below.
+  std::size_t widest = caption.size() + 8;
+  for (const auto& line : WrapText(text, 1000)) widest = std::max(widest, line.size());
+  auto cx = static_cast<std::int16_t>(std::clamp<std::size_t>(widest * 4 + 32, 120, 300));
+  auto textCx = static_cast<std::int16_t>(cx - 28);
+  std::size_t lines = WrapText(text, static_cast<std::size_t>(textCx / 4)).size();
+  auto textCy = static_cast<std::int16_t>(std::min<std::size_t>(lines, 40) * 8);
+  auto cy = static_cast<std::int16_t>(28 + textCy + 8);
 
   std::vector<ControlTemplate> controls;
-  controls.push_back({ControlClass::kStatic, 100, text.c_str(), kStaticText | kTextWordBreak | kStyleVisible, 12,
-                      24, static_cast<std::int16_t>(cx - 18), static_cast<std::int16_t>(cy - 32)});
+  controls.push_back({ControlClass::kStatic, 100, text.c_str(), kStaticText | kTextWordBreak | kStyleVisible, 24,
+                      28, textCx, textCy});
   std::int16_t x = 6;
   for (const BoxButton& b : buttons) {
     std::uint32_t buttonStyle = kButtonPush | kStyleVisible | kStyleTabStop | (b.answer == preferred ? kButtonDefault : 0);
-    controls.push_back({ControlClass::kButton, b.answer, b.text, buttonStyle, x, 4, 40, 14});
+    controls.push_back({ControlClass::kButton, b.answer, b.text, buttonStyle, x, 4, 40, 12});
     x = static_cast<std::int16_t>(x + 46);
   }
   DialogTemplate t{0, caption.c_str(), kFrameDialogBorder | kFrameTitleBar, kStyleSaveBits, 437, preferred, 0, 0, cx,

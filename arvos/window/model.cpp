@@ -30,6 +30,13 @@ void Model::Remove(WindowHandle handle) {
   windows_.erase(handle);
 }
 
+std::vector<Window*> Model::Frames() {
+  std::vector<Window*> frames;
+  for (const auto& [handle, window] : windows_)
+    if (window->kind == WindowKind::kFrame) frames.push_back(window.get());
+  return frames;
+}
+
 void Model::RemoveServedBy(const Queue* queue) {
   std::vector<WindowHandle> frames;
   for (const auto& [handle, window] : windows_)

@@ -90,6 +90,8 @@ class Model {
   WindowHandle Add(std::unique_ptr<Window> window);
   // Removes a window and its children; the caller holds Lock().
   void Remove(WindowHandle handle);
+  // Every frame, in no particular order; the caller holds Lock().
+  std::vector<Window*> Frames();
   // Removes every window served by a queue; the caller holds Lock().
   void RemoveServedBy(const Queue* queue);
   // A frame's control with the given id, or null; the caller holds Lock().

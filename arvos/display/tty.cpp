@@ -1,0 +1,232 @@
+// The terminal display's life: taking the terminal, its thread, input and giving it back.
+#include "arvos/display/tty.h"
+
+#include <curses.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "arvos/window/dialog.h"
+#include "arvos/window/queue.h"
+
+namespace arvos::display {
+namespace {
+
+using window::Model;
+using window::Window;
+
+Tty* gTty = nullptr;
+
+// Gives the terminal back before the default action of a fatal signal ends the process.
+void OnFatalSignal(int signal) {
+  if (gTty) gTty->Stop();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+struct KeyRow {
+  int code;
+  window::Key key;
+};
+
+const KeyRow kKeys[] = {
+    {'\t', window::kKeyTab},        {KEY_BTAB, window::kKeyBackTab},  {'\n', window::kKeyEnter},
+    {'\r', window::kKeyEnter},      {KEY_ENTER, window::kKeyEnter},   {' ', window::kKeySpace},
+    {KEY_LEFT, window::kKeyLeft},   {KEY_RIGHT, window::kKeyRight},   {KEY_UP, window::kKeyUp},
+    {KEY_DOWN, window::kKeyDown},   {KEY_HOME, window::kKeyHome},     {KEY_END, window::kKeyEnd},
+    {KEY_BACKSPACE, window::kKeyBackspace}, {127, window::kKeyBackspace}, {8, window::kKeyBackspace},
+    {KEY_DC, window::kKeyDelete},
+};
+
+}  // namespace
+
+bool Tty::Start() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
+  std::setlocale(LC_ALL, "");
+  ::setenv("ESCDELAY", "25", 0);
+  {
+    std::lock_guard lock(cursesMutex_);
+    if (!::initscr()) return false;
+    ::cbreak();
+    ::noecho();
+    ::nonl();
+    ::keypad(stdscr, TRUE);
+    ::mousemask(BUTTON1_CLICKED | BUTTON1_PRESSED, nullptr);
+    ::mouseinterval(0);
+    if (::has_colors()) {
+      ::start_color();
+      ::use_default_colors();
+    }
+    ::timeout(30);
+    started_ = true;
+  }
+  gTty = this;
+  for (int s : kSignals) ::signal(s, OnFatalSignal);
+  UpdateScreenSize();
+  std::thread([this] { Run(); }).detach();
+  return true;
+}
+
+void Tty::Stop() {
+  // try_lock: a fatal signal may arrive while the display thread holds the lock.
+  bool locked = cursesMutex_.try_lock();
+  if (started_ && !stopped_.exchange(true)) {
+    ::curs_set(1);
+    ::endwin();
+  }
+  if (locked) cursesMutex_.unlock();
+}
+
+void Tty::Changed() { dirty_ = true; }
+
+void Tty::UpdateScreenSize() {
+  int rows = 0, cols = 0;
+  {
+    std::lock_guard lock(cursesMutex_);
+    getmaxyx(stdscr, rows, cols);
+  }
+  screenRows_ = rows;
+  screenCols_ = cols;
+  Model& model = Model::Get();
+  std::lock_guard lock(model.Lock());
+  model.screenWidth = static_cast<unsigned>(cols * 8);
+  model.screenHeight = static_cast<unsigned>(rows * 16);
+}
+
+void Tty::Run() {
+  int sinceQuery = 0;
+  while (!stopped_) {
+    int key = 0;
+    int kind = ERR;
+    {
+      std::lock_guard lock(cursesMutex_);
+      if (stopped_) return;
+      wint_t wide = 0;
+      kind = ::get_wch(&wide);
+      key = static_cast<int>(wide);
+    }
+    if (kind != ERR) HandleInput(key, kind == KEY_CODE_YES);
+    if (++sinceQuery >= 8) {  // the pointer rests over the dialog: about four times a second
+      sinceQuery = 0;
+      UpdatePointer();
+    }
+    if (dirty_.exchange(false)) Draw();
+  }
+}
+
+void Tty::UpdatePointer() {
+  Model& model = Model::Get();
+  window::WindowHandle active = 0;
+  window::Queue* queue = nullptr;
+  bool busy = false;
+  {
+    std::lock_guard lock(model.Lock());
+    active = model.Active();
+    Window* w = model.Find(active);
+    if (w) queue = w->queue;
+    busy = model.pointer == window::kPointerWait;
+  }
+  // Asked only while the dialog's thread waits for input, so the display never blocks on it;
+  // a thread at work keeps the pointer it had.
+  bool waiting = false;
+  if (queue) {
+    std::lock_guard lock(queue->mutex);
+    waiting = queue->waiting;
+  }
+  if (queue && waiting && !busy) busy = window::Send(active, window::msg::kPointerQuery, 0, 0) == window::kPointerWait;
+  else if (queue && !waiting) busy = busy || busy_;
+  if (busy != busy_) {
+    busy_ = busy;
+    dirty_ = true;
+  }
+}
+
+bool Tty::HandleInput(int key, bool isKeyCode) {
+  if (isKeyCode && key == KEY_RESIZE) {
+    UpdateScreenSize();
+    dirty_ = true;
+    return true;
+  }
+  if (isKeyCode && key == KEY_MOUSE) {
+    MEVENT event{};
+    bool got = false;
+    {
+      std::lock_guard lock(cursesMutex_);
+      got = ::getmouse(&event) == OK;
+    }
+    if (got) HandleClick(event.y, event.x);
+    return got;
+  }
+  Model& model = Model::Get();
+  window::WindowHandle active = 0;
+  {
+    std::lock_guard lock(model.Lock());
+    active = model.Active();
+  }
+  if (!active) return false;
+  if (menuOpen_) {
+    // The system menu holds one item, Close: Enter chooses it, any other key closes the menu.
+    menuOpen_ = false;
+    dirty_ = true;
+    if (key == '\r' || key == '\n' || key == KEY_ENTER || key == 'c' || key == 'C')
+      window::MenuChoose(active, window::kCloseItemId);
+    return true;
+  }
+  if (isKeyCode && key == KEY_F(10)) {
+    menuOpen_ = true;
+    dirty_ = true;
+    return true;
+  }
+  if (key == 27) {
+    // Escape followed at once by a character is Alt and that character: a mnemonic.
+    int next = ERR;
+    {
+      std::lock_guard lock(cursesMutex_);
+      ::timeout(0);
+      next = ::getch();
+      ::timeout(30);
+    }
+    if (next != ERR && next > 32 && next < 127)
+      return window::Post(active, window::msg::kKey, window::kKeyAltChar, static_cast<window::Param>(next));
+    return window::Post(active, window::msg::kKey, window::kKeyEscape, 0);
+  }
+  for (const KeyRow& row : kKeys)
+    if (row.code == key && (isKeyCode || key < KEY_MIN)) return window::Post(active, window::msg::kKey, row.key, 0);
+  if (!isKeyCode && key >= 32 && key < 256)
+    return window::Post(active, window::msg::kKey, window::kKeyChar, static_cast<window::Param>(key));
+  return false;
+}
+
+void Tty::HandleClick(int row, int col) {
+  Model& model = Model::Get();
+  window::WindowHandle active = 0;
+  Placement at;
+  {
+    std::lock_guard lock(model.Lock());
+    active = model.Active();
+    Window* w = model.Find(active);
+    if (!w) return;
+    at = PlaceOf(*w);
+  }
+  if (menuOpen_) {
+    menuOpen_ = false;
+    dirty_ = true;
+    if (row == at.top + 1 && col >= at.left + 1 && col < at.left + 10) window::MenuChoose(active, window::kCloseItemId);
+    return;
+  }
+  if (row == at.top && col >= at.left + 1 && col <= at.left + 3) {  // the system-menu mark
+    menuOpen_ = true;
+    dirty_ = true;
+    return;
+  }
+  int r = row - (at.top + 1), c = col - (at.left + 1);
+  if (r < 0 || c < 0 || r >= at.clientRows || c >= at.clientCols) return;  // only the active window takes input
+  int x = c * 8 + 4, y = (at.clientRows - 1 - r) * 16 + 8;
+  window::Post(active, window::msg::kMouse, static_cast<window::Param>(x) | static_cast<window::Param>(y) << 16, 0);
+}
+
+}  // namespace arvos::display
