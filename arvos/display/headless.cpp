@@ -237,8 +237,15 @@ bool Headless::ActOnDialog(WindowHandle dialog) {
     focus = w->focus;
     queue = w->queue;
   }
-  // The pointer rests over the dialog: it shows what the dialog asks for.
+  // The pointer rests over the dialog: it shows what the dialog asks for. A busy dialog is
+  // asked again only every so often, as a resting pointer would be.
+  auto now = std::chrono::steady_clock::now();
+  if (waitPointerUntil_ > now && waitDialog_ == dialog) return false;
   window::Result pointer = window::Send(dialog, window::msg::kPointerQuery, focus, 0);
+  if (pointer == window::kPointerWait) {
+    waitDialog_ = dialog;
+    waitPointerUntil_ = now + std::chrono::milliseconds(100);
+  }
   {
     std::lock_guard lock(model.Lock());
     if (pointer == window::kPointerWait || model.pointer == window::kPointerWait) return false;
@@ -279,7 +286,8 @@ bool Headless::Apply(WindowHandle dialog, const Action& action) {
   };
   switch (action.kind) {
     case Kind::kPress: return click();
-    case Kind::kType: return window::SetFocus(control) && window::SetText(control, action.text);
+    // Focused after the text is set, so that the caret ends after the text, as typing leaves it.
+    case Kind::kType: return window::SetText(control, action.text) && window::SetFocus(control);
     case Kind::kCheck:
     case Kind::kUncheck: {
       bool want = action.kind == Kind::kCheck;

@@ -2,6 +2,7 @@
 // takes its input from ARVOS_ANSWERS, acting once the application waits for input.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -48,6 +49,8 @@ class Headless : public window::ModelObserver {
   window::WindowHandle closeRequested_ = 0;  // the dialog given a close request by default
   int settled_ = 0;                          // consecutive looks at the same waiting window
   window::WindowHandle lastActive_ = 0;
+  window::WindowHandle waitDialog_ = 0;                    // the dialog that last showed the wait pointer
+  std::chrono::steady_clock::time_point waitPointerUntil_;  // and until when that answer stands
 };
 
 }  // namespace arvos::display

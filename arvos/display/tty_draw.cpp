@@ -213,11 +213,11 @@ void Tty::DrawBitmap(const Placement&, const Window& c, int row, int col, int ro
       std::size_t upper = static_cast<std::size_t>(2 * r) * b.height / (2 * rows);
       std::size_t lower = static_cast<std::size_t>(2 * r + 1) * b.height / (2 * rows);
       int fg = Nearest(b.palette[b.At(px, upper)]), bg = Nearest(b.palette[b.At(px, lower)]);
-      attr_set(ColourAttr(fg, bg), 0, nullptr);
+      attrset(ColourAttr(fg, bg));
       mvaddstr(row + r, col + x, "\u2580");
     }
   }
-  attr_set(A_NORMAL, 0, nullptr);
+  attrset(A_NORMAL);
 }
 
 void Tty::DrawMenu(Window& frame) {

@@ -126,7 +126,6 @@ Result DialogProcess(WindowHandle dialog) {
     if (!w || w->queue != queue || w->modal) return 0;
     w->style |= kStyleVisible;
     w->modal = true;
-    w->dismissed = false;
     w->z = ++model.topZ;
     owner = w->owner;
     ChangeOwnerLock(model, owner, +1);
@@ -146,6 +145,9 @@ Result DialogProcess(WindowHandle dialog) {
     std::lock_guard lock(model.Lock());
     if (Window* w = model.Find(dialog)) {
       result = w->result;
+      // Cleared only here, so that a dismissal before the loop (during creation) ends it at
+      // once, and a dismissed dialog can be run again.
+      w->dismissed = false;
       w->modal = false;
       w->style &= ~kStyleVisible;
     }

@@ -17,7 +17,7 @@ WindowHandle DialogLoad(WindowHandle parent, WindowHandle owner, Procedure proce
                         const void* creationData);
 // Runs the dialog's modal loop: shows it, disables its owner, serves the calling thread's
 // queue until the dialog is dismissed or destroyed. Returns the dismissal's result (0 for a
-// window that is gone).
+// window that is gone); a dialog dismissed before its loop (during creation) returns at once.
 Result DialogProcess(WindowHandle dialog);
 bool DialogDismiss(WindowHandle dialog, Result result);
 bool WindowDestroy(WindowHandle window);
