@@ -47,6 +47,14 @@ int BadUse(const std::string& text) {
   return 2;
 }
 
+int RunVerb(const char* group, const char* known, std::span<const Verb> verbs, const Words& words) {
+  if (words.empty()) return BadUse(std::string(group) + " needs " + known);
+  Words rest(words.begin() + 1, words.end());
+  for (const Verb& verb : verbs)
+    if (words[0] == verb.name) return verb.run(rest);
+  return BadUse("unknown " + std::string(group) + " command '" + words[0] + "'");
+}
+
 }  // namespace tool
 
 int main(int argc, char** argv) {

@@ -69,21 +69,10 @@ int Dump(const Words& w) {
   return ReadStatus();
 }
 
-struct Verb {
-  const char* name;
-  int (*run)(const Words&);
-};
-
 constexpr Verb kVerbs[] = {{"list", List}, {"get", Get}, {"set", Set}, {"delete", Delete}, {"dump", Dump}};
 
 }  // namespace
 
-int ProfileCommand(const Words& words) {
-  if (words.empty()) return BadUse("profile needs list, get, set, delete or dump");
-  Words rest(words.begin() + 1, words.end());
-  for (const Verb& verb : kVerbs)
-    if (words[0] == verb.name) return verb.run(rest);
-  return BadUse("unknown profile command '" + words[0] + "'");
-}
+int ProfileCommand(const Words& words) { return RunVerb("profile", "list, get, set, delete or dump", kVerbs, words); }
 
 }  // namespace tool

@@ -100,21 +100,10 @@ int Tree(const Words& w) {
   return Status();
 }
 
-struct Verb {
-  const char* name;
-  int (*run)(const Words&);
-};
-
 constexpr Verb kVerbs[] = {{"classes", Classes}, {"objects", Objects}, {"tree", Tree}};
 
 }  // namespace
 
-int ShellCommand(const Words& words) {
-  if (words.empty()) return BadUse("shell needs classes, objects or tree");
-  Words rest(words.begin() + 1, words.end());
-  for (const Verb& verb : kVerbs)
-    if (words[0] == verb.name) return verb.run(rest);
-  return BadUse("unknown shell command '" + words[0] + "'");
-}
+int ShellCommand(const Words& words) { return RunVerb("shell", "classes, objects or tree", kVerbs, words); }
 
 }  // namespace tool
