@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +32,8 @@ struct State {
 
 std::mutex gMutex;
 State gState;
+std::atomic<int> gCallsInFlight{0};
+thread_local int tCallsInFlight = 0;
 
 std::optional<FaultRule> ParseRule(std::string_view rule) {
   auto eq = rule.rfind('=');
@@ -71,6 +76,23 @@ State& Current() {
 }
 
 }  // namespace
+
+CallInFlight::CallInFlight() {
+  ++gCallsInFlight;
+  ++tCallsInFlight;
+}
+
+CallInFlight::~CallInFlight() {
+  --tCallsInFlight;
+  --gCallsInFlight;
+}
+
+void WaitForCallsInFlight(unsigned milliseconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  // The calling thread's own calls (the entry that is returning) are not waited for.
+  while (gCallsInFlight > tCallsInFlight && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 TraceArg TraceArg::Hex(std::uint64_t number) {
   TraceArg arg(static_cast<std::int64_t>(number));

@@ -55,12 +55,26 @@ std::string ResultText(Result result) {
   return std::to_string(static_cast<std::int64_t>(result));
 }
 
+// Calls under way with the trace or faults on; the process waits for them before it ends, so
+// that a call's line is never lost (see WaitForCallsInFlight).
+class CallInFlight {
+ public:
+  CallInFlight();
+  ~CallInFlight();
+  CallInFlight(const CallInFlight&) = delete;
+  CallInFlight& operator=(const CallInFlight&) = delete;
+};
+
+// Waits, at most `milliseconds`, until no traced call is under way on another thread.
+void WaitForCallsInFlight(unsigned milliseconds);
+
 // Runs one operation through the boundary. `call` performs it and returns its result; a
 // matching fault rule returns the rule's number instead (0 = false / no handle).
 template <typename Result, typename Call, typename Text = std::string (*)(Result)>
 Result Perform(const char* operation, std::initializer_list<TraceArg> args, Call&& call,
                Text text = &ResultText<Result>) {
   if (!BoundaryActive()) return call();
+  CallInFlight inFlight;
   Result result;
   if (auto fault = MatchFault(operation, args)) {
     if constexpr (std::is_same_v<Result, bool>) result = *fault != 0;

@@ -10,6 +10,7 @@
 #include "arvos/display/display.h"
 #include "arvos/host.h"
 #include "arvos/window/resources.h"
+#include "host/boundary.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::w
   arguments[0] = self.data();
   arguments.push_back(nullptr);
   int code = entry(argc > 0 ? argc : 1, arguments.data());
+  // Another thread's last call (the worker's end message) may have ended the program before
+  // its trace line was written: it gets a moment to finish.
+  host::WaitForCallsInFlight(200);
   arvos::display::StopDisplay();
   std::fflush(nullptr);
   std::_Exit(code);

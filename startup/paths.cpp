@@ -40,6 +40,8 @@ namespace {
 // stays empty rather than cut.
 void ComputeTargets(const char* windowLibraryPath) {
   InstallerStateRecord& s = InstallerState;
+  // A path that is not computed below must not keep an earlier value.
+  s.targetHelpDir[0] = s.targetModulePath[0] = s.targetHelpPath[0] = '\0';
   if (!CopyPath(s.targetModuleDir, sizeof s.targetModuleDir, windowLibraryPath) ||
       !CutAtLastSeparator(s.targetModuleDir)) {
     s.targetModuleDir[0] = '\0';
@@ -62,6 +64,7 @@ void ComputeTargets(const char* windowLibraryPath) {
 // without a "\" names a file in the current directory; one too long leaves both empty.
 void ComputeSources(const char* argument0) {
   InstallerStateRecord& s = InstallerState;
+  s.sourceModulePath[0] = s.sourceHelpPath[0] = '\0';
   char folder[kFullPathSize] = "";
   const char* last = std::strrchr(argument0, '\\');
   std::size_t length = last ? static_cast<std::size_t>(last - argument0) + 1 : 0;

@@ -15,5 +15,6 @@ bool CutAtLastSeparator(char* path);
 void UpperCaseAscii(char* text);
 
 // Fills the six default paths of InstallerState from the window-system library's file name
-// and argument 0, as start-up does when the library loads.
+// and argument 0, as start-up does when the library loads; a path that cannot be computed, or
+// would not fit, is left empty.
 void ComputeDefaultPaths(const char* windowLibraryPath, const char* argument0);

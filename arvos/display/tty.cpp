@@ -42,6 +42,36 @@ const KeyRow kKeys[] = {
     {KEY_DC, window::kKeyDelete},
 };
 
+// The mouse events that act: a press of the first button, or its clicks when the press and
+// release were read together.
+constexpr mmask_t kPressStates = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED;
+
+// Keys by the final byte of the sequence a terminal sends for them, in either cursor-key mode.
+const KeyRow kSequenceKeys[] = {
+    {'A', window::kKeyUp},   {'B', window::kKeyDown}, {'C', window::kKeyRight}, {'D', window::kKeyLeft},
+    {'H', window::kKeyHome}, {'F', window::kKeyEnd},  {'Z', window::kKeyBackTab},
+};
+
+// The next byte if it has already arrived, else ERR: the bytes of one key arrive together.
+int ReadAtOnce(std::mutex& cursesMutex) {
+  std::lock_guard lock(cursesMutex);
+  ::timeout(0);
+  int next = ::getch();
+  ::timeout(30);
+  return next;
+}
+
+// The final byte of a control sequence whose introducer has been read, past its parameter and
+// intermediate bytes; ERR when the sequence stops short.
+int ReadSequenceEnd(std::mutex& cursesMutex) {
+  for (int i = 0; i < 16; ++i) {
+    int c = ReadAtOnce(cursesMutex);
+    if (c == ERR || c < 0x20 || c > 0x7E) return ERR;
+    if (c >= 0x40) return c;
+  }
+  return ERR;
+}
+
 }  // namespace
 
 bool Tty::Start() {
@@ -55,7 +85,10 @@ bool Tty::Start() {
     ::noecho();
     ::nonl();
     ::keypad(stdscr, TRUE);
-    ::mousemask(BUTTON1_CLICKED | BUTTON1_PRESSED, nullptr);
+    // Every event is asked for, though only the first button's press acts: having read an event
+    // outside its mask (a release, another button, the wheel), ncurses reads on for the next
+    // one without the timeout, and the display would draw nothing more until the next key.
+    ::mousemask(ALL_MOUSE_EVENTS, nullptr);
     ::mouseinterval(0);
     if (::has_colors()) {
       ::start_color();
@@ -158,7 +191,7 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
       std::lock_guard lock(cursesMutex_);
       got = ::getmouse(&event) == OK;
     }
-    if (got) HandleClick(event.y, event.x);
+    if (got && (event.bstate & kPressStates)) HandleClick(event.y, event.x);
     return got;
   }
   Model& model = Model::Get();
@@ -182,13 +215,16 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     return true;
   }
   if (key == 27) {
-    // Escape followed at once by a character is Alt and that character: a mnemonic.
-    int next = ERR;
-    {
-      std::lock_guard lock(cursesMutex_);
-      ::timeout(0);
-      next = ::getch();
-      ::timeout(30);
+    // Escape followed at once by a character is Alt and that character: a mnemonic. Followed by
+    // "[" or "O" and more, it is a key that ncurses does not know, such as a cursor key sent in
+    // the other cursor-key mode: its last letter must not reach the dialog as a mnemonic.
+    int next = ReadAtOnce(cursesMutex_);
+    if (next == '[' || next == 'O') {
+      if (int last = ReadSequenceEnd(cursesMutex_); last != ERR) {
+        for (const KeyRow& row : kSequenceKeys)
+          if (row.code == last) return window::Post(active, window::msg::kKey, row.key, 0);
+        return false;
+      }
     }
     if (next != ERR && next > 32 && next < 127)
       return window::Post(active, window::msg::kKey, window::kKeyAltChar, static_cast<window::Param>(next));
@@ -226,6 +262,21 @@ void Tty::HandleClick(int row, int col) {
   int r = row - (at.top + 1), c = col - (at.left + 1);
   if (r < 0 || c < 0 || r >= at.clientRows || c >= at.clientCols) return;  // only the active window takes input
   int x = c * 8 + 4, y = (at.clientRows - 1 - r) * 16 + 8;
+  // A click on a control's cells lands in the middle of the control, since the middle of the
+  // cell can lie outside it: a button whose top edge falls halfway down its row is drawn on that
+  // row. The last drawn control is the one seen.
+  {
+    std::lock_guard lock(model.Lock());
+    Window* frame = model.Find(active);
+    if (!frame) return;
+    for (auto h = frame->children.rbegin(); h != frame->children.rend(); ++h) {
+      Window* w = model.Find(*h);
+      if (!w || !w->Visible() || w->kind == window::WindowKind::kMenu || !AreaOf(at, *w).Holds(row, col)) continue;
+      x = w->x + w->cx / 2;
+      y = w->y + w->cy / 2;
+      break;
+    }
+  }
   window::Post(active, window::msg::kMouse, static_cast<window::Param>(x) | static_cast<window::Param>(y) << 16, 0);
 }
 

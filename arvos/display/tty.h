@@ -33,6 +33,11 @@ class Tty : public window::ModelObserver {
     int top = 0, left = 0;          // the box's top left cell
     int clientRows = 0, clientCols = 0;
   };
+  // The cells a control is drawn on.
+  struct Area {
+    int row = 0, col = 0, rows = 1, cols = 1;
+    bool Holds(int r, int c) const { return r >= row && r < row + rows && c >= col && c < col + cols; }
+  };
 
   void Run();
   void Draw();
@@ -44,6 +49,7 @@ class Tty : public window::ModelObserver {
   void HandleClick(int row, int col);
   void UpdatePointer();
   Placement PlaceOf(const window::Window& frame) const;
+  Area AreaOf(const Placement& at, const window::Window& control) const;
   void UpdateScreenSize();
 
   std::mutex cursesMutex_;  // every ncurses call happens under it

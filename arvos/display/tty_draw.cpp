@@ -42,14 +42,21 @@ short CursesColour(int standard) {
   return bright && COLORS >= 16 ? static_cast<short>(base + 8) : base;
 }
 
-// A colour pair for a standard foreground on a standard background, made on first use.
+// A colour pair for a standard foreground on a standard background, made on first use. Pairs
+// are numbered in the order they are needed: a terminal of 256 pairs, pair 0 its own default,
+// has one too few for a fixed number for each of the 16 x 16 combinations, and white on white
+// would fall back to the terminal's default colours.
 attr_t ColourAttr(int fg, int bg) {
+  static short made[16][16] = {};
+  static int next = 1;
   if (!has_colors()) return 0;
-  int pairs = COLORS >= 16 ? 16 : 8;
   int f = COLORS >= 16 ? fg : fg & 7, b = COLORS >= 16 ? bg : bg & 7;
-  int pair = 1 + f * pairs + b;
-  if (pair >= COLOR_PAIRS) return 0;
-  init_pair(static_cast<short>(pair), CursesColour(f), CursesColour(b));
+  short& pair = made[f][b];
+  if (pair == 0) {
+    if (next >= COLOR_PAIRS) return 0;
+    pair = static_cast<short>(next++);
+    init_pair(pair, CursesColour(f), CursesColour(b));
+  }
   attr_t bold = COLORS < 16 && fg >= 8 ? A_BOLD : 0;
   return COLOR_PAIR(pair) | bold;
 }
@@ -88,6 +95,19 @@ Tty::Placement Tty::PlaceOf(const Window& frame) const {
   p.left = frame.x / 8;
   p.top = (static_cast<int>(Model::Get().screenHeight) - (frame.y + frame.cy)) / 16;
   return p;
+}
+
+// A control takes the row its top edge falls in and the rows below for its whole rows of
+// height; a bitmap also takes its last part row, since its pixels are drawn to the end.
+Tty::Area Tty::AreaOf(const Placement& at, const Window& c) const {
+  Area area;
+  bool bitmap =
+      c.kind == WindowKind::kStatic && (c.style & window::kStaticKindMask) == window::kStaticBitmap && c.bitmap;
+  area.rows = std::max(1, bitmap ? CeilDiv(c.cy, 16) : c.cy / 16);
+  area.row = at.top + 1 + std::max(0, at.clientRows - CeilDiv(c.y + c.cy, 16));
+  area.col = at.left + 1 + c.x / 8;
+  area.cols = std::min(std::max(1, c.cx / 8), at.clientCols - c.x / 8);
+  return area;
 }
 
 void Tty::Draw() {
@@ -144,17 +164,14 @@ void Tty::DrawFrame(Window& frame) {
 
 void Tty::DrawControl(const Placement& at, Window& frame, Window& c) {
   if (c.kind == WindowKind::kMenu) return;
-  int rows = std::max(1, c.cy / 16);
-  int top = at.clientRows - CeilDiv(c.y + c.cy, 16);
-  int row = at.top + 1 + std::max(0, top);
-  int col = at.left + 1 + c.x / 8;
-  int cols = std::min(std::max(1, c.cx / 8), at.clientCols - c.x / 8);
+  Area area = AreaOf(at, c);
+  int row = area.row, col = area.col, rows = area.rows, cols = area.cols;
   bool focused = frame.focus == c.handle && Model::Get().Active() == frame.handle;
   attr_t dim = c.Enabled() ? 0 : A_DIM;
   switch (c.kind) {
     case WindowKind::kStatic:
       if ((c.style & window::kStaticKindMask) == window::kStaticBitmap && c.bitmap) {
-        DrawBitmap(at, c, row, col, std::max(1, CeilDiv(c.cy, 16)), cols);
+        DrawBitmap(at, c, row, col, rows, cols);
       } else if (c.style & window::kTextWordBreak) {
         auto lines = window::WrapText(c.text, static_cast<std::size_t>(cols));
         for (int i = 0; i < rows && i < static_cast<int>(lines.size()); ++i) PutText(row + i, col, lines[i], cols, dim);

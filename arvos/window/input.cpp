@@ -82,9 +82,11 @@ Window* DefaultButton(const std::vector<Window*>& controls) {
   return nullptr;
 }
 
-// The control whose text marks `c` with "~", compared without regard to case.
+// The control whose text marks `c` with "~", compared without regard to case. An entry
+// field's text is what was typed (a short path name holds a "~"), never a mnemonic.
 Window* MnemonicTarget(const std::vector<Window*>& controls, char c) {
   for (Window* w : controls) {
+    if (w->kind == WindowKind::kEntryField) continue;
     auto tilde = w->text.find('~');
     if (tilde != std::string::npos && tilde + 1 < w->text.size() && UpperAscii(w->text[tilde + 1]) == UpperAscii(c))
       return w;
@@ -103,6 +105,7 @@ bool EditEntry(Window* entry, std::uint32_t key, char c) {
     case kKeyEnd: caret = text.size(); return true;
     case kKeyBackspace: if (caret > 0) text.erase(--caret, 1); return true;
     case kKeyDelete: if (caret < text.size()) text.erase(caret, 1); return true;
+    case kKeySpace: c = ' '; [[fallthrough]];  // a blank in a field, not a button press
     case kKeyChar:
       if (static_cast<unsigned char>(c) < 0x20 || text.size() >= entry->limit) return true;
       text.insert(caret++, 1, c);

@@ -38,7 +38,7 @@ const Word kStyleWords[] = {
 };
 
 // Escape and the close request answer a box only when it has one button.
-Result BoxProcedure(WindowHandle box, std::uint32_t message, Param p1, Param) {
+Result BoxProcedure(WindowHandle box, std::uint32_t message, Param p1, Param p2) {
   std::uint32_t style = 0;
   {
     Model& model = Model::Get();
@@ -57,7 +57,8 @@ Result BoxProcedure(WindowHandle box, std::uint32_t message, Param p1, Param) {
     if (buttons.size() == 1) DialogDismiss(box, buttons[0].answer);
     return 0;
   }
-  return DefaultDialogProc(box, message, p1, 0);
+  // p2 carries a typed key's character: the buttons' mnemonics need it.
+  return DefaultDialogProc(box, message, p1, p2);
 }
 
 }  // namespace

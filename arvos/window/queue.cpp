@@ -188,6 +188,10 @@ bool TimerStop(WindowHandle window, std::uint32_t id) {
   Procedure procedure = nullptr;
   if (!Target(window, &queue, &procedure)) return false;
   std::lock_guard lock(queue->mutex);
+  // A tick already queued goes too: after TimerStop no tick of the timer arrives.
+  std::erase_if(queue->posted, [&](const QueuedMessage& m) {
+    return m.window == window && m.message == msg::kTimer && m.p1 == id;
+  });
   return std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window && t.id == id; }) > 0;
 }
 

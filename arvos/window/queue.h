@@ -80,7 +80,8 @@ void ServeSends();
 // Wakes a queue's thread (after a change that may end its loop).
 void Wake(Queue* queue);
 
-// Timers: repeated every interval (under ARVOS_TIMESCALE) until stopped.
+// Timers: repeated every interval (under ARVOS_TIMESCALE) until stopped; stopping one drops
+// its tick still waiting in the queue.
 bool TimerStart(WindowHandle window, std::uint32_t id, std::uint32_t milliseconds);
 bool TimerStop(WindowHandle window, std::uint32_t id);
 bool TimerPending(Queue* queue);

@@ -1,0 +1,262 @@
+// The product information window, end to end through the real program: the logo display time
+// read from the profile at start and on About, what closes the window and what does not, the
+// licence notice, the timer that closes the window while the notice stays open, and the logo
+// area when the bitmap does or does not load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/setup_program.h"
+
+namespace {
+
+using namespace setup_test;
+
+const Row kTimer = {"main", "TimerStart", "*", "0x7fff", "*", "=1"};
+
+// The first row after `from` that loads a product information window, and the rows up to it.
+std::optional<std::size_t> InfoLoad(const Rows& rows, std::size_t from = 0) {
+  return FindRow(rows, {"main", "DialogLoad", "0x1", "*", "0", "6001", "*"}, from);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class ProductInfoDisplayTime : public SetupProgram {};
+
+struct DisplayTimeCase {
+  const char* name;
+  const char* value;  // of ZL_ControlPanel:LogoDisplayTime; none when null
+  const char* read;   // as ProfileQueryInt answers it
+  bool shownAtStart;
+};
+
+// Start: shown for the profile's time, or not at all for 0 or less. About: shown, with no timer,
+// until OK, whatever the time (with no time scale a timer would close it at once).
+TEST_F(ProductInfoDisplayTime, StartShowsForTheProfileTimeAboutStaysUntilClosed) {
+  const DisplayTimeCase cases[] = {
+      {"no value: 2000 ms", nullptr, "2000", true},
+      {"1500 ms", "1500", "1500", true},
+      {"0: not shown at start", "0", "0", false},
+      {"negative: not shown at start", "-5", "-5", false},
+  };
+  for (const DisplayTimeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.value) SetProfile("ZL_ControlPanel", "LogoDisplayTime", c.value);
+    Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", "press:1008;press:1"}});
+    EXPECT_EQ(o.status, 0);
+    Rows main = RowsOf(o.trace);
+    const Row read = {"main", "ProfileQueryInt",        "ZL_ControlPanel", "LogoDisplayTime",
+                      "2000", std::string("=") + c.read};
+    auto startRead = FindRow(main, read);
+    ASSERT_TRUE(startRead);
+    auto startLoad = InfoLoad(main, *startRead);
+    ASSERT_TRUE(startLoad);
+    Rows start = Part(main, *startRead, *startLoad + 1);
+    if (c.shownAtStart) {
+      EXPECT_TRUE(RowsInOrder(start, {read,
+                                      {"main", "TimerStart", "*", "0x7fff", c.read, "=1"},
+                                      {"main", "WindowPlace", "*", "276", "246", "0xf", "=1"},
+                                      {"main", "DialogLoad", "0x1", "0x0", "0", "6001", "*"}}));
+      EXPECT_TRUE(SameLines(Part(o.transcript, 0, 3), {kInfoShown, kInfoDismissed, kDialogShown}));
+    } else {
+      // Destroyed while it was being created: the modal run returns at once.
+      EXPECT_TRUE(SameRows(
+          start,
+          {read, {"main", "WindowDestroy", "*", "=1"}, {"main", "DialogLoad", "0x1", "0x0", "0", "6001", "=0x0"}}));
+      EXPECT_TRUE(RowsInOrder(main, {{"main", "DialogLoad", "0x1", "0x0", "0", "6001", "=0x0"},
+                                     {"main", "DialogProcess", "0x0", "=0"},
+                                     {"main", "DialogLoad", "0x1", "0x0", "0", "6000", "*"}}));
+      ASSERT_FALSE(o.transcript.empty());
+      EXPECT_EQ(o.transcript.front(), kDialogShown);
+    }
+    // About: owned by the installer dialog, no timer, closed by OK only.
+    auto dialogLoad = FindRow(main, {"main", "DialogLoad", "0x1", "0x0", "0", "6000", "*"});
+    ASSERT_TRUE(dialogLoad);
+    const std::string dialog = main[*dialogLoad].back().substr(1);
+    auto aboutLoad = FindRow(main, {"main", "DialogLoad", "0x1", dialog, "0", "6001", "*"}, *dialogLoad);
+    ASSERT_TRUE(aboutLoad);
+    auto aboutRead = FindRow(main, read, *dialogLoad);
+    ASSERT_TRUE(aboutRead);
+    EXPECT_FALSE(FindRow(Part(main, *aboutRead), kTimer));
+    EXPECT_TRUE(LinesInOrder(o.transcript, {kDialogShown, "action press:1008", kInfoShown, "action press:1",
+                                            kInfoDismissed, DialogDismissed(2)}));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class ProductInfoInput : public SetupProgram {};
+
+struct InputCase {
+  const char* name;
+  const char* answers;  // on the window opened by About
+  const char* closedBy;
+};
+
+TEST_F(ProductInfoInput, OnlyOkAndTheCloseRequestCloseIt) {
+  const InputCase cases[] = {
+      {"OK", "press:1", "press:1"},
+      {"close request", "close", "close"},
+      {"Escape (the cancel command) is ignored", "key:escape;press:1", "press:1"},
+      {"the licence notice leaves it open", "press:1011;enter;press:1", "press:1"},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", std::string("press:1008;") + c.answers}});
+    EXPECT_EQ(o.status, 0);
+    auto about = FindLine(o.transcript, "action press:1008");
+    ASSERT_TRUE(about);
+    auto dismissed = FindLine(o.transcript, kInfoDismissed, *about);
+    ASSERT_TRUE(dismissed) << "the window was never closed";
+    EXPECT_EQ(o.transcript[*dismissed - 1], std::string("action ") + c.closedBy) << "closed by another action";
+    EXPECT_EQ(o.transcript.back(), DialogDismissed(2));
+    Rows main = RowsOf(o.trace);
+    auto dialogLoad = FindRow(main, {"main", "DialogLoad", "*", "*", "*", "6000", "*"});
+    ASSERT_TRUE(dialogLoad);
+    auto aboutLoad = InfoLoad(main, *dialogLoad);
+    ASSERT_TRUE(aboutLoad);
+    EXPECT_TRUE(RowsInOrder(Part(main, *aboutLoad), {{"main", "DialogDismiss", "*", "1", "=1"},
+                                                     {"main", "DialogProcess", "*", "=1"},
+                                                     {"main", "WindowDestroy", "*", "=1"}}));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class ProductInfoLicence : public SetupProgram {};
+
+TEST_F(ProductInfoLicence, NoticeOpensInItsOwnBoxAnyNumberOfTimes) {
+  Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", "press:1008;press:1011;enter;press:1011;enter;press:1"}});
+  EXPECT_EQ(o.status, 0);
+  Rows boxes;
+  for (const Row& r : RowsOf(o.trace))
+    if (r[1] == "MessageBox") boxes.push_back(r);
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const Row& box : boxes) {
+    ASSERT_EQ(box.size(), 7u);
+    EXPECT_EQ(box[4], "ENTER|NOICON|DEFAULT1|MOVABLE|APPLMODAL");
+    EXPECT_EQ(box[5], "20");
+    EXPECT_EQ(box[6], "=ENTER");
+    EXPECT_EQ(box[3], boxes[0][3]);
+  }
+  // A copyright line, a grant of licence, a credit and the version, between empty lines.
+  const std::string& notice = boxes[0][3];
+  EXPECT_EQ(notice.size(), 448u);
+  std::vector<std::string> paragraphs;
+  for (std::size_t from = 0;;) {
+    std::size_t gap = notice.find("\n\n", from);
+    paragraphs.push_back(notice.substr(from, gap == std::string::npos ? std::string::npos : gap - from));
+    if (gap == std::string::npos) break;
+    from = gap + 2;
+  }
+  ASSERT_EQ(paragraphs.size(), 4u);
+  EXPECT_NE(paragraphs[0].find("Copyright"), std::string::npos);
+  EXPECT_NE(paragraphs[3].find("3.0m"), std::string::npos);
+  EXPECT_TRUE(LinesInOrder(
+      o.transcript, {kInfoShown, "action press:1011", "box {...} no icon: {...} [ENTER*] id 20", "box answered ENTER",
+                     "action press:1011", "box answered ENTER", "action press:1", kInfoDismissed}));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class ProductInfoTimer : public SetupProgram {};
+
+// The licence notice is opened from the window shown at start; the auto-close timer must fire
+// while the notice is open, close the window, and leave the notice until its button is pressed.
+// The display answers an open box within a few milliseconds, so the timer's time is searched
+// for through the time scale until it falls in that gap: too short, it closes the window before
+// the notice opens; too long, after the notice was answered. In the trace the window's
+// dismissal row then comes before the row of the notice's box, which is written as it returns.
+TEST_F(ProductInfoTimer, ClosesTheWindowWhileTheLicenceNoticeStaysOpen) {
+  SetProfile("ZL_ControlPanel", "LogoDisplayTime", "1000");
+  double tooShort = 0.0005, tooLong = 0.5, scale = 0.03;
+  std::ostringstream tried;
+  std::optional<Outcome> hit;
+  for (int attempt = 0; attempt < 40 && !hit; ++attempt) {
+    std::ostringstream text;
+    text << scale;
+    Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", "press:1011"}, {"ARVOS_TIMESCALE", text.str()}});
+    ASSERT_EQ(o.status, 0);
+    Rows main = RowsOf(o.trace);
+    auto box = FindRow(main, {"main", "MessageBox", "*", "*", "*", "20", "..."});
+    auto dismissed = FindRow(main, {"main", "DialogDismiss", "*", "1", "=1"});
+    ASSERT_TRUE(dismissed);
+    if (box && *dismissed < *box) {
+      hit = o;
+      break;
+    }
+    tried << " " << text.str() << (box ? " (too long)" : " (too short)");
+    if (box)
+      tooLong = scale;
+    else
+      tooShort = scale;
+    scale = std::sqrt(tooShort * tooLong);
+  }
+  ASSERT_TRUE(hit) << "the timer never fired while the notice was open; time scales tried:" << tried.str();
+  Rows main = RowsOf(hit->trace);
+  EXPECT_TRUE(RowsInOrder(main, {{"main", "TimerStart", "*", "0x7fff", "1000", "=1"},
+                                 {"main", "DialogDismiss", "*", "1", "=1"},
+                                 {"main", "MessageBox", "*", "*", "*", "20", "=ENTER"},
+                                 {"main", "DialogProcess", "*", "=1"},
+                                 {"main", "DialogLoad", "0x1", "0x0", "0", "6000", "*"}}));
+  // The notice was answered by its button, and only then did the window's modal run end.
+  EXPECT_TRUE(SameLines(Part(hit->transcript, 0, 6), {kInfoShown, "action press:1011", "box {...} [ENTER*] id 20",
+                                                      "default: box answered ENTER", kInfoDismissed, kDialogShown}));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class ProductInfoLogo : public SetupProgram {};
+
+// The logo area turns from text into a bitmap display: the text kind bit cleared, the bitmap
+// kind bit set, every other bit kept. Without the bitmap nothing of it changes, and the window
+// is still centred and shown.
+TEST_F(ProductInfoLogo, AreaShowsTheBitmapOrKeepsItsText) {
+  for (bool loads : {true, false}) {
+    SCOPED_TRACE(loads ? "the logo loads" : "the logo does not load");
+    Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", "press:1008;press:1"}, {"ARVOS_FAULTS", loads ? "" : "BitmapLoad=0"}});
+    EXPECT_EQ(o.status, 0);
+    Rows main = RowsOf(o.trace);
+    std::size_t windows = 0;
+    for (auto at = FindRow(main, {"main", "BitmapLoad", "0", "2", "*"}); at;
+         at = FindRow(main, {"main", "BitmapLoad", "0", "2", "*"}, *at + 1)) {
+      ++windows;
+      Rows rows = Part(main, *at);
+      if (!loads) {
+        EXPECT_TRUE(SameRows(Part(rows, 0, 4), {{"main", "BitmapLoad", "0", "2", "=0"},
+                                                {"main", "WindowQueryRect", "*", "=1"},
+                                                {"main", "ScreenQuerySize", "=1"},
+                                                {"main", "WindowPlace", "*", "276", "246", "0xf", "=1"}}));
+        continue;
+      }
+      ASSERT_GE(rows.size(), 5u);
+      ASSERT_TRUE(SameRows(Part(rows, 0, 5), {{"main", "BitmapLoad", "0", "2", "*"},
+                                              {"main", "ControlWindow", "*", "0x3f2", "*"},
+                                              {"main", "WindowQueryStyle", "*", "*"},
+                                              {"main", "WindowSetStyle", "*", "*", "=1"},
+                                              {"main", "ControlSetBitmap", "*", "*", "=1"}}));
+      const std::string area = rows[1].back().substr(1);
+      EXPECT_EQ(rows[2][2], area);
+      EXPECT_EQ(rows[3][2], area);
+      EXPECT_EQ(rows[4][2], area);
+      EXPECT_EQ(rows[4][3], rows[0].back().substr(1)) << "the bitmap that was loaded";
+      const auto style = static_cast<std::uint32_t>(std::stoul(rows[2].back().substr(1)));
+      EXPECT_EQ(std::stoul(rows[3][3], nullptr, 16), (style & ~0x1u) | 0x4u);
+    }
+    EXPECT_EQ(windows, 2u) << "at start and on About";
+    if (!loads) {
+      EXPECT_FALSE(FindRow(main, {"main", "WindowSetStyle", "..."}));
+      EXPECT_FALSE(FindRow(main, {"main", "ControlSetBitmap", "..."}));
+      EXPECT_FALSE(FindRow(main, {"main", "ControlSetText", "1010", "..."}));
+    }
+    EXPECT_TRUE(LinesInOrder(o.transcript,
+                             {kInfoShown, kInfoDismissed, kDialogShown, kInfoShown, "action press:1", kInfoDismissed}));
+  }
+}
+
+}  // namespace

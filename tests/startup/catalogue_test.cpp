@@ -1,0 +1,245 @@
+// The message catalogue and placeholder formatting, in process: expansion case by case, the
+// destination bounded at every size with guard bytes behind it, the load tables read in their
+// order through the host, every text by id, the missing-text and the caption formatted once.
+#include "startup/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "arvos/window/resources.h"
+#include "resources/resources.h"
+#include "startup/state.h"
+#include "tests/support/temp_host.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// ExpandPlaceholders
+
+std::string Expand(const std::string& pattern, const std::vector<const char*>& arguments, std::size_t size = 4096) {
+  std::vector<char> buffer(size);
+  ExpandPlaceholderArray(buffer.data(), buffer.size(), pattern.c_str(), arguments.data(), arguments.size());
+  return buffer.data();
+}
+
+struct ExpandCase {
+  const char* name;
+  const char* pattern;
+  std::vector<const char*> arguments;
+  const char* expected;
+};
+
+const ExpandCase kExpandCases[] = {
+    {"no placeholder, copied whatever the arguments", "Ovani - Installation", {"x", "y"}, "Ovani - Installation"},
+    {"empty template", "", {"x"}, ""},
+    {"two percent signs give one", "100%% sure", {}, "100% sure"},
+    {"percent percent digit is a percent and the digit", "%%0", {"x"}, "%0"},
+    {"percent before a non-digit stays", "50% off, %a", {"x"}, "50% off, %a"},
+    {"percent at the very end stays", "100%", {"x"}, "100%"},
+    {"an argument holding placeholders is inserted as it is", "<%0>", {"%0%1%%", "no"}, "<%0%1%%>"},
+    {"one return code for both placeholders", "code %0, HELP SYS%1", {"2", "2"}, "code 2, HELP SYS2"},
+    {"placeholders in any order and repeated", "%2-%0-%1-%0", {"a", "b", "c"}, "c-a-b-a"},
+    {"adjacent placeholders", "%0%1", {"ab", "cd"}, "abcd"},
+    {"only one digit is read", "%12", {"a", "b"}, "b2"},
+    {"a placeholder without its argument gives nothing", "[%3]", {"a"}, "[]"},
+    {"an absent argument gives nothing", "[%0]", {nullptr}, "[]"},
+    {"an argument no placeholder names is ignored", "%1", {"unused", "used"}, "used"},
+    {"the tenth argument", "%9%0", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, "90"},
+    {"carriage returns and quotes are copied", "A.\r\r'%0'\r\"%0\"", {"x"}, "A.\r\r'x'\r\"x\""},
+    {"an empty argument", "(%0)", {""}, "()"},
+};
+
+TEST(ExpandPlaceholders, ReplacesPlaceholdersCaseByCase) {
+  for (const ExpandCase& c : kExpandCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Expand(c.pattern, c.arguments), c.expected);
+  }
+}
+
+TEST(ExpandPlaceholders, LeavesTemplateAndArgumentsUnchanged) {
+  char pattern[] = "%0 and %%, %1";
+  char first[] = "%1";
+  char second[] = "b";
+  const char* arguments[] = {first, second};
+  char buffer[64];
+  ExpandPlaceholderArray(buffer, sizeof buffer, pattern, arguments, 2);
+  EXPECT_STREQ(buffer, "%1 and %, b");
+  EXPECT_STREQ(pattern, "%0 and %%, %1");
+  EXPECT_STREQ(first, "%1");
+  EXPECT_STREQ(second, "b");
+}
+
+TEST(ExpandPlaceholders, ListedArgumentsCountAsPassed) {
+  char buffer[64];
+  char* end = ExpandPlaceholders(buffer, sizeof buffer, "%0|%1|%2", "a", "b");
+  EXPECT_STREQ(buffer, "a|b|");
+  EXPECT_EQ(end, buffer + std::strlen(buffer));
+  ExpandPlaceholders(buffer, sizeof buffer, "[%0]");
+  EXPECT_STREQ(buffer, "[]");
+}
+
+// At every destination size from 0 to past the whole text: the text is the expansion's
+// beginning, cut only at its end, terminated inside the destination; the cut flag says whether
+// anything was left out; the result points at the terminator; nothing is written past `size`.
+TEST(ExpandPlaceholders, StaysWithinTheDestinationAtEverySize) {
+  const char* pattern = "%0 x%%y %1\r\r%2 end%";
+  const std::vector<const char*> arguments = {"first argument", "", "C:\\LONG\\PATH"};
+  const std::string whole = Expand(pattern, arguments);
+  ASSERT_EQ(whole, "first argument x%y \r\rC:\\LONG\\PATH end%");
+  constexpr std::size_t kGuard = 16;
+  constexpr char kGuardByte = '\xA5';
+  for (std::size_t size = 0; size <= whole.size() + 2; ++size) {
+    SCOPED_TRACE("destination of " + std::to_string(size) + " bytes");
+    std::vector<char> buffer(size + kGuard, kGuardByte);
+    bool cut = false;
+    char* end = ExpandPlaceholderArray(buffer.data(), size, pattern, arguments.data(), arguments.size(), &cut);
+    for (std::size_t i = size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], kGuardByte) << "written at " << i;
+    if (size == 0) {
+      EXPECT_EQ(end, buffer.data());
+      continue;
+    }
+    std::size_t kept = std::min(whole.size(), size - 1);
+    EXPECT_EQ(std::string(buffer.data()), whole.substr(0, kept));
+    EXPECT_EQ(end, buffer.data() + kept);
+    EXPECT_EQ(cut, whole.size() > size - 1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The catalogue
+
+struct MessageText {
+  std::uint32_t id;
+  const char* text;
+};
+
+// The texts shown to the user, word for word.
+const MessageText kMessageTexts[] = {
+    {1024, "Registering Calendar, Address Book..."},
+    {1025, "Unable to register Calendar class.  Continue?"},
+    {1026, "Preparing to register Calendar classes..."},
+    {1027, "Creating Calendar folders..."},
+    {1028, "Ovani Folder"},
+    {1029, "Places"},
+    {1030, "Event Templates"},
+    {1031, "Registering Alarm and Time classes..."},
+    {1032, "Unable to register Time class.  Continue?"},
+    {1033, "Unable to register Alarm class.  Continue?"},
+    {1034, "Registering Place class..."},
+    {1035, "Unable to register Place class.  Continue?"},
+    {1036, "Creating Places..."},
+    {257,
+     "FileCopy failed with a return code of %0.  Type HELP SYS%1 at an Arvos command prompt for a list of possible "
+     "causes of the error."},
+    {258, "About to reinstall %0.\r\r%1 will be copied to %2 and %3 will be copied to %4.\r\rContinue?"},
+    {259, "About to install %0.\r\r%1 will be copied to %2 and %3 will be copied to %4.\r\rContinue?"},
+    {260, "Successfully uninstalled.\r\rDo you want to delete %0 and %1?"},
+    {261,
+     "Unable to access %0 and %1.  These files should be on the same directory as %2 and have read access.\r\r"
+     "Please check and restart installation."},
+    {262,
+     "This system is not running Arvos Kite.  %0 is not supported on other versions of Arvos.\r\r"
+     "Do you want to continue installation?"},
+    {263, "Ovani"},
+    {264, "Version %0 (%1, %2)"},
+    {265, "Path '%0' is not valid."},
+    {266, "Ovani - Installation (%0)"},
+    {267, "Successfully uninstalled."},
+    {269, "MRI 269 missing"},
+    {270, "Installation did not succeed."},
+    {271, "Successfully installed."},
+    {272, "Copying %0 and %1..."},
+    {273, "Loading %0..."},
+    {274, "DLL '%0' not found."},
+    {275, "DLL '%0' is corrupted.  Verify you downloaded it correctly and try again."},
+    {276,
+     "ModuleLoad failed with a return code of %0.  Type HELP SYS%1 at an Arvos command prompt for a list of "
+     "possible causes of the error."},
+    {277, "Installed with error(s)."},
+    {278, "Installed with %0 error(s)."},
+};
+
+// The order in which the two tables load their texts: progress first, then general.
+const std::uint32_t kLoadOrder[] = {
+    1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036,  //
+    256,  257,  258,  259,  260,  261,  262,  266,  263,  265,  264,  268,  272,
+    273,  274,  275,  276,  271,  277,  278,  270,  269,  267,
+};
+
+// The program's resources are handed to the host as the program does when it starts: the host
+// would otherwise find them only if something else in the test program linked them in.
+class MessageCatalogueTest : public testing_support::TempHost {
+ protected:
+  void SetUp() override {
+    TempHost::SetUp();
+    arvos::window::SetProgramResources(&ProgramResources);
+  }
+};
+
+TEST_F(MessageCatalogueTest, TablesLoadTheirIdsInOrderThroughTheHost) {
+  EnableTrace();
+  LoadCatalogue(ProgressTable);
+  LoadCatalogue(GeneralTable);
+  std::vector<std::string> loads;
+  for (const auto& line : TraceLines())
+    if (line.starts_with("main\tStringLoad\t")) loads.push_back(line);
+  ASSERT_EQ(loads.size(), std::size(kLoadOrder));
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    SCOPED_TRACE("load " + std::to_string(i + 1));
+    // Own resources, the id, the 1024-byte load buffer.
+    EXPECT_TRUE(loads[i].starts_with("main\tStringLoad\t0\t" + std::to_string(kLoadOrder[i]) + "\t1024\t="))
+        << loads[i];
+  }
+}
+
+TEST_F(MessageCatalogueTest, EveryIdHoldsItsText) {
+  LoadCatalogue(ProgressTable);
+  LoadCatalogue(GeneralTable);
+  for (const MessageText& m : kMessageTexts) {
+    SCOPED_TRACE("message " + std::to_string(m.id));
+    EXPECT_STREQ(CatalogueText(m.id), m.text);
+  }
+  // The two whose wording is the program's own: loaded, and 256 with its two placeholders.
+  EXPECT_NE(std::string(CatalogueText(256)).find("%0"), std::string::npos);
+  EXPECT_NE(std::string(CatalogueText(256)).find("%2"), std::string::npos);
+  EXPECT_GT(std::strlen(CatalogueText(268)), 0u);
+  for (std::uint32_t id : kLoadOrder) {
+    SCOPED_TRACE("message " + std::to_string(id));
+    EXPECT_GT(std::strlen(CatalogueText(id)), 0u) << "a loaded text is never empty";
+  }
+}
+
+TEST_F(MessageCatalogueTest, MissingOrEmptyTextBecomesTheMissingText) {
+  const char* unknown = nullptr;
+  const char* empty = nullptr;
+  const char* present = nullptr;
+  const CatalogueEntry table[] = {{9999, &unknown}, {269, &empty}, {263, &present}, {0, nullptr}};
+  LoadCatalogue(table);
+  EXPECT_STREQ(unknown, "MRI 9999 missing");
+  EXPECT_STREQ(empty, "MRI 269 missing");
+  EXPECT_STREQ(present, "Ovani");
+}
+
+TEST_F(MessageCatalogueTest, CaptionIsFormattedOnceWithTheBuildDate) {
+  LoadCatalogue(GeneralTable);
+  ASSERT_STREQ(CatalogueText(kMsgInstallerCaption), "Ovani - Installation (%0)");
+  FormatInstallerCaption();
+  const std::string caption = std::string("Ovani - Installation (") + kBuildDate + ")";
+  EXPECT_EQ(CatalogueText(kMsgInstallerCaption), caption);
+  // Nothing is left to fill: formatting again changes nothing.
+  FormatInstallerCaption();
+  EXPECT_EQ(CatalogueText(kMsgInstallerCaption), caption);
+}
+
+TEST(MessageCatalogueBuild, DateAndTimeHaveTheirShownForms) {
+  EXPECT_TRUE(std::regex_match(kBuildDate, std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                                      "( [1-9]|[1-3][0-9]) [0-9]{4}")))
+      << kBuildDate;
+  EXPECT_TRUE(std::regex_match(kBuildTime, std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]"))) << kBuildTime;
+}
+
+}  // namespace

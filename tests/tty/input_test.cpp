@@ -1,0 +1,358 @@
+// Keys and mouse clicks through the terminal display, sent as a terminal sends them: the focus
+// order and how the focus shows, entry-field editing, the default button, Escape, the check box,
+// clicks on the cells where controls are drawn, the system menu, and the terminal given back
+// when the program ends, normally or by a signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/tty/tty_support.h"
+
+namespace tty_test {
+namespace {
+
+class TtyInputTest : public TtyTest {};
+
+// The bytes a terminal sends. Cursor keys come in two forms: ESC O x while the program has
+// asked for application cursor keys (ncurses does) and ESC [ x otherwise; a terminal that
+// ignores the request sends the second, and a dialog must not take its letter for a mnemonic
+// (ESC [ C ends in C, the Cancel button's).
+constexpr const char* kTab = "\t";
+constexpr const char* kBackTab = "\x1b[Z";
+constexpr const char* kRightApp = "\x1bOC";
+constexpr const char* kLeftApp = "\x1bOD";
+constexpr const char* kRightPlain = "\x1b[C";
+constexpr const char* kLeftPlain = "\x1b[D";
+constexpr const char* kUpPlain = "\x1b[A";
+constexpr const char* kDownPlain = "\x1b[B";
+constexpr const char* kF10 = "\x1b[21~";
+
+TEST_F(TtyInputTest, FocusMovesByTabBackTabAndCursorKeysOfEitherForm) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  struct Step {
+    const char* name;
+    const char* bytes;
+    const char* focus;  // the one control that shows the focus afterwards
+  };
+  // Tab stops: the two fields, the check box and Install (the other buttons have none, and
+  // Uninstall is disabled while nothing is installed). Cursor keys move within the buttons'
+  // group, past the disabled button and the version line, round to the start.
+  const Step steps[] = {
+      {"Tab to the help field", kTab, "HLP field"},
+      {"Tab to the check box", kTab, "check box"},
+      {"Tab to the default button", kTab, "Install"},
+      {"Tab round to the first field", kTab, "DLL field"},
+      {"Shift+Tab back to the default button", kBackTab, "Install"},
+      {"Shift+Tab to the check box", kBackTab, "check box"},
+      {"Tab to the default button again", kTab, "Install"},
+      {"Right, application form, past disabled Uninstall", kRightApp, "Cancel"},
+      {"Right, plain form", kRightPlain, "About"},
+      {"Down, plain form, round the group", kDownPlain, "Install"},
+      {"Left, plain form, round the group", kLeftPlain, "About"},
+      {"Up, plain form", kUpPlain, "Cancel"},
+      {"Left, application form", kLeftApp, "Install"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    screen.Send(step.bytes);
+    ASSERT_TRUE(screen.WaitUntil([&] { return FocusShown(screen) == step.focus; }))
+        << "focus shown on: " << FocusShown(screen) << "\n" << screen.Dump();
+  }
+  EXPECT_FALSE(screen.Exited());
+}
+
+TEST_F(TtyInputTest, EntryFieldEditsAtTheCursorAndScrollsToKeepItInView) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  const int first = kDllField.col + 1;  // the field's first cell inside its bracket
+  struct Step {
+    const char* name;
+    std::string bytes;
+    std::string field;  // the whole field as drawn
+    int cursor;         // cells after the first inner one
+  };
+  const Step steps[] = {
+      {"Home", "\x1bOH", "[C:\\ARVOS\\DLL_____________]", 0},
+      {"typed at the start", "D", "[DC:\\ARVOS\\DLL____________]", 1},
+      {"Delete after the cursor", "\x1b[3~", "[D:\\ARVOS\\DLL_____________]", 1},
+      {"End", "\x1bOF", "[D:\\ARVOS\\DLL_____________]", 12},
+      {"Backspace", "\x7f\x7f\x7f", "[D:\\ARVOS\\________________]", 9},
+      {"Left, typed before the last character", "\x1bODX", "[D:\\ARVOSX\\_______________]", 9},
+      // 25 cells inside the brackets: a text that reaches the last one scrolls so that the
+      // cursor keeps to the last cell.
+      {"typed past the field's width", "\x1bOFCALENDAR\\PROGRAMS", "[ARVOSX\\CALENDAR\\PROGRAMS_]", 24},
+      {"Home shows the start again", "\x1bOH", "[D:\\ARVOSX\\CALENDAR\\PROGRA]", 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    screen.Send(step.bytes);
+    ASSERT_TRUE(screen.WaitUntil([&] {
+      return screen.TextAt(kDllField, step.field) == step.field &&
+             screen.Cursor() == Position{kDllField.row, first + step.cursor};
+    })) << "field: " << screen.TextAt(kDllField, step.field) << ", cursor column " << screen.Cursor().col - first
+        << "\n"
+        << screen.Dump();
+  }
+}
+
+TEST_F(TtyInputTest, EnterPressesTheDefaultButtonWithTheTypedDirectory) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  screen.Send(std::string(12, '\x7f') + "D:\\CAL");
+  ASSERT_TRUE(screen.WaitFor("[D:\\CAL___")) << screen.Dump();
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
+  EXPECT_TRUE(screen.Contains("will be copied to D:\\CAL and")) << screen.Dump();
+}
+
+TEST_F(TtyInputTest, EscapeCancelsAndTheTerminalIsGivenBack) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  ASSERT_TRUE(screen.AltScreen());
+  ASSERT_TRUE(screen.MouseReporting());
+  screen.Press(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+  EXPECT_TRUE(EndedWith(screen, 0));
+  EXPECT_TRUE(TerminalRestored(screen)) << screen.Dump();
+}
+
+TEST_F(TtyInputTest, CheckBoxTogglesBySpaceClickAndMnemonic) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  struct Step {
+    const char* name;
+    std::function<bool()> act;
+    const char* mark;
+  };
+  const Step steps[] = {
+      {"Tab twice, then Space on the focused box", [&] { screen.Send("\t\t "); return true; }, "[x]"},
+      {"Space again", [&] { screen.Send(" "); return true; }, "[ ]"},
+      {"a click on the mark", [&] { return screen.Click(kCheckBox.row, kCheckBox.col + 1); }, "[x]"},
+      {"a click on the label", [&] { return screen.Click(kCheckBox.row, kCheckBox.col + 20); }, "[ ]"},
+      {"Alt and its mnemonic L", [&] { screen.Alt('l'); return true; }, "[x]"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(step.act()) << "no mouse reports asked for";
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(kCheckBox, step.mark) == step.mark; })) << screen.Dump();
+  }
+}
+
+// Buttons are drawn on the row their top edge falls in, halfway down it for the installer's;
+// a click on any of their cells presses them.
+TEST_F(TtyInputTest, ClicksPressWhatIsDrawnInTheCell) {
+  struct Click {
+    const char* name;
+    Position at;
+    const char* appears;  // empty: the program ends
+    bool quick = false;   // the release read with the press
+  };
+  const Click clicks[] = {
+      {"About, first cell", kAboutButton, "Ovani - Product Information"},
+      {"About, last cell", {kAboutButton.row, kAboutButton.col + kAboutCells - 1}, "Ovani - Product Information"},
+      {"About, press and release read together", kAboutButton, "Ovani - Product Information", true},
+      {"Install, first cell", kInstallButton, "About to install Ovani."},
+      {"Install, last cell", {kInstallButton.row, kInstallButton.col + kInstallCells - 1}, "About to install Ovani."},
+      {"Cancel", {kCancelButton.row, kCancelButton.col + 4}, ""},
+  };
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.name);
+    ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+    PtyScreen& screen = *screen_;
+    if (*click.appears) {
+      ASSERT_FALSE(screen.Contains(click.appears)) << screen.Dump();
+    }
+    ASSERT_TRUE(click.quick ? screen.QuickClick(click.at.row, click.at.col) : screen.Click(click.at.row, click.at.col))
+        << "no mouse reports asked for";
+    if (*click.appears) {
+      EXPECT_TRUE(screen.WaitFor(click.appears)) << screen.Dump();
+    } else {
+      ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+      EXPECT_TRUE(EndedWith(screen, 0));
+      EXPECT_TRUE(TerminalRestored(screen)) << screen.Dump();
+    }
+  }
+}
+
+// Mouse events that press nothing: the right and middle buttons and the wheel on a button,
+// the left button on a picture. A key sent after them is handled after them, so once Tab has
+// moved the focus they have been handled. And the display goes on drawing with no further
+// input: the start-up logo closes by its timer and the installer shows.
+TEST_F(TtyInputTest, ClicksThatPressNothingLeaveTheDisplayDrawing) {
+  ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "4000"}));
+  PtyScreen& screen = Start({"ARVOS_TIMESCALE=1"});
+  ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
+  const Position ok{kOkButton.row, kOkButton.col + 4}, picture{kLogoArea.row + 3, kLogoArea.col + 10};
+  struct Click {
+    const char* name;
+    int button;
+  };
+  const Click clicks[] = {{"right button", 2}, {"middle button", 1}, {"wheel", 64}};
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.name);
+    ASSERT_TRUE(screen.Click(ok.row, ok.col, click.button)) << "no mouse reports asked for";
+  }
+  screen.Send(kTab);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.At(kLicenceButton.row, kLicenceButton.col).reverse; }))
+      << screen.Dump();
+  EXPECT_TRUE(screen.Contains("Ovani - Product Information")) << "OK pressed\n" << screen.Dump();
+
+  ASSERT_TRUE(screen.Click(picture.row, picture.col));
+  EXPECT_TRUE(screen.WaitFor("<About...>")) << screen.Dump();
+}
+
+TEST_F(TtyInputTest, ClickOnAFieldFocusesItAndOkClosesTheProductInformation) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  ASSERT_TRUE(screen.Click(kHelpField.row, kHelpField.col + 3));
+  // The caret goes after the text: "C:\ARVOS\HELP" is 13 characters.
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    return FocusShown(screen) == "HLP field" && screen.Cursor() == Position{kHelpField.row, kHelpField.col + 1 + 13};
+  })) << screen.Dump();
+
+  ASSERT_TRUE(screen.Click(kAboutButton.row, kAboutButton.col));
+  ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
+  ASSERT_TRUE(screen.Click(kOkButton.row, kOkButton.col + 5));
+  ASSERT_TRUE(screen.WaitGone("Ovani - Product Information")) << screen.Dump();
+  // The pressed button keeps the focus.
+  EXPECT_TRUE(screen.WaitUntil([&] { return FocusShown(screen) == "About"; })) << screen.Dump();
+  EXPECT_FALSE(screen.Exited());
+}
+
+// The system menu opens over the frame's first client row with its one item, Close.
+TEST_F(TtyInputTest, CloseFromTheSystemMenuEndsTheProgram) {
+  const Position mark{kInstaller.row, kInstaller.col + 2}, item{kInstaller.row + 1, kInstaller.col + 1};
+  struct Way {
+    const char* name;
+    std::function<bool(PtyScreen&)> open, choose;
+  };
+  auto f10 = [](PtyScreen& s) { s.Send(kF10); return true; };
+  const Way ways[] = {
+      {"F10, then Enter", f10, [](PtyScreen& s) { s.Press(VTERM_KEY_ENTER); return true; }},
+      {"F10, then its mnemonic", f10, [](PtyScreen& s) { s.Type("c"); return true; }},
+      {"a click on the mark, then on the item", [&](PtyScreen& s) { return s.Click(mark.row, mark.col); },
+       [&](PtyScreen& s) { return s.Click(item.row, item.col + 3); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+    PtyScreen& screen = *screen_;
+    ASSERT_FALSE(screen.Contains(" Close "));
+    ASSERT_TRUE(way.open(screen));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(item, " Close ") == " Close "; })) << screen.Dump();
+    ASSERT_TRUE(way.choose(screen));
+    ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+    EXPECT_TRUE(EndedWith(screen, 0));
+    EXPECT_TRUE(TerminalRestored(screen)) << screen.Dump();
+  }
+}
+
+TEST_F(TtyInputTest, AnyOtherKeyClosesTheSystemMenuAndGoesNoFurther) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  const Position item{kInstaller.row + 1, kInstaller.col + 1};
+  screen.Send(kF10);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(item, " Close ") == " Close "; })) << screen.Dump();
+  // Escape would cancel the dialog, were it passed on.
+  screen.Press(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(screen.WaitGone(" Close ")) << screen.Dump();
+  screen.Send(kTab);
+  ASSERT_TRUE(screen.WaitUntil([&] { return FocusShown(screen) == "HLP field"; })) << screen.Dump();
+  EXPECT_FALSE(screen.Exited());
+}
+
+// While the installation runs the dialog is busy and Close is disabled: choosing it does
+// nothing. The pauses of an installation last seconds at time scale 1.
+TEST_F(TtyInputTest, BusyWhileInstallingAndCloseIgnoredUntilTheEnd) {
+  ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "0"}));
+  ASSERT_TRUE(StartInstaller({"ARVOS_TIMESCALE=1"})) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  const Position item{kInstaller.row + 1, kInstaller.col + 1};
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitFor(" busy ")) << screen.Dump();
+
+  screen.Send(kF10);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(item, " Close ") == " Close "; })) << screen.Dump();
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitFor("Calendar successfully installed.", std::chrono::seconds(30))) << screen.Dump();
+  EXPECT_FALSE(screen.Exited());
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    return !screen.Contains("Calendar successfully installed.") && screen.Contains("[Reinstall]") &&
+           !screen.Contains(" busy ");
+  })) << screen.Dump();
+
+  screen.Send(kF10);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(item, " Close ") == " Close "; })) << screen.Dump();
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+  EXPECT_TRUE(EndedWith(screen, 0));
+}
+
+// A fatal signal ends the program, which gives the terminal back first.
+TEST_F(TtyInputTest, FatalSignalGivesTheTerminalBack) {
+  struct Ending {
+    const char* name;
+    int signal;
+    std::function<void(PtyScreen&)> send;
+  };
+  const Ending endings[] = {
+      {"Ctrl+C at the terminal", SIGINT, [](PtyScreen& s) { s.Send("\x03"); }},
+      {"SIGTERM", SIGTERM, [](PtyScreen& s) { ::kill(s.Pid(), SIGTERM); }},
+      {"SIGHUP", SIGHUP, [](PtyScreen& s) { ::kill(s.Pid(), SIGHUP); }},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+    PtyScreen& screen = *screen_;
+    ending.send(screen);
+    ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+    EXPECT_TRUE(EndedWith(screen, 0, ending.signal));
+    EXPECT_TRUE(TerminalRestored(screen)) << screen.Dump();
+  }
+}
+
+// A bigger terminal: the display redraws at once, the dialog keeping its place counted from the
+// screen's lower left (so 10 more rows put it 10 rows lower), and clicks land where it now is.
+TEST_F(TtyInputTest, ResizedTerminalIsRedrawnAndClicksFollowTheDialog) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  screen.Resize(kRows + 10, kCols + 20);
+  const Position title{kInstaller.row + 10, kInstaller.col + 5}, about{kAboutButton.row + 10, kAboutButton.col};
+  const std::string titleText = " Ovani - Installation ";
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(title, titleText) == titleText; }))
+      << screen.Dump();
+  EXPECT_EQ(screen.Find("Ovani - Installation")->row, title.row) << "left over at the old place\n" << screen.Dump();
+  EXPECT_EQ(screen.TextAt(about, "<About...>"), "<About...>") << screen.Dump();
+  EXPECT_EQ(screen.Cursor(), (Position{kDllField.row + 10, kDllField.col + 1 + 12})) << screen.Dump();
+  ASSERT_TRUE(screen.Click(about.row, about.col));
+  EXPECT_TRUE(screen.WaitFor("Ovani - Product Information")) << screen.Dump();
+}
+
+// The box's buttons show their mnemonics underlined; a box that lost the typed character on
+// its way to the dialog processing answered neither.
+TEST_F(TtyInputTest, MessageBoxButtonsAnswerToTheirMnemonics) {
+  struct Key {
+    const char* name;
+    const char* bytes;
+  };
+  const Key keys[] = {{"n", "n"}, {"Alt+N", "\x1bn"}};
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+    PtyScreen& screen = *screen_;
+    screen.Press(VTERM_KEY_ENTER);
+    ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
+    screen.Send(key.bytes);
+    EXPECT_TRUE(screen.WaitGone("About to install Ovani.")) << screen.Dump();
+  }
+}
+
+}  // namespace
+}  // namespace tty_test

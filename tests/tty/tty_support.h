@@ -1,0 +1,173 @@
+// What the terminal display's tests share: the installer run with the terminal display in a
+// pseudo-terminal of 100 x 30 cells, where its dialogs and their controls stand on that screen,
+// which control shows the focus, and how the terminal must look once the program has ended.
+//
+// A cell counts as 8 x 16 pixels and a dialog unit as 2 x 2 pixels (4 units a column, 8 a
+// row); positions count from the lower left, y upwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_screen.h"
+#include "tests/support/temp_host.h"
+
+extern char** environ;
+
+namespace tty_test {
+
+using testing_support::PtyScreen;
+using Position = PtyScreen::Position;
+
+inline constexpr int kRows = 30, kCols = 100;
+inline constexpr int kScreenCx = kCols * 8, kScreenCy = kRows * 16;
+
+// The top left cell of the box around a frame of cx x cy dialog units that the program centres
+// on the screen: x and y in pixels as the program computes them, the box's top row the one the
+// frame's top edge falls in.
+constexpr Position CentredBox(int cxUnits, int cyUnits) {
+  int cx = cxUnits * 2, cy = cyUnits * 2;
+  int x = (kScreenCx - cx) / 2, y = (kScreenCy - cy) / 2;
+  return {(kScreenCy - (y + cy)) / 16, x / 8};
+}
+
+// The installer dialog (template 6000, 200 x 124 units) and the product information window
+// (template 6001, 236 x 138 units).
+inline constexpr Position kInstaller = CentredBox(200, 124);
+inline constexpr Position kProductInfo = CentredBox(236, 138);
+static_assert(kInstaller == Position{7, 25} && kProductInfo == Position{6, 20});
+
+// Where a control of a frame starts: x / 4 columns into the client area, and on the client row
+// that holds the control's topmost unit (y + cy - 1), the client's rows counted up from its last
+// one at y = 0. The client area lies inside the box's border.
+constexpr Position ControlCell(Position box, int clientCyUnits, int x, int y, int cy) {
+  int clientRows = (clientCyUnits + 7) / 8;
+  return {box.row + 1 + (clientRows - 1 - (y + cy - 1) / 8), box.col + 1 + x / 4};
+}
+constexpr Position InstallerCell(int x, int y, int cy) { return ControlCell(kInstaller, 124, x, y, cy); }
+constexpr Position ProductInfoCell(int x, int y, int cy) { return ControlCell(kProductInfo, 138, x, y, cy); }
+
+inline constexpr Position kPrompt = InstallerCell(14, 83, 30);
+inline constexpr Position kDllField = InstallerCell(16, 71, 8);
+inline constexpr Position kHelpField = InstallerCell(16, 56, 8);
+inline constexpr Position kDllLabel = InstallerCell(132, 71, 8);
+inline constexpr Position kHelpLabel = InstallerCell(132, 56, 8);
+inline constexpr Position kCheckBox = InstallerCell(6, 38, 10);
+inline constexpr Position kInstallButton = InstallerCell(6, 22, 14);
+inline constexpr Position kUninstallButton = InstallerCell(53, 22, 14);
+inline constexpr Position kCancelButton = InstallerCell(102, 22, 14);
+inline constexpr Position kAboutButton = InstallerCell(145, 22, 14);
+inline constexpr Position kVersionLine = InstallerCell(4, 1, 15);
+inline constexpr Position kLogoArea = ProductInfoCell(2, 22, 111);
+inline constexpr Position kOkButton = ProductInfoCell(66, 2, 14);
+inline constexpr Position kLicenceButton = ProductInfoCell(112, 2, 14);
+
+// Entry fields are 110 units wide: 27 cells, a bracket at each end. Buttons are 40 to 46 units.
+inline constexpr int kFieldCells = 110 / 4;
+inline constexpr int kAboutCells = 40 / 4;
+inline constexpr int kInstallCells = 44 / 4;
+
+// A control of the installer that can show the focus: an entry field by holding the visible
+// cursor, a button or the check box by its first cell in reverse video.
+struct Focusable {
+  const char* name;
+  Position at;
+  bool entry;
+};
+
+inline const Focusable kFocusables[] = {
+    {"DLL field", kDllField, true},          {"HLP field", kHelpField, true},
+    {"check box", kCheckBox, false},         {"Install", kInstallButton, false},
+    {"Uninstall", kUninstallButton, false},  {"Cancel", kCancelButton, false},
+    {"About", kAboutButton, false},
+};
+
+// The names of the installer's controls that show the focus, in table order: exactly one
+// while the installer is the active dialog.
+inline std::string FocusShown(const PtyScreen& screen) {
+  std::string names;
+  for (const Focusable& f : kFocusables) {
+    Position cursor = screen.Cursor();
+    bool shows = f.entry ? screen.CursorVisible() && cursor.row == f.at.row && cursor.col > f.at.col &&
+                               cursor.col < f.at.col + kFieldCells - 1
+                         : screen.At(f.at.row, f.at.col).reverse;
+    if (shows) names += (names.empty() ? "" : ", ") + std::string(f.name);
+  }
+  return names;
+}
+
+class TtyTest : public testing_support::TempHost {
+ protected:
+  void SetUp() override {
+    TempHost::SetUp();
+    testing_support::ArmWatchdog(90);
+  }
+
+  void TearDown() override {
+    screen_.reset();  // ends the program before its root goes
+    TempHost::TearDown();
+  }
+
+  // Starts `program` on a fresh screen with the terminal display, the fixture's root, no time
+  // scale and a UTF-8 locale, then `env` on top.
+  PtyScreen& Start(const std::vector<std::string>& env = {}, const std::string& program = OVANI_SETUP) {
+    screen_ = std::make_unique<PtyScreen>(kRows, kCols);
+    std::vector<std::string> all = {"TERM=xterm-256color", "ARVOS_DISPLAY=tty", "ARVOS_ROOT=" + root_,
+                                    "ARVOS_TIMESCALE=0", "LC_ALL=C.UTF-8", "LINES", "COLUMNS", "ESCDELAY"};
+    all.insert(all.end(), env.begin(), env.end());
+    EXPECT_TRUE(screen_->Start(program, {}, all)) << "could not start " << program;
+    return *screen_;
+  }
+
+  // Starts the installer and waits until its dialog is drawn with the focus in place.
+  bool StartInstaller(const std::vector<std::string>& env = {}) {
+    PtyScreen& screen = Start(env);
+    return screen.WaitUntil([&] { return screen.Contains("<About...>") && FocusShown(screen) == "DLL field"; });
+  }
+
+  // Runs the host's command on the fixture's root; true when it succeeds.
+  bool RunArvos(std::vector<std::string> args) {
+    args.insert(args.begin(), ARVOS_COMMAND);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, ARVOS_COMMAND, nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  // Whether the program has ended as a normal end with `code`, or by `signal` when it is not 0.
+  static testing::AssertionResult EndedWith(const PtyScreen& screen, int code, int signal = 0) {
+    int status = screen.ExitStatus();
+    if (!screen.Exited()) return testing::AssertionFailure() << "the program still runs";
+    if (signal ? WIFSIGNALED(status) && WTERMSIG(status) == signal : WIFEXITED(status) && WEXITSTATUS(status) == code)
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "wait status " << status;
+  }
+
+  // Whether the terminal is as the program found it: the normal screen (which never showed a
+  // dialog) back, the cursor visible, no mouse reports, and the alternate screen left after
+  // it was last entered.
+  static testing::AssertionResult TerminalRestored(const PtyScreen& screen) {
+    const std::string& out = screen.Output();
+    std::size_t entered = out.rfind("\x1b[?1049h"), left = out.rfind("\x1b[?1049l");
+    if (entered == std::string::npos) return testing::AssertionFailure() << "the alternate screen was never used";
+    if (left == std::string::npos || left < entered)
+      return testing::AssertionFailure() << "still on the alternate screen";
+    if (screen.AltScreen()) return testing::AssertionFailure() << "the terminal shows the alternate screen";
+    if (!screen.CursorVisible()) return testing::AssertionFailure() << "the cursor is hidden";
+    if (screen.MouseReporting()) return testing::AssertionFailure() << "mouse reports are still on";
+    if (screen.Contains("Ovani")) return testing::AssertionFailure() << "a dialog is left on the screen";
+    return testing::AssertionSuccess();
+  }
+
+  std::unique_ptr<PtyScreen> screen_;
+};
+
+}  // namespace tty_test

@@ -1,0 +1,130 @@
+// The headless display's actions as ARVOS_ANSWERS gives them: each word and its fields, the
+// errors of actions that are not understood, the ";" list and the "@FILE" form.
+#include "arvos/display/actions.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_host.h"
+
+namespace {
+
+using arvos::display::Action;
+using Kind = Action::Kind;
+
+constexpr const char* kWordList =
+    " is not an action (yes, no, ok, enter, press:ID, type:ID:TEXT, check:ID, uncheck:ID, key:NAME, close)";
+
+// An action as one line, to compare whole lists at once.
+std::string Described(const Action& a) {
+  static const char* const kNames[] = {"yes", "no", "ok", "enter", "press", "type", "check", "uncheck", "key",
+                                       "close"};
+  return std::string(kNames[static_cast<int>(a.kind)]) + " " + std::to_string(a.control) + " [" + a.text + "] (" +
+         a.source + ")";
+}
+
+TEST(ActionParseTest, UnderstoodActions) {
+  struct Case {
+    const char* text;
+    const char* parsed;  // as Described
+  };
+  const Case cases[] = {
+      {"yes", "yes 0 [] (yes)"},
+      {" no\t", "no 0 [] (no)"},
+      {"ok", "ok 0 [] (ok)"},
+      {"enter", "enter 0 [] (enter)"},
+      {"press:1008", "press 1008 [] (press:1008)"},
+      {"check:1006", "check 1006 [] (check:1006)"},
+      {"uncheck:1006", "uncheck 1006 [] (uncheck:1006)"},
+      {"press:4294967295", "press 4294967295 [] (press:4294967295)"},
+      {R"(type:1002:C:\OVANI)", R"(type 1002 [C:\OVANI] (type:1002:C:\OVANI))"},
+      {"type:1002:C:\\A:B", "type 1002 [C:\\A:B] (type:1002:C:\\A:B)"},  // the text keeps its colons
+      {"type:1002:", "type 1002 [] (type:1002:)"},                          // an empty text
+      {"type:1003:  two  blanks", "type 1003 [  two  blanks] (type:1003:  two  blanks)"},
+      {"key:tab", "key 0 [tab] (key:tab)"},
+      {"key:alt+i", "key 0 [alt+i] (key:alt+i)"},
+      {"key::", "key 0 [:] (key::)"},
+      {"close", "close 0 [] (close)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error = "untouched";
+    auto action = arvos::display::ParseAction(c.text, &error);
+    ASSERT_TRUE(action.has_value()) << error;
+    EXPECT_EQ(Described(*action), c.parsed);
+    EXPECT_EQ(error, "untouched");
+  }
+}
+
+TEST(ActionParseTest, ActionsNotUnderstood) {
+  struct Case {
+    const char* text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", std::string("''") + kWordList},
+      {"YES", std::string("'YES'") + kWordList},  // words are lower case
+      {"pressed:1", std::string("'pressed:1'") + kWordList},
+      {"yes:1", "'yes:1' is not yes"},
+      {"close:now", "'close:now' is not close"},
+      {"press", "'press' is not press:ID"},
+      {"press:", "'press:' is not press:ID"},
+      {"press:x1", "'press:x1' is not press:ID"},
+      {"press:-1", "'press:-1' is not press:ID"},
+      {"press:4294967296", "'press:4294967296' is not press:ID"},
+      {"press:1:2", "'press:1:2' is not press:ID"},
+      {"check:1006 x", "'check:1006 x' is not check:ID"},
+      {"type:1002", "'type:1002' is not type:ID:TEXT"},
+      {"type::C:", "'type::C:' is not type:ID:TEXT"},
+      {"key:", "'key:' is not key:NAME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_FALSE(arvos::display::ParseAction(c.text, &error).has_value());
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+class ActionListTest : public testing_support::TempHost {};
+
+TEST_F(ActionListTest, ListsAndFiles) {
+  std::string file = WriteFile(root_ + "/answers.txt",
+                               "yes\r\n"
+                               "\n"
+                               "type:1002:C:\\DIR;WITH;SEMICOLONS\n"
+                               "   press:1   \n"
+                               "bogus\n"
+                               "close");
+  struct Case {
+    const char* name;
+    std::string setting;
+    std::vector<std::string> actions;  // as Described
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"separated by semicolons, empty items skipped",
+       "yes;;press:1; ;bogus;close",
+       {"yes 0 [] (yes)", "press 1 [] (press:1)", "close 0 [] (close)"},
+       {std::string("'bogus'") + kWordList}},
+      {"a semicolon ends a typed text in the list", "type:1:a;b", {"type 1 [a] (type:1:a)"},
+       {std::string("'b'") + kWordList}},
+      {"one action a line in a file, semicolons kept",
+       "@" + file,
+       {"yes 0 [] (yes)", "type 1002 [C:\\DIR;WITH;SEMICOLONS] (type:1002:C:\\DIR;WITH;SEMICOLONS)",
+        "press 1 [] (press:1)", "close 0 [] (close)"},
+       {std::string("'bogus'") + kWordList}},
+      {"a file that cannot be read", "@" + root_ + "/none.txt", {},
+       {"cannot read the actions file " + root_ + "/none.txt"}},
+      {"nothing", "", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> errors;
+    std::vector<std::string> actions;
+    for (const Action& a : arvos::display::ParseActions(c.setting, &errors)) actions.push_back(Described(a));
+    EXPECT_EQ(actions, c.actions);
+    EXPECT_EQ(errors, c.errors);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// What the window-system tests share: a fixture that opens the window system for the main
+// thread, dialog procedures scripted by the test, looks inside the window model, the window
+// system of a test thread, the headless display's transcript and one comparison of expected
+// lines that names the first difference.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arvos/display/headless.h"
+#include "arvos/window/dialog.h"
+#include "arvos/window/model.h"
+#include "host/window.h"
+#include "tests/support/temp_host.h"
+
+namespace window_test {
+
+namespace win = arvos::window;
+
+// The tests' own messages.
+inline constexpr std::uint32_t kMsgStart = win::msg::kFirstProgramMessage;
+inline constexpr std::uint32_t kMsgProbe = win::msg::kFirstProgramMessage + 1;
+inline constexpr std::uint32_t kMsgDone = win::msg::kFirstProgramMessage + 2;
+inline constexpr std::uint32_t kMsgAsk = win::msg::kFirstProgramMessage + 3;
+inline constexpr std::uint32_t kMsgStep = win::msg::kFirstProgramMessage + 4;
+inline constexpr std::uint32_t kMsgSettle = win::msg::kFirstProgramMessage + 5;
+inline constexpr std::uint32_t kMsgKey = win::msg::kKey;
+
+// The program's installer dialog and product information window.
+inline constexpr std::uint32_t kInstallerDialog = 6000;
+inline constexpr std::uint32_t kProductInfoDialog = 6001;
+
+inline constexpr const char* kNeedsOwnDisplay =
+    "needs a display of its own: the display starts once per process, and ctest runs each test alone";
+
+// A scripted answer to a message; none leaves the message to the default processing.
+using Reply = std::optional<MessageResult>;
+
+// What a test's dialog does: `on` answers a message, or answers nothing to leave it to the
+// default processing. A hands-off dialog answers the pointer query with the wait pointer, so
+// that the headless display never acts on it (no close request when it idles).
+struct Script {
+  std::function<Reply(WindowHandle, std::uint32_t, MessageParam, MessageParam)> on;
+  bool handsOff = true;
+};
+
+// The script of each window, bound by its creation message.
+class Scripts {
+ public:
+  static Scripts& Get() {
+    static Scripts scripts;
+    return scripts;
+  }
+  void Bind(WindowHandle window, Script* script) {
+    std::lock_guard lock(mutex_);
+    scripts_[window] = script;
+  }
+  Script* Of(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    auto it = scripts_.find(window);
+    return it == scripts_.end() ? nullptr : it->second;
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    scripts_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<WindowHandle, Script*> scripts_;
+};
+
+// The window procedure of every scripted dialog; its creation data is the Script.
+inline MessageResult ScriptProc(WindowHandle window, std::uint32_t message, MessageParam p1, MessageParam p2) {
+  if (message == kMsgCreate) Scripts::Get().Bind(window, reinterpret_cast<Script*>(p2));
+  if (Script* script = Scripts::Get().Of(window)) {
+    if (script->on)
+      if (auto answer = script->on(window, message, p1, p2)) return *answer;
+    if (message == kMsgPointerQuery && script->handsOff) return kSystemPointerWait;
+  }
+  return DialogDefaultProc(window, message, p1, p2);
+}
+
+// A dialog of the program's resources, as the installer loads one.
+inline WindowHandle LoadDialog(std::uint32_t id, Script& script, WindowHandle owner = 0) {
+  return DialogLoad(kDesktop, owner, ScriptProc, 0, id, &script);
+}
+
+inline WindowHandle LoadTemplate(const win::DialogTemplate& dialog, Script& script, WindowHandle owner = 0) {
+  return win::DialogLoad(kDesktop, owner, ScriptProc, dialog, &script);
+}
+
+// A small dialog of the tests' own: a label with a mnemonic before an entry field, a check
+// box, a default button and a plain one; a system menu.
+inline const win::ControlTemplate kSmallControls[] = {
+    {win::ControlClass::kStatic, 10, "~Name:", win::kStyleVisible | win::kStaticText | win::kStyleGroup, 4, 60, 40, 8},
+    {win::ControlClass::kEntryField, 11, "", win::kStyleVisible | win::kStyleTabStop | win::kStyleGroup, 48, 60, 100,
+     8},
+    {win::ControlClass::kButton, 12, "~Remember",
+     win::kStyleVisible | win::kButtonAutoCheckBox | win::kStyleTabStop | win::kStyleGroup, 4, 40, 100, 10},
+    {win::ControlClass::kButton, 1, "~OK",
+     win::kStyleVisible | win::kButtonPush | win::kButtonDefault | win::kStyleTabStop | win::kStyleGroup, 4, 4, 40, 14},
+    {win::ControlClass::kButton, 2, "Cancel", win::kStyleVisible | win::kButtonPush, 50, 4, 40, 14},
+};
+inline const win::DialogTemplate kSmallDialog = {
+    77, "Small", win::kFrameDialogBorder | win::kFrameTitleBar | win::kFrameSystemMenu, 0, 437, 0, 10, 10, 160, 80,
+    kSmallControls, std::size(kSmallControls)};
+
+// Looks inside the model under its lock: `read` gets the window, or null for none.
+template <typename Read>
+auto Look(WindowHandle handle, Read read) {
+  win::Model& model = win::Model::Get();
+  std::lock_guard lock(model.Lock());
+  return read(model.Find(handle));
+}
+
+inline bool IsEnabled(WindowHandle window) {
+  return Look(window, [](win::Window* w) { return w && w->Enabled(); });
+}
+inline bool IsVisible(WindowHandle window) {
+  return Look(window, [](win::Window* w) { return w && w->Visible(); });
+}
+inline bool Exists(WindowHandle window) {
+  return Look(window, [](win::Window* w) { return w != nullptr; });
+}
+// The id of the dialog's focused control; 0 for none.
+inline std::uint32_t FocusId(WindowHandle dialog) {
+  win::Model& model = win::Model::Get();
+  std::lock_guard lock(model.Lock());
+  win::Window* frame = model.Find(dialog);
+  win::Window* focus = frame ? model.Find(frame->focus) : nullptr;
+  return focus ? focus->id : 0;
+}
+inline std::vector<WindowHandle> ModalStack() {
+  win::Model& model = win::Model::Get();
+  std::lock_guard lock(model.Lock());
+  return model.ModalStack();
+}
+inline std::string TextOf(WindowHandle dialog, std::uint32_t id) {
+  char text[2048] = {};
+  ControlQueryText(dialog, id, sizeof text, text);
+  return text;
+}
+
+// The window system of a test's own thread, opened and closed as the installer's worker does.
+struct ThreadWindowSystem {
+  ThreadWindowSystem() : anchor(WindowInitialize(0)), queue(QueueCreate(anchor, 0)) {}
+  ~ThreadWindowSystem() {
+    QueueDestroy(queue);
+    WindowTerminate(anchor);
+  }
+  AnchorHandle anchor;
+  QueueHandle queue;
+};
+
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+inline std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "\n    " + line;
+  return text;
+}
+
+// The lines equal the expected ones, one for one. First asks that the first expected line is
+// there at all, so that an empty or foreign output cannot pass; then names the first line that
+// differs.
+inline testing::AssertionResult LinesAre(const std::vector<std::string>& lines,
+                                         const std::vector<std::string>& expected) {
+  if (!expected.empty() && std::find(lines.begin(), lines.end(), expected.front()) == lines.end())
+    return testing::AssertionFailure() << "no line \"" << expected.front() << "\" at all; the lines are:"
+                                       << Joined(lines);
+  for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
+    if (i >= lines.size()) return testing::AssertionFailure() << "line " << i + 1 << " missing: " << expected[i];
+    if (i >= expected.size())
+      return testing::AssertionFailure() << "line " << i + 1 << " not expected: " << lines[i] << Joined(lines);
+    if (lines[i] != expected[i])
+      return testing::AssertionFailure() << "line " << i + 1 << " differs\n  expected: " << expected[i]
+                                         << "\n  actual:   " << lines[i] << "\n  all lines:" << Joined(lines);
+  }
+  return testing::AssertionSuccess();
+}
+
+// A fresh host root, the window system of the main thread and a watchdog: every test here
+// runs a modal loop or waits.
+class WindowTest : public testing_support::TempHost {
+ protected:
+  void SetUp() override {
+    TempHost::SetUp();
+    testing_support::ArmWatchdog(60);
+  }
+
+  void TearDown() override {
+    if (queue_) QueueDestroy(queue_);
+    if (anchor_) WindowTerminate(anchor_);
+    Scripts::Get().Clear();
+    TempHost::TearDown();
+  }
+
+  // Opens the window system of the main thread; the display starts with `answers` as its
+  // actions. False when this process's display already started otherwise (a test that needs
+  // its own display runs in a process of its own, as ctest runs every test).
+  bool OpenWindowSystem(const std::string& answers = "") {
+    static std::optional<std::string> startedWith;
+    bool started = dynamic_cast<arvos::display::Headless*>(&win::Model::Get().Observer()) != nullptr;
+    if (started && (startedWith != std::string() || !answers.empty())) return false;
+    if (!answers.empty()) SetSetting("ARVOS_ANSWERS", answers);
+    anchor_ = WindowInitialize(0);
+    queue_ = QueueCreate(anchor_, 0);
+    if (!started) startedWith = answers;
+    return anchor_ && queue_;
+  }
+
+  AnchorHandle anchor_ = 0;
+  QueueHandle queue_ = 0;
+};
+
+}  // namespace window_test
