@@ -102,6 +102,11 @@ bool QueueExcludeFromShutdown(QueueHandle queue) {
   });
 }
 
+std::uint32_t SystemShutdown() {
+  return host::Perform<std::uint32_t>("SystemShutdown", {},
+                                      [] { return static_cast<std::uint32_t>(win::ShutdownRequest()); });
+}
+
 bool MessagePost(WindowHandle window, std::uint32_t message, MessageParam p1, MessageParam p2) {
   return host::Perform<bool>("MessagePost", {Hex(window), Hex(message), p1, p2},
                              [&] { return win::Post(window, message, p1, p2); });

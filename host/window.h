@@ -42,6 +42,10 @@ bool QueueDestroy(QueueHandle queue);
 // Leaves the queue out of the quit request of this and every later system shutdown.
 bool QueueExcludeFromShutdown(QueueHandle queue);
 
+// The system's shutdown request: the quit message to every modal window whose queue is not
+// left out of it. Returns how many were asked.
+std::uint32_t SystemShutdown();
+
 bool MessagePost(WindowHandle window, std::uint32_t message, MessageParam p1, MessageParam p2);
 MessageResult MessageSend(WindowHandle window, std::uint32_t message, MessageParam p1, MessageParam p2);
 

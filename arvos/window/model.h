@@ -76,7 +76,6 @@ class ModelObserver {
   virtual void DialogShown(WindowHandle) {}                      // a modal loop starts
   virtual void DialogDismissed(WindowHandle, Result) {}
   virtual void TextChanged(WindowHandle) {}                      // a control's or title's text
-  virtual void BoxAnswered(WindowHandle, Answer, bool) {}        // bool: given by default
   virtual void Idle() {}                                         // a loop waits for input
 };
 

@@ -200,6 +200,20 @@ bool TimerPending(Queue* queue) {
   return !queue->timers.empty();
 }
 
+std::size_t ShutdownRequest() {
+  std::vector<WindowHandle> asked;
+  {
+    Model& model = Model::Get();
+    std::lock_guard lock(model.Lock());
+    for (WindowHandle handle : model.ModalStack()) {
+      Window* w = model.Find(handle);
+      if (w && w->queue && !w->queue->excludedFromShutdown) asked.push_back(handle);
+    }
+  }
+  for (WindowHandle handle : asked) Post(handle, msg::kQuit, 0, 0);
+  return asked.size();
+}
+
 ReturnCode EventWaitServing(std::uint32_t event, std::uint32_t milliseconds) {
   auto deadline = Queue::Clock::now() + ScaledWait(milliseconds);
   bool forever = milliseconds == kWaitForever;

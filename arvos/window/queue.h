@@ -86,6 +86,10 @@ bool TimerStart(WindowHandle window, std::uint32_t id, std::uint32_t millisecond
 bool TimerStop(WindowHandle window, std::uint32_t id);
 bool TimerPending(Queue* queue);
 
+// The shutdown request: the quit message to the modal windows of every queue not left out of
+// it. Returns how many windows were asked.
+std::size_t ShutdownRequest();
+
 // The window-system form of the event wait: serves sends while it waits.
 ReturnCode EventWaitServing(std::uint32_t event, std::uint32_t milliseconds);
 
