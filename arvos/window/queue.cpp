@@ -10,10 +10,23 @@
 namespace arvos::window {
 namespace {
 
-thread_local std::unique_ptr<Queue> tQueue;
+// The calling thread's queue. A thread that ends without destroying its queue has it destroyed
+// on the way out, so its windows never outlive it.
+struct QueueHolder {
+  std::unique_ptr<Queue> queue;
+  ~QueueHolder() { QueueDestroy(); }
+  Queue* get() const { return queue.get(); }
+  explicit operator bool() const { return queue != nullptr; }
+};
+
+thread_local QueueHolder tQueue;
 
 std::mutex gQueuesMutex;
 std::vector<Queue*> gQueues;
+// Destroyed queues are kept: another thread may have looked one up just before, and its late
+// post then lands in a queue nobody serves instead of in freed memory. A queue is small, and a
+// process makes few.
+std::vector<std::unique_ptr<Queue>> gRetiredQueues;
 
 // How often a wait that also watches an event looks at it.
 constexpr auto kEventPollInterval = std::chrono::milliseconds(5);
@@ -54,7 +67,7 @@ Queue* CurrentQueue() { return tQueue.get(); }
 
 Queue* QueueCreate() {
   if (tQueue) return tQueue.get();
-  tQueue = std::make_unique<Queue>();
+  tQueue.queue = std::make_unique<Queue>();
   std::lock_guard lock(gQueuesMutex);
   gQueues.push_back(tQueue.get());
   return tQueue.get();
@@ -71,7 +84,7 @@ void QueueDestroy() {
   }
   std::lock_guard lock(gQueuesMutex);
   std::erase(gQueues, tQueue.get());
-  tQueue.reset();
+  gRetiredQueues.push_back(std::move(tQueue.queue));
 }
 
 std::vector<Queue*> AllQueues() {
