@@ -95,6 +95,7 @@ std::vector<Queue*> AllQueues() {
 void Wake(Queue* queue) {
   if (!queue) return;
   std::lock_guard lock(queue->mutex);
+  ++queue->wakeups;
   queue->wake.notify_all();
 }
 
@@ -173,10 +174,13 @@ bool NextMessageUntil(QueuedMessage* out, bool (*stop)(void*), void* context) {
     }
     if (!q->sends.empty()) continue;
     q->waiting = true;
+    // A wake-up while the display is told of the wait (a dismissal from another thread, a new
+    // timer) must not be slept through.
+    unsigned long seen = q->wakeups;
     lock.unlock();
     Model::Get().Observer().Idle();
     lock.lock();
-    if (q->posted.empty() && q->sends.empty()) {
+    if (q->posted.empty() && q->sends.empty() && q->wakeups == seen) {
       if (next == Queue::Clock::time_point::max()) q->wake.wait(lock);
       else q->wake.wait_until(lock, next);
     }
@@ -192,6 +196,7 @@ bool TimerStart(WindowHandle window, std::uint32_t id, std::uint32_t millisecond
   std::lock_guard lock(queue->mutex);
   std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window && t.id == id; });
   queue->timers.push_back({window, id, interval, Queue::Clock::now() + interval});
+  ++queue->wakeups;
   queue->wake.notify_all();
   return true;
 }

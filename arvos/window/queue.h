@@ -43,6 +43,7 @@ class Queue {
   std::deque<QueuedMessage> posted;
   std::deque<PendingSend*> sends;
   bool waiting = false;  // the thread waits for input in a loop
+  unsigned long wakeups = 0;  // counts wake-ups that are not a message (dismissal, new timer)
   bool excludedFromShutdown = false;
 
   struct Timer {
