@@ -17,18 +17,12 @@
 
 namespace {
 
+using testing_support::Watchdog;
+
 namespace fs = std::filesystem;
 using arvos::CopyMode;
 using arvos::ReturnCode;
 
-// Fails the test instead of hanging: opening a pipe for reading waits for a writer.
-class Watchdog {
- public:
-  explicit Watchdog(unsigned seconds) { testing_support::ArmWatchdog(seconds); }
-  ~Watchdog() { ::alarm(0); }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-};
 
 // Every case starts from the same files on C: a source file, a target folder holding one old
 // file, a folder and a pipe where files could be expected.

@@ -19,18 +19,12 @@
 
 namespace {
 
+using testing_support::Watchdog;
+
 namespace fs = std::filesystem;
 using arvos::ReturnCode;
 using Handle = arvos::ModuleHandle;
 
-// Fails the test instead of hanging: opening a pipe for reading waits for a writer.
-class Watchdog {
- public:
-  explicit Watchdog(unsigned seconds) { testing_support::ArmWatchdog(seconds); }
-  ~Watchdog() { ::alarm(0); }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-};
 
 // C:\APPS holds a copy of the first sample module, C:\NEW one of the second.
 class Modules : public testing_support::TempHost {

@@ -19,15 +19,12 @@
 
 namespace {
 
+using testing_support::Watchdog;
+
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 using Names = std::vector<std::string>;
 
-// Arms the watchdog for one test and disarms it after, so it cannot stop a later test.
-struct Watchdog {
-  explicit Watchdog(unsigned seconds) { testing_support::ArmWatchdog(seconds); }
-  ~Watchdog() { ::alarm(0); }
-};
 
 // The first column of the first row of `sql`, run on the database file with a connection of
 // the test's own, so the answer is the file's and not the host's.

@@ -17,28 +17,16 @@
 
 namespace {
 
+using testing_support::Watchdog;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kStub = "C:/ARVOS/DLL/ZLWIN.DLL";
 constexpr const char* kCopy = "C:/COPY.DLL";
 
-// Arms the watchdog for one test and disarms it at the end, so it cannot fire in a later test.
-struct Watchdog {
-  explicit Watchdog(unsigned seconds) { testing_support::ArmWatchdog(seconds); }
-  ~Watchdog() { ::alarm(0); }
-};
 
 // One expected trace line as its fields; the field "*" matches anything.
 using Row = std::vector<std::string>;
-
-std::vector<std::string> SplitFields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-    fields.push_back(line.substr(start, tab - start));
-  fields.push_back(line.substr(start));
-  return fields;
-}
 
 std::string Shown(const Row& row) {
   std::string text;
@@ -47,7 +35,7 @@ std::string Shown(const Row& row) {
 }
 
 bool RowMatches(const Row& expected, const std::string& line) {
-  Row actual = SplitFields(line);
+  Row actual = testing_support::SplitTraceFields(line);
   if (actual.size() != expected.size()) return false;
   for (std::size_t i = 0; i < expected.size(); ++i)
     if (expected[i] != "*" && expected[i] != actual[i]) return false;
@@ -59,10 +47,10 @@ testing::AssertionResult TraceIs(const std::vector<std::string>& lines, const st
   for (std::size_t i = 0; i < std::max(lines.size(), rows.size()); ++i) {
     if (i >= lines.size()) return testing::AssertionFailure() << "line " << i + 1 << " missing: " << Shown(rows[i]);
     if (i >= rows.size())
-      return testing::AssertionFailure() << "line " << i + 1 << " not expected: " << Shown(SplitFields(lines[i]));
+      return testing::AssertionFailure() << "line " << i + 1 << " not expected: " << Shown(testing_support::SplitTraceFields(lines[i]));
     if (!RowMatches(rows[i], lines[i]))
       return testing::AssertionFailure() << "line " << i + 1 << " differs\n  expected: " << Shown(rows[i])
-                                         << "\n  actual:   " << Shown(SplitFields(lines[i]));
+                                         << "\n  actual:   " << Shown(testing_support::SplitTraceFields(lines[i]));
   }
   return testing::AssertionSuccess();
 }

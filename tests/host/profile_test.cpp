@@ -18,14 +18,11 @@
 
 namespace {
 
+using testing_support::Watchdog;
+
 using namespace std::string_literals;
 using Names = std::vector<std::string>;
 
-// Arms the watchdog for one test and disarms it after, so it cannot stop a later test.
-struct Watchdog {
-  explicit Watchdog(unsigned seconds) { testing_support::ArmWatchdog(seconds); }
-  ~Watchdog() { ::alarm(0); }
-};
 
 // Fills callers' buffers, so bytes written past what an operation reports show.
 constexpr char kMark = '\x7f';

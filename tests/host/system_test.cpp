@@ -18,14 +18,11 @@
 
 namespace {
 
+using testing_support::Watchdog;
+
 constexpr ReturnCode kTimeout = 640;
 constexpr EventHandle kNoSuchEvent = 0xFFFF;
 
-// Arms the watchdog for one test and disarms it at the end, so it cannot fire in a later test.
-struct Watchdog {
-  explicit Watchdog(unsigned seconds) { testing_support::ArmWatchdog(seconds); }
-  ~Watchdog() { ::alarm(0); }
-};
 
 class SystemTest : public testing_support::TempHost {
  protected:

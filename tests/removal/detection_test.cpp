@@ -185,15 +185,6 @@ TEST_F(DetectionTest, FailedClassEnumerationFindsNothing) {
 // One expected trace line as its fields; "*" matches any field.
 using Row = std::vector<std::string>;
 
-std::vector<std::string> SplitFields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-    fields.push_back(line.substr(start, tab - start));
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
 std::string Shown(const Row& row) {
   std::string text;
   for (const std::string& field : row) text += (text.empty() ? "" : " | ") + field;
@@ -211,7 +202,7 @@ bool RowMatches(const Row& expected, const Row& actual) {
 testing::AssertionResult TraceIs(const std::vector<std::string>& lines, const std::vector<Row>& rows) {
   for (std::size_t i = 0; i < std::max(lines.size(), rows.size()); ++i) {
     if (i >= lines.size()) return testing::AssertionFailure() << "line " << i + 1 << " missing: " << Shown(rows[i]);
-    Row actual = SplitFields(lines[i]);
+    Row actual = testing_support::SplitTraceFields(lines[i]);
     if (i >= rows.size()) return testing::AssertionFailure() << "line " << i + 1 << " not expected: " << Shown(actual);
     if (!RowMatches(rows[i], actual))
       return testing::AssertionFailure() << "line " << i + 1 << " differs\n  expected: " << Shown(rows[i])

@@ -34,4 +34,16 @@ class TempHost : public ::testing::Test {
 // loop or waits arms it, so a regression fails instead of hanging.
 void ArmWatchdog(unsigned seconds);
 
+// Arms the watchdog for a scope and disarms it at the end, so it cannot fire in a later test.
+class Watchdog {
+ public:
+  explicit Watchdog(unsigned seconds) { ArmWatchdog(seconds); }
+  ~Watchdog();
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+};
+
+// The tab-separated fields of a trace line.
+std::vector<std::string> SplitTraceFields(const std::string& line);
+
 }  // namespace testing_support

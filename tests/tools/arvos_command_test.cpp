@@ -19,13 +19,10 @@ extern char** environ;
 
 namespace {
 
+using testing_support::Watchdog;
+
 namespace fs = std::filesystem;
 
-// Arms the watchdog for one test and disarms it at the end, so it cannot fire in a later test.
-struct Watchdog {
-  explicit Watchdog(unsigned seconds) { testing_support::ArmWatchdog(seconds); }
-  ~Watchdog() { ::alarm(0); }
-};
 
 struct Outcome {
   int status = -1;  // the exit status; 128 + the signal when the command was killed
