@@ -4,14 +4,23 @@ BUILDTYPE    ?= RelWithDebInfo
 WERROR       := $(if $(CI),ON,OFF)
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# How long `make test` runs each fuzzer: enough to replay the seeds and try a little more.
+FUZZ_BRIEF   ?= 10
 # The tests that run threads, installations and uninstallations, again under ThreadSanitizer.
 TSAN_TESTS   ?= Window|Headless|Box|Queue|Send|Modal|Timer|Keyboard|Menu|Thread|Profile|E2e|Install|Uninstall|System
 
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-                 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# Sanitizer reports are written to files in the build's reports/ folder, since a child program's
+# report would otherwise vanish into a test's captured output; any file there fails the run.
+sanitizer_env = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:log_path=$(CURDIR)/$(1)/reports/asan \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(CURDIR)/$(1)/reports/ubsan \
+                TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:log_path=$(CURDIR)/$(1)/reports/tsan
+sanitized_ctest = rm -rf $(1)/reports && mkdir -p $(1)/reports && \
+                  { $(call sanitizer_env,$(1)) ctest --test-dir $(1) --output-on-failure -j $(JOBS) $(2); status=$$?; \
+                    if [ -n "$$(ls $(1)/reports)" ]; then cat $(1)/reports/*; echo "sanitizer reports: $(1)/reports"; exit 1; fi; \
+                    exit $$status; }
 FUZZERS      := expand template_key key_list setup_string path actions bitmap
 
-.PHONY: all deps configure build run test asan tsan fuzz bench clean
+.PHONY: all deps configure build run test check asan tsan fuzz bench clean
 
 all: build
 
@@ -28,8 +37,14 @@ build: configure
 run: build
 	@$(BUILD)/dist/ovani-setup
 
-# Every test.
-test: build
+# Every test: the plain suite, then the sanitizer builds and a brief run of each fuzzer.
+test: check
+	@$(MAKE) --no-print-directory asan
+	@$(MAKE) --no-print-directory tsan
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_BRIEF)
+
+# The plain suite alone, for a quick round while working.
+check: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer; the threading,
@@ -37,12 +52,12 @@ test: build
 asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVANI_SANITIZE=address -DOVANI_BENCH=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	@$(call sanitized_ctest,build-asan)
 
 tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVANI_SANITIZE=thread -DOVANI_BENCH=OFF >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@$(SANITIZER_ENV) ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	@$(call sanitized_ctest,build-tsan,-R '$(TSAN_TESTS)')
 
 # Runs each fuzzer for FUZZ_SECONDS on a copy of its seed corpus (the seeds stay as they are).
 fuzz: deps
@@ -54,8 +69,9 @@ fuzz: deps
 	  echo "fuzz $$f: $(FUZZ_SECONDS) s" && \
 	  build-fuzz/fuzz/fuzz-$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 \
 	    -artifact_prefix=build-fuzz/crash-$$f- build-fuzz/corpus/$$f 2>build-fuzz/fuzz-$$f.log || \
-	  { tail -40 build-fuzz/fuzz-$$f.log; exit 1; }; \
-	done
+	  { tail -40 build-fuzz/fuzz-$$f.log; echo "fuzz: 0 passed, 1 failed"; exit 1; }; \
+	done; \
+	echo "fuzz: $(words $(FUZZERS)) passed, 0 failed"
 
 bench: build
 	@$(BUILD)/bench/arvos-bench

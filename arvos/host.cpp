@@ -1,5 +1,6 @@
 #include "arvos/host.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "arvos/root.h"
@@ -8,8 +9,11 @@
 namespace arvos {
 namespace {
 
-std::mutex gHostMutex;
+std::mutex gHostMutex;  // held while the host is built or torn down
 std::unique_ptr<Host> gHost;
+// The built host, handed out without the lock: a caller inside one of its transactions must not
+// wait on a lock that is held around the transactions of building it.
+std::atomic<Host*> gReady{nullptr};
 
 std::string Prepared(std::string root) {
   PrepareRoot(root, nullptr);
@@ -28,13 +32,18 @@ Host::Host(std::string root)
       shell_(database_, profile_, modules_) {}
 
 Host& TheHost() {
+  if (Host* host = gReady.load(std::memory_order_acquire)) return *host;
   std::lock_guard lock(gHostMutex);
-  if (!gHost) gHost = std::make_unique<Host>(HostSettings().root);
+  if (!gHost) {
+    gHost = std::make_unique<Host>(HostSettings().root);
+    gReady.store(gHost.get(), std::memory_order_release);
+  }
   return *gHost;
 }
 
 void ResetHost() {
   std::lock_guard lock(gHostMutex);
+  gReady.store(nullptr, std::memory_order_release);
   gHost.reset();
   ReloadSettings();
 }

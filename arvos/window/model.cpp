@@ -5,8 +5,10 @@
 namespace arvos::window {
 
 Model& Model::Get() {
-  static Model model;
-  return model;
+  // Never destroyed: the display thread reads it until the process is gone, after the
+  // static destructors have run.
+  static Model* model = new Model;
+  return *model;
 }
 
 Window* Model::Find(WindowHandle handle) {
