@@ -17,6 +17,9 @@ CREATE TABLE IF NOT EXISTS profile (
   value BLOB NOT NULL,
   UNIQUE (app, key)
 );
+-- An application's key names in insertion order, read from this index alone: a key-name list
+-- needs neither a sort nor a look-up of each row.
+CREATE INDEX IF NOT EXISTS profile_in_order ON profile (app, id, key);
 )sql";
 
 // Switches the file to WAL; the SQLite result. Two processes creating the file at once both

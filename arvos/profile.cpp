@@ -30,12 +30,24 @@ std::optional<std::string> Profile::ReadValue(std::string_view app, std::string_
 }
 
 std::vector<std::string> Profile::KeyNames(std::string_view app) {
-  std::lock_guard lock(db_.Lock());
   std::vector<std::string> names;
+  VisitKeyNames(app, [&names](std::string_view name) {
+    names.emplace_back(name);
+    return true;
+  });
+  return names;
+}
+
+std::size_t Profile::VisitKeyNames(std::string_view app, const std::function<bool(std::string_view name)>& visit) {
+  std::lock_guard lock(db_.Lock());
   Statement q(db_, "SELECT key FROM profile WHERE app = ?1 ORDER BY id");
   q.Bind(1, app);
-  while (q.Step()) names.emplace_back(q.ColumnBytes(0));
-  return names;
+  std::size_t visited = 0;
+  while (q.Step()) {
+    ++visited;
+    if (!visit(q.ColumnBytes(0))) break;
+  }
+  return visited;
 }
 
 std::vector<std::string> Profile::Applications() {

@@ -2,7 +2,9 @@
 // Names are compared byte for byte; key-name lists come in insertion order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,9 @@ class Profile {
   std::optional<std::uint32_t> QuerySize(std::string_view app, const std::string* key);
   std::optional<std::string> ReadValue(std::string_view app, std::string_view key);
   std::vector<std::string> KeyNames(std::string_view app);
+  // Calls visit(name) for each key name of the application in insertion order until it answers
+  // false; the names visited. The names are only valid during the call.
+  std::size_t VisitKeyNames(std::string_view app, const std::function<bool(std::string_view name)>& visit);
   std::vector<std::string> Applications();
 
   // Writes (inserting or replacing) a value; an existing key keeps its place in the list.

@@ -164,12 +164,32 @@ bool Shell::DeregisterClass(std::string_view name) {
   return removed;
 }
 
-std::vector<ShellClass> Shell::Classes() {
+Shell::ClassesExtent Shell::MeasureClasses() {
   std::lock_guard lock(db_.Lock());
+  Statement q(db_, "SELECT count(*), coalesce(sum(length(CAST(name AS BLOB)) + length(CAST(module AS BLOB))), 0) "
+              "FROM shell_classes");
+  if (!q.Step()) return {};
+  return {static_cast<std::size_t>(q.ColumnInt(0)), static_cast<std::size_t>(q.ColumnInt(1))};
+}
+
+std::vector<ShellClass> Shell::Classes() {
   std::vector<ShellClass> classes;
-  Statement q(db_, "SELECT name, module FROM shell_classes ORDER BY id");
-  while (q.Step()) classes.push_back({std::string(q.ColumnBytes(0)), std::string(q.ColumnBytes(1))});
+  VisitClasses([&classes](std::string_view name, std::string_view module) {
+    classes.push_back({std::string(name), std::string(module)});
+    return true;
+  });
   return classes;
+}
+
+std::size_t Shell::VisitClasses(const std::function<bool(std::string_view name, std::string_view module)>& visit) {
+  std::lock_guard lock(db_.Lock());
+  Statement q(db_, "SELECT name, module FROM shell_classes ORDER BY id");
+  std::size_t visited = 0;
+  while (q.Step()) {
+    ++visited;
+    if (!visit(q.ColumnBytes(0), q.ColumnBytes(1))) break;
+  }
+  return visited;
 }
 
 }  // namespace arvos

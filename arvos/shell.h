@@ -3,7 +3,9 @@
 // that record it change in one transaction.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -61,6 +63,16 @@ class Shell {
   // Objects of the class stay. False when it was not registered, or for a built-in class.
   bool DeregisterClass(std::string_view name);
   std::vector<ShellClass> Classes();
+  // Calls visit(name, module) for each class in registration order until it answers false; the
+  // classes visited. The texts are only valid during the call.
+  std::size_t VisitClasses(const std::function<bool(std::string_view name, std::string_view module)>& visit);
+  // How many classes are registered, and the bytes of their names and modules (no NULs), read
+  // without making a list of them.
+  struct ClassesExtent {
+    std::size_t count = 0;
+    std::size_t textBytes = 0;
+  };
+  ClassesExtent MeasureClasses();
 
   // 0 when the class is not registered, the location is not a folder, the setup string is
   // malformed or (kFailIfExists) the object exists. An existing object is found by its id,

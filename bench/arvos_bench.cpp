@@ -1,39 +1,26 @@
 // Measurements of the host's hot operations, each on a fresh temporary host root.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "arvos/host.h"
+#include "bench/bench_support.h"
 #include "host/host.h"
 #include "removal/detection.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench::TempRoot;
 
-// A temporary host root for one benchmark, removed afterwards.
-class TempRoot {
- public:
-  TempRoot() {
-    std::string pattern = (fs::temp_directory_path() / "arvos-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    ::setenv("ARVOS_ROOT", path_.c_str(), 1);
-    ::setenv("ARVOS_TIMESCALE", "0", 1);
-    ::unsetenv("ARVOS_TRACE");
-    ::unsetenv("ARVOS_FAULTS");
-    arvos::ResetHost();
-  }
-  ~TempRoot() {
-    arvos::ResetHost();
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-
- private:
-  std::string path_;
-};
+// Writes `count` keys of one application in one transaction: one sync for the lot, not one per
+// key, so that setting a case up takes moments.
+void WriteKeys(std::string_view app, const char* prefix, int count, std::string_view value) {
+  arvos::Host& host = arvos::TheHost();
+  arvos::Transaction t(host.Db());
+  for (int i = 0; i < count; ++i) host.UserProfile().Write(app, prefix + std::to_string(i), value);
+  t.Commit();
+}
 
 void ProfileWrite(benchmark::State& state) {
   TempRoot root;
@@ -43,12 +30,12 @@ void ProfileWrite(benchmark::State& state) {
     ProfileWriteString(UserProfile, "Bench", key.c_str(), "value");
   }
 }
-BENCHMARK(ProfileWrite);
+// Each write is synced before it returns: the disk's time, not the processor's, is the cost.
+BENCHMARK(ProfileWrite)->UseRealTime();
 
 void ProfileQuerySizeOfList(benchmark::State& state) {
   TempRoot root;
-  for (int i = 0; i < state.range(0); ++i)
-    ProfileWriteString(UserProfile, "Bench", ("key" + std::to_string(i)).c_str(), "v");
+  WriteKeys("Bench", "key", static_cast<int>(state.range(0)), std::string_view("v", 2));
   std::uint32_t size = 0;
   for (auto _ : state) benchmark::DoNotOptimize(ProfileQuerySize(UserProfile, "Bench", nullptr, &size));
 }
@@ -63,8 +50,7 @@ BENCHMARK(ResolvePath);
 
 void IsInstalledWithTemplates(benchmark::State& state) {
   TempRoot root;
-  arvos::Profile& profile = arvos::TheHost().UserProfile();
-  for (int i = 0; i < state.range(0); ++i) profile.Write("ZL_Deskscape:Templates", "Other:" + std::to_string(i), "1");
+  WriteKeys("ZL_Deskscape:Templates", "Other:", static_cast<int>(state.range(0)), std::string_view("1", 2));
   for (auto _ : state) benchmark::DoNotOptimize(IsInstalled());
 }
 BENCHMARK(IsInstalledWithTemplates)->Arg(100)->Arg(10000);

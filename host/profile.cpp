@@ -15,16 +15,21 @@ arvos::Profile* Store(ProfileHandle profile) {
   return profile == UserProfile ? &arvos::TheHost().UserProfile() : nullptr;
 }
 
-// Whole names that fit, then the closing NUL, so the list a caller walks is always closed.
-std::uint32_t WriteNameList(const std::vector<std::string>& names, char* buffer, std::uint32_t size) {
-  if (!buffer || size == 0) return 0;
+// The application's key names, as many whole ones as fit, then the closing NUL, so the list a
+// caller walks is always closed; 0 when the application has no keys. The names go straight
+// from the database into the buffer: a long list is never held twice. An empty name would
+// read as the closing NUL and hide every name after it: it is left out.
+std::uint32_t WriteNameList(arvos::Profile& store, std::string_view app, char* buffer, std::uint32_t size) {
   std::uint32_t used = 0;
-  for (const std::string& name : names) {
-    if (used + name.size() + 2 > size) break;
+  std::size_t names = store.VisitKeyNames(app, [&](std::string_view name) {
+    if (name.empty()) return true;
+    if (used + name.size() + 2 > size) return false;
     std::memcpy(buffer + used, name.data(), name.size());
     used += static_cast<std::uint32_t>(name.size());
     buffer[used++] = '\0';
-  }
+    return true;
+  });
+  if (names == 0) return 0;
   buffer[used++] = '\0';
   return used;
 }
@@ -71,7 +76,7 @@ std::uint32_t ProfileQueryString(ProfileHandle profile, const char* app, const c
   return host::Perform<std::uint32_t>("ProfileQueryString", {app, key, defaultText, size}, [&]() -> std::uint32_t {
     arvos::Profile* store = Store(profile);
     if (!store || !app || !buffer || size == 0) return 0;
-    if (!key) return store->QuerySize(app, nullptr) ? WriteNameList(store->KeyNames(app), buffer, size) : 0;
+    if (!key) return WriteNameList(*store, app, buffer, size);
     if (auto value = store->ReadValue(app, key)) return host::CopyText(AsText(*value), buffer, size);
     return defaultText ? host::CopyText(defaultText, buffer, size) : 0;
   });

@@ -1,6 +1,8 @@
 #include "host/shell.h"
 
 #include <cstring>
+#include <new>
+#include <string_view>
 
 #include "arvos/host.h"
 #include "host/boundary.h"
@@ -9,28 +11,53 @@ namespace {
 
 arvos::Shell& Desktop() { return arvos::TheHost().Desktop(); }
 
-std::size_t PackedSize(const std::vector<arvos::ShellClass>& classes) {
-  std::size_t size = classes.size() * sizeof(ShellClassRecord);
-  for (const auto& c : classes) size += c.name.size() + 1 + c.module.size() + 1;
-  return size;
+// The most one class takes of the buffer: its record, the padding that aligns the record, and
+// its name and module with their NULs.
+constexpr std::size_t kClassShare = sizeof(ShellClassRecord) + alignof(ShellClassRecord) - 1 + 2;
+
+std::size_t PackedSize(const arvos::Shell::ClassesExtent& extent) {
+  return extent.count * kClassShare + extent.textBytes;
 }
 
-// Records first, then the names they point to.
-void Pack(const std::vector<arvos::ShellClass>& classes, void* buffer) {
-  auto* records = static_cast<ShellClassRecord*>(buffer);
-  char* text = reinterpret_cast<char*>(records + classes.size());
-  auto put = [&text](const std::string& s) {
-    std::memcpy(text, s.c_str(), s.size() + 1);
-    const char* start = text;
-    text += s.size() + 1;
-    return start;
-  };
-  for (std::size_t i = 0; i < classes.size(); ++i) {
-    records[i].next = i + 1 < classes.size() ? &records[i + 1] : nullptr;
-    records[i].className = put(classes[i].name);
-    records[i].moduleName = put(classes[i].module);
+// Lays the chain into a buffer as the classes come from the database, with no list of them in
+// between: each record followed by the texts it points to. The first record is the buffer's
+// start, where the caller reads it; each later one is as far from it as a multiple of a
+// record's alignment, so that all are aligned in a buffer that is.
+class ChainWriter {
+ public:
+  ChainWriter(void* buffer, std::size_t size)
+      : begin_(static_cast<char*>(buffer)), cursor_(begin_), end_(begin_ + size) {}
+
+  // Appends a class; false, writing nothing, when it does not fit in what is left.
+  bool Add(std::string_view name, std::string_view module) {
+    std::size_t misalignment = static_cast<std::size_t>(cursor_ - begin_) % alignof(ShellClassRecord);
+    std::size_t padding = misalignment ? alignof(ShellClassRecord) - misalignment : 0;
+    std::size_t share = padding + sizeof(ShellClassRecord) + name.size() + 1 + module.size() + 1;
+    if (share > static_cast<std::size_t>(end_ - cursor_)) return false;
+    auto* record = new (cursor_ + padding) ShellClassRecord{nullptr, nullptr, nullptr};
+    cursor_ = reinterpret_cast<char*>(record + 1);
+    record->className = Put(name);
+    record->moduleName = Put(module);
+    if (last_) last_->next = record;
+    last_ = record;
+    return true;
   }
-}
+
+ private:
+  const char* Put(std::string_view text) {
+    char* start = cursor_;
+    // An empty text may come with no data at all, which memcpy must not be handed.
+    if (!text.empty()) std::memcpy(start, text.data(), text.size());
+    start[text.size()] = '\0';
+    cursor_ += text.size() + 1;
+    return start;
+  }
+
+  char* begin_;
+  char* cursor_;
+  char* end_;
+  ShellClassRecord* last_ = nullptr;
+};
 
 }  // namespace
 
@@ -48,12 +75,20 @@ bool ShellDeregisterClass(const char* className) {
 bool ShellEnumClasses(void* buffer, std::uint32_t* size) {
   return host::Perform<bool>("ShellEnumClasses", {buffer ? "buffer" : nullptr, size ? *size : 0u}, [&] {
     if (!size) return false;
-    auto classes = Desktop().Classes();
-    std::size_t needed = PackedSize(classes);
-    bool fits = !buffer || needed <= *size;
-    if (buffer && fits && !classes.empty()) Pack(classes, buffer);
-    *size = static_cast<std::uint32_t>(needed);
-    return fits;
+    std::size_t needed = PackedSize(Desktop().MeasureClasses());
+    if (!buffer || needed > *size) {
+      *size = static_cast<std::uint32_t>(needed);
+      return !buffer;
+    }
+    ChainWriter chain(buffer, needed);
+    bool whole = true;
+    Desktop().VisitClasses([&](std::string_view name, std::string_view module) {
+      whole = chain.Add(name, module);
+      return whole;
+    });
+    // Another process may have registered a class since the measure: the caller learns the new size.
+    *size = static_cast<std::uint32_t>(whole ? needed : PackedSize(Desktop().MeasureClasses()));
+    return whole;
   });
 }
 
