@@ -1,10 +1,14 @@
 #include "arvos/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "arvos/paths.h"
@@ -12,6 +16,59 @@
 
 namespace arvos {
 namespace {
+
+// Temporary files of copies are named so that a later copy into the same folder can find the
+// ones a killed process left behind.
+constexpr std::string_view kTempPrefix = ".arvos-copy-";
+constexpr int kTempAttempts = 8;
+
+// True when `path` (not followed) still names the file open as `fd`.
+bool Names(const std::string& path, int fd) {
+  struct stat byName {}, byFd {};
+  return ::lstat(path.c_str(), &byName) == 0 && ::fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev &&
+         byName.st_ino == byFd.st_ino;
+}
+
+int LockWaiting(int fd) {
+  int rc = 0;
+  do rc = ::flock(fd, LOCK_EX);
+  while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+// Removes the temporary files of copies into `folder` whose process died before publishing
+// them. A copy under way holds a lock on its temporary file and the system drops the lock
+// with the process, so a file whose lock can be taken has no copy behind it. Only regular
+// files are touched, links are not followed, and a file that cannot be removed just stays.
+void SweepAbandonedCopies(const std::string& folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!std::string_view(entry->d_name).starts_with(kTempPrefix)) continue;
+    std::string path = folder + "/" + entry->d_name;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Locked: the name can no longer change hands, but it may already name a newer file.
+    if (Names(path, fd.get())) ::unlink(path.c_str());
+  }
+}
+
+// Makes the temporary file of a copy into `folder`, locked for the copy's life; -1 with errno
+// set when it cannot. A sweep may remove the file between its making and its locking; then
+// another is made. Where the file system gives no locks, no sweep can remove it either.
+int MakeLockedTemp(const std::string& folder, std::string* temp) {
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    *temp = folder + "/" + std::string(kTempPrefix) + "XXXXXX";
+    int fd = ::mkstemp(temp->data());
+    if (fd < 0) return -1;
+    if (LockWaiting(fd) != 0 || Names(*temp, fd)) return fd;
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
 
 ReturnCode CopyData(int from, int to) {
   std::vector<char> buffer(1 << 16);
@@ -64,8 +121,9 @@ ReturnCode CopyIntoPlace(const std::string& source, const std::string& target, C
   if (IsDirectory(target)) return code::kAccessDenied;
 
   std::string folder = FolderOf(target);
-  std::string temp = folder + "/.arvos-copy-XXXXXX";
-  Fd out(::mkstemp(temp.data()));
+  SweepAbandonedCopies(folder);
+  std::string temp;
+  Fd out(MakeLockedTemp(folder, &temp));
   if (out.get() < 0) return TempFileCode(errno, folder);
   ReturnCode rc = CopyData(in.get(), out.get());
   if (rc == code::kOk && ::fchmod(out.get(), st.st_mode & 0777) != 0) rc = CodeFromErrno(errno);

@@ -13,7 +13,8 @@ class DriveMap;
 enum class CopyMode { kReplace, kFailIfExists };
 
 // Copies a file. The data goes to a temporary file in the target folder, is synced and then
-// renamed into place, so an interrupted copy never leaves a half file at the target.
+// renamed into place, so an interrupted copy never leaves a half file at the target. The
+// temporary files that killed copies left in the target folder are removed on the way.
 // 2/3 for a missing source or folder, 5 for a folder where a file is expected, for an
 // existing target under kFailIfExists and for no permission, 112 when the disk is full.
 ReturnCode FileCopy(const DriveMap& drives, std::string_view source, std::string_view target, CopyMode mode);

@@ -163,11 +163,14 @@ bool Shell::Update(ObjectHandle handle, const std::string* title, const SetupPai
 ObjectHandle Shell::CreateObject(std::string_view className, const char* title, std::string_view setup,
                                  std::string_view location, CreateMode mode) {
   auto pairs = ParseSetup(setup);
-  const ArvosClassDescriptor* descriptor = pairs ? Descriptor(className) : nullptr;
+  if (!pairs) return 0;
+  // The class is looked up inside the transaction: another process deregistering it between a
+  // lookup and the insert would leave an object whose created hook never ran.
+  Transaction t(db_);
+  const ArvosClassDescriptor* descriptor = t.Ok() ? Descriptor(className) : nullptr;
   if (!descriptor) return 0;
   std::string titleText = title ? title : descriptor->defaultTitle ? descriptor->defaultTitle : std::string(className);
-  Transaction t(db_);
-  ObjectHandle folder = t.Ok() ? QueryObject(location) : 0;
+  ObjectHandle folder = QueryObject(location);
   auto where = folder ? Object(folder) : std::nullopt;
   if (!where || where->className != kFolderClass) return 0;
   auto existing = FindExisting(className, titleText, SetupValue(*pairs, kObjectIdKey), folder);

@@ -1,0 +1,156 @@
+// Two installers on one host at the same time, both unattended into the same target: both run
+// to their end, and the host then holds one complete installation, the same as a single
+// installer leaves (no object, class or profile entry twice, nothing missing), in a sound
+// database, with whole files and no temporary file left over. Repeated a few times from each
+// starting point, to give the races a chance.
+//
+// Also here: the shell's own part in that, made certain rather than left to chance. An object
+// is created only if its class is still registered when the creation is written, so another
+// process deregistering the class meanwhile (as a reinstallation does first) can never leave an
+// object whose class hook never ran.
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/shell.h"
+#include "tests/e2e/host_state.h"
+#include "tests/e2e/setup_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/shell_support.h"
+
+namespace {
+
+using testing_support::ChildProcess;
+
+constexpr int kRounds = 3;
+
+class E2eConcurrentInstall : public e2e::SetupProcess {
+ protected:
+  // Starts two unattended installations on the current host root at once and waits for both;
+  // their transcripts, in start order.
+  std::vector<std::string> InstallTwiceAtOnce() {
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    std::vector<std::string> errPaths;
+    const std::vector<std::string> argv{OVANI_SETUP, "/USELIBPATH"};
+    for (int n = 0; n < 2; ++n) {
+      std::string output = root_ + "/both-" + std::to_string(n);
+      errPaths.push_back(output + ".err");
+      children.push_back(std::make_unique<ChildProcess>(argv, std::map<std::string, std::string>{}, output + ".out",
+                                                        errPaths.back()));
+    }
+    auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(60);
+    std::vector<std::string> transcripts;
+    for (int n = 0; n < 2; ++n) {
+      ChildProcess::End end = children[n]->WaitUntil(deadline);
+      std::string transcript = ReadFile(errPaths[n]);
+      EXPECT_FALSE(end.timedOut) << "installer " << n << " did not end:\n" << transcript;
+      EXPECT_EQ(end.status, 0) << "installer " << n << ":\n" << transcript;
+      transcripts.push_back(transcript);
+    }
+    return transcripts;
+  }
+};
+
+// Where both installers start from.
+enum class Start {
+  kNewRoot,        // nothing yet: they also make the root and its database together
+  kPreparedRoot,   // a root as `arvos init` leaves it
+  kInstalledRoot,  // the product installed: two reinstallations
+};
+
+struct StartCase {
+  const char* name;
+  Start start;
+};
+
+const StartCase kStarts[] = {
+    {"a new host root", Start::kNewRoot},
+    {"a prepared host root", Start::kPreparedRoot},
+    {"a host with the product installed", Start::kInstalledRoot},
+};
+
+// Each run ends by itself; each ends its dialog as an unattended run ends it, on success (a
+// run whose step failed because the other had just deregistered the product's classes, as a
+// reinstallation does first, reports that and ends too). Whatever the interleaving, the one
+// that deregistered last goes on undisturbed, so the host ends complete.
+TEST_F(E2eConcurrentInstall, TwoInstallersAtOnceLeaveOneCompleteInstallation) {
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  const e2e::HostState single = e2e::StateOf(Take());
+
+  for (const StartCase& c : kStarts) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round + 1));
+      FreshHost();
+      if (c.start == Start::kPreparedRoot) Arvos({"init"});
+      if (c.start == Start::kInstalledRoot) RunSetup({{"/USELIBPATH"}, "", ""});
+      std::vector<std::string> transcripts = InstallTwiceAtOnce();
+      for (const std::string& transcript : transcripts)
+        EXPECT_NE(transcript.find("dialog 6000 \"Ovani - Installation\" dismissed"), std::string::npos) << transcript;
+
+      EXPECT_TRUE(e2e::SameState(e2e::StateOf(Take()), single));
+      EXPECT_EQ(e2e::IntegrityOf(host_ + "/profile.db"), "ok");
+      EXPECT_TRUE(e2e::ProductFilesInstalled(host_));
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shell against another process
+
+class E2eConcurrentShell : public testing_support::OvaniHost {};
+
+// A second connection to the host's database, standing for another process.
+class OtherProcess {
+ public:
+  explicit OtherProcess(const std::string& path) {
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db_, 10000);
+  }
+  ~OtherProcess() { sqlite3_close(db_); }
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+
+  void Exec(const char* sql) { EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Told when the host's connection finds the database locked, then retries as the host does.
+std::atomic<bool> gCreationWaits{false};
+int NoteTheWait(void*, int) {
+  gCreationWaits = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
+}
+
+// Another process holds the database while a place is being created, deregisters the place
+// class and lets go: the creation then fails, and leaves neither an object nor a half record.
+TEST_F(E2eConcurrentShell, ACreationDoesNotOutliveItsClassBeingDeregisteredMeanwhile) {
+  testing_support::Watchdog watchdog(30);
+  ASSERT_TRUE(ShellRegisterClass("OvPlace", "OVANI"));
+  OtherProcess other(root_ + "/profile.db");
+  sqlite3_busy_handler(arvos::TheHost().Db().Handle(), NoteTheWait, nullptr);
+  gCreationWaits = false;
+
+  other.Exec("BEGIN IMMEDIATE");
+  ObjectHandle created = 1;
+  std::thread creation([&created] {
+    created = ShellCreateObject("OvPlace", "Victim", "", "<DS_DESKTOP>", kUpdateIfExists);
+  });
+  while (!gCreationWaits) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  other.Exec("DELETE FROM shell_classes WHERE name = CAST('OvPlace' AS BLOB)");
+  other.Exec("COMMIT");
+  creation.join();
+
+  EXPECT_EQ(created, 0u);
+  for (const arvos::ShellObject& o : Desktop().Objects()) EXPECT_NE(o.title, "Victim");
+  EXPECT_TRUE(arvos::TheHost().UserProfile().KeyNames("Ovani:PlaceHandles").empty());
+}
+
+}  // namespace
