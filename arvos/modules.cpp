@@ -2,13 +2,16 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "arvos/ascii.h"
 #include "arvos/files.h"
@@ -51,6 +54,30 @@ std::string FailedFileName(std::string_view name, const std::string& linuxPath) 
   if (IsBareModuleName(name)) return std::string(name) + ".DLL";
   auto cut = name.find_last_of("\\/:");
   return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
+}
+
+// False when a shared object of this machine's class has program headers or loadable
+// segments that reach past the end of its `size` bytes, as a cut-off file has: the loader maps
+// such segments all the same, and its first touch of a page beyond the end kills the process
+// (SIGBUS). Anything else is left to the loader to accept or refuse.
+bool SegmentsWithinFile(int fd, off_t size) {
+  ElfW(Ehdr) header{};
+  if (::pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return true;
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32))
+    return true;
+  if (header.e_phentsize != sizeof(ElfW(Phdr))) return false;
+  const auto fileSize = static_cast<std::uint64_t>(size);
+  const std::uint64_t tableSize = std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr));
+  if (header.e_phoff > fileSize || tableSize > fileSize - header.e_phoff) return false;
+  std::vector<ElfW(Phdr)> segments(header.e_phnum);
+  if (::pread(fd, segments.data(), tableSize, static_cast<off_t>(header.e_phoff)) != static_cast<ssize_t>(tableSize))
+    return false;
+  for (const ElfW(Phdr)& segment : segments) {
+    if (segment.p_type != PT_LOAD) continue;
+    if (segment.p_offset > fileSize || segment.p_filesz > fileSize - segment.p_offset) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -121,6 +148,7 @@ ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, Mod
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return CodeFromErrno(errno);
   if (!S_ISREG(st.st_mode)) return code::kAccessDenied;
+  if (!builtin && !SegmentsWithinFile(file.get(), st.st_size)) return code::kBadModule;
 
   std::lock_guard lock(mutex_);
   for (auto& [h, entry] : loaded_) {

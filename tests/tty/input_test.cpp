@@ -106,7 +106,17 @@ TEST_F(TtyInputTest, EnterPressesTheDefaultButtonWithTheTypedDirectory) {
   ASSERT_TRUE(screen.WaitFor("[D:\\CAL___")) << screen.Dump();
   screen.Press(VTERM_KEY_ENTER);
   ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
-  EXPECT_TRUE(screen.Contains("will be copied to D:\\CAL and")) << screen.Dump();
+  // The box's lines break where the length of the build folder (in the source paths) puts
+  // them, so the typed folder is looked for on the box's lines below its first, not as a
+  // phrase; the field above shows it padded with '_'.
+  const int first = screen.Find("About to install Ovani.")->row;
+  bool shown = false;
+  for (int row = first + 1; row < screen.Rows() && !shown; ++row) {
+    const std::string line = screen.Row(row);
+    for (auto at = line.find("D:\\CAL"); at != std::string::npos && !shown; at = line.find("D:\\CAL", at + 1))
+      shown = line.compare(at + 6, 1, "_") != 0;
+  }
+  EXPECT_TRUE(shown) << screen.Dump();
 }
 
 TEST_F(TtyInputTest, EscapeCancelsAndTheTerminalIsGivenBack) {

@@ -1,0 +1,359 @@
+// Target directories that the installer cannot or can hardly use, given to the real installer
+// program: too long (259, 260 and 4000 characters), holding "%0" and "%%", holding bytes above
+// 127, read-only, or on a disk that is full (a real tmpfs that fills up, and a fault rule that
+// answers the disk-full code). Each run must end with the installer's own message, and leave
+// the previous installation's files, profile entries and desktop objects as they were.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arvos/host.h"
+#include "tests/e2e/setup_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Step;
+
+constexpr const char* kCaption = "Ovani - Installation (*";
+constexpr const char* kErrorBox = "ENTER|ERROR|DEFAULT1|MOVABLE";
+constexpr const char* kFailed = "Installation did not succeed.";
+constexpr const char* kSucceeded = "Successfully installed.";
+
+std::string PathNotValid(const std::string& path) { return "Path '" + path + "' is not valid."; }
+
+std::string CopyFailed(int code) {
+  std::string number = std::to_string(code);
+  return "FileCopy failed with a return code of " + number + ".  Type HELP SYS" + number +
+         " at an Arvos command prompt for a list of possible causes of the error.";
+}
+
+// A text as the headless transcript quotes it: in quotes, backslashes, quotes and line breaks escaped.
+std::string Transcribed(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '"' || c == '\\') (out += '\\') += c;
+    else out += c;
+  }
+  return out + "\"";
+}
+
+// An Arvos directory on drive C of exactly `length` characters: "C:\LONG", then folders of up
+// to 60 copies of `letter`. Directories of one letter are prefixes of one another, so the first
+// 259 characters of a longer one are the directory of 259.
+std::string LongDirectory(std::size_t length, char letter) {
+  std::string directory = "C:\\LONG";
+  while (directory.size() < length) {
+    directory += '\\';
+    directory += std::string(std::min<std::size_t>(60, length - directory.size()), letter);
+  }
+  return directory;
+}
+
+// Every file under a folder with its bytes: what a run added, removed or changed shows here,
+// half-written temporary files included.
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), folder).string()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+class E2eBadInputTargets : public e2e::SetupProcess {
+ protected:
+  // The Linux folder of an Arvos directory on drive C.
+  std::string FolderOf(const std::string& arvosDirectory) const {
+    std::string relative = arvosDirectory.substr(3);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return HostC(relative);
+  }
+
+  // The texts of the install worker's boxes, each checked to be an error box of the installer.
+  static std::vector<std::string> WorkerBoxes(const Outcome& run) {
+    std::vector<std::string> texts;
+    for (const e2e::TraceRow& row : e2e::OfOp(e2e::WorkerRows(run.trace), "MessageBox")) {
+      EXPECT_EQ(row.args.size(), 4u);
+      if (row.args.size() < 4) continue;
+      EXPECT_TRUE(row.args[0].starts_with("Ovani - Installation (")) << row.args[0];
+      EXPECT_EQ(row.args[2], kErrorBox);
+      texts.push_back(row.args[1]);
+    }
+    return texts;
+  }
+
+  static std::string LastStatus(const Outcome& run) {
+    auto status = e2e::OfOp(e2e::WorkerRows(run.trace), "ControlSetText");
+    return status.empty() ? "(none)" : status.back().args[1];
+  }
+
+  // A refused run: exactly the one error box, the failure in the status line, and the dialog
+  // left open until its close request.
+  static void ExpectRefused(const Outcome& run, const std::string& box) {
+    EXPECT_EQ(WorkerBoxes(run), std::vector<std::string>{box});
+    EXPECT_EQ(LastStatus(run), kFailed);
+    auto lines = e2e::Lines(run.err);
+    EXPECT_GE(e2e::FindLine(lines, "error: " + Transcribed(box) + " [ENTER*]"), 0) << run.err;
+    EXPECT_GE(e2e::FindLine(lines, "dialog 6000 \"Ovani - Installation\" dismissed (2)"), 0) << run.err;
+  }
+};
+
+// ---- Directories that can never hold the files ---------------------------------------------
+
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string box;  // the worker's one error box
+};
+
+const std::string kLong259 = LongDirectory(259, 'D');
+const std::string kHelp259 = LongDirectory(259, 'H');
+
+const RefusedCase kRefusedTargets[] = {
+    {"module directory of 259 characters: the whole target path named", {kLong259},
+     PathNotValid(kLong259 + "\\OVANI.DLL")},
+    {"260 characters: cut to the first 259", {LongDirectory(260, 'D')}, PathNotValid(kLong259 + "\\OVANI.DLL")},
+    {"4000 characters: cut to the first 259", {LongDirectory(4000, 'D')}, PathNotValid(kLong259 + "\\OVANI.DLL")},
+    {"help directory of 4000 characters: the module replaced, the help path named",
+     {"/USELIBPATH", LongDirectory(4000, 'H')}, PathNotValid(kHelp259 + "\\OVANI.HLP")},
+    {"placeholders in a directory that does not exist: shown as typed", {"c:\\%0%1\\%%\\%9%"},
+     PathNotValid("C:\\%0%1\\%%\\%9%\\OVANI.DLL")},
+    {"bytes above 127 in a directory that does not exist: shown as they are", {"c:\\caf\xe9\\\xff\xfe"},
+     PathNotValid("C:\\CAF\xe9\\\xff\xfe\\OVANI.DLL")},
+};
+
+// Over a previous installation: every run is refused with its path named, and the installed
+// files, the profile and the desktop stay as they were. The long directories exist, so it is
+// their length that is refused, not their absence.
+TEST_F(E2eBadInputTargets, RefusedDirectoriesAreNamedAndChangeNothing) {
+  fs::create_directories(FolderOf(kLong259));
+  fs::create_directories(FolderOf(kHelp259));
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  ASSERT_TRUE(Exists("ARVOS/DLL/OVANI.DLL"));
+  const e2e::Snapshot installed = Take();
+  const auto files = FilesUnder(HostC(""));
+
+  for (const RefusedCase& c : kRefusedTargets) {
+    SCOPED_TRACE(c.name);
+    Outcome run = RunSetup({c.args, "", ""});
+    ExpectRefused(run, c.box);
+    ExpectSame(Take(), installed);
+    EXPECT_TRUE(FilesUnder(HostC("")) == files) << "files under drive C changed";
+  }
+}
+
+// Typed into the fields, 4000 characters are cut to 259 each; the confirmation and the delete
+// prompt show the cut directories and paths whole. The cut paths name no file the host would
+// touch, so answering Yes to the delete prompt deletes nothing.
+TEST_F(E2eBadInputTargets, TypedDirectoriesOf4000CharactersAreShownCutAndWhole) {
+  const std::string typed =
+      "type:1002:" + LongDirectory(4000, 'D') + ";type:1003:" + LongDirectory(4000, 'H') + ";";
+  Outcome install = RunSetup({{}, typed + "press:1;yes", ""});
+  std::string question = "About to install Ovani.\r\r" + e2e::SourceFolder() + "OVANI.DLL will be copied to " + kLong259 +
+                         " and " + e2e::SourceFolder() + "OVANI.HLP will be copied to " + kHelp259 + ".\r\rContinue?";
+  e2e::ExpectSequence(e2e::OfOp(e2e::ThreadRows(install.trace, "main"), "MessageBox"),
+                      {{"MessageBox", {kCaption, question, "YESNO|QUESTION|DEFAULT1|MOVABLE|APPLMODAL", "0"}, "YES"}},
+                      "confirmation");
+  ExpectRefused(install, PathNotValid(kLong259 + "\\OVANI.DLL"));
+
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  const auto files = FilesUnder(HostC(""));
+  Outcome uninstall = RunSetup({{}, typed + "press:1001;yes;yes", ""});
+  std::string prompt = "Successfully uninstalled.\r\rDo you want to delete " + kLong259 + "\\OVANI.DLL and " + kHelp259 +
+                       "\\OVANI.HLP?";
+  auto boxes = e2e::OfOp(e2e::ThreadRows(uninstall.trace, "main"), "MessageBox");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].args[1], prompt);
+  EXPECT_EQ(boxes[1].result, "YES");
+  EXPECT_TRUE(FilesUnder(HostC("")) == files) << "a file was deleted";
+}
+
+// ---- Unusual directories that do exist -----------------------------------------------------
+
+struct PlacedCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string moduleFolder, helpFolder;  // Linux folders below drive C, made before the run
+  std::string module;                    // the full target module path: classes and icons use it
+};
+
+const std::string kLong249 = LongDirectory(249, 'D');
+
+const PlacedCase kPlacedTargets[] = {
+    {"placeholders in the directories", {"c:\\p%0\\q%%", "c:\\h%1%"}, "P%0/Q%%", "H%1%", "C:\\P%0\\Q%%\\OVANI.DLL"},
+    {"bytes above 127, matched without regard to the case of the ASCII letters",
+     {"c:\\caf\xe9\\\xc3\xa9t\xc3\xa9", "c:\\\xff"}, "caf\xe9/\xc3\xa9t\xc3\xa9", "\xff",
+     "C:\\CAF\xe9\\\xc3\xa9T\xc3\xa9\\OVANI.DLL"},
+    {"a directory of 249 characters: its module path is the longest that fits", {kLong249},
+     kLong249.substr(3), "ARVOS/HELP", kLong249 + "\\OVANI.DLL"},
+};
+
+// The installation lands in the directories as typed (only the ASCII letters upper-cased), and
+// the status line, the classes and the icon setups carry the path as it is: nothing in it is
+// read as a placeholder.
+TEST_F(E2eBadInputTargets, UnusualDirectoriesThatExistAreInstalledInto) {
+  for (const PlacedCase& c : kPlacedTargets) {
+    SCOPED_TRACE(c.name);
+    FreshHost();
+    std::string moduleFolder = c.moduleFolder, helpFolder = c.helpFolder;
+    std::replace(moduleFolder.begin(), moduleFolder.end(), '\\', '/');
+    fs::create_directories(HostC(moduleFolder));
+    fs::create_directories(HostC(helpFolder));
+    Outcome run = RunSetup({c.args, "", ""});
+
+    EXPECT_TRUE(WorkerBoxes(run).empty());
+    EXPECT_EQ(LastStatus(run), kSucceeded);
+    EXPECT_EQ(ReadFile(HostC(moduleFolder + "/OVANI.DLL")), SourceFile("OVANI.DLL"));
+    EXPECT_EQ(ReadFile(HostC(helpFolder + "/OVANI.HLP")), SourceFile("OVANI.HLP"));
+    auto worker = e2e::WorkerRows(run.trace);
+    auto status = e2e::OfOp(worker, "ControlSetText");
+    EXPECT_TRUE(std::any_of(status.begin(), status.end(),
+                            [&](const e2e::TraceRow& r) { return r.args[1] == "Loading " + c.module + "..."; }));
+    auto favourite = std::find_if(worker.begin(), worker.end(), [](const e2e::TraceRow& r) {
+      return r.op == "ShellCreateObject" && r.args.size() > 1 && r.args[1] == "Favorite Place";
+    });
+    ASSERT_NE(favourite, worker.end());
+    EXPECT_EQ(favourite->args[2], "ICONRESOURCE=4 " + c.module + ";MAKEDEFAULT=YES");
+    std::vector<arvos::ShellClass> classes = arvos::TheHost().Desktop().Classes();
+    EXPECT_EQ(classes.size(), 8u);
+    for (const arvos::ShellClass& shellClass : classes) {
+      if (shellClass.name != "DSFolder") {
+        EXPECT_EQ(shellClass.module, c.module) << shellClass.name;
+      }
+    }
+  }
+}
+
+// ---- Folders that take no files: read-only, full -------------------------------------------
+
+// A small tmpfs mounted on a folder for the scope, so that a disk really fills up or turns
+// read-only; unmounted at the end. Mounted() is false when this machine refuses to mount.
+class ScratchDisk {
+ public:
+  ScratchDisk(const std::string& folder, std::size_t bytes) : folder_(folder) {
+    fs::create_directories(folder);
+    std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~ScratchDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  ScratchDisk(const ScratchDisk&) = delete;
+  ScratchDisk& operator=(const ScratchDisk&) = delete;
+
+  bool Mounted() const { return mounted_; }
+
+  // Takes the disk's last free byte with a filler file.
+  void Fill() const {
+    std::FILE* filler = std::fopen((folder_ + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(1 << 16, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    std::fclose(filler);
+  }
+
+  bool MakeReadOnly() const {
+    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+struct FolderCase {
+  const char* name;
+  bool installedBefore;  // the two files are in the folder already: the module is replaced
+  const char* faults;    // for the rule-made cases
+};
+
+class E2eBadInputFolders : public E2eBadInputTargets {
+ protected:
+  static constexpr const char* kFolder = "C:\\TARGET";
+
+  // Installs into the folder when the case asks for it, lets `spoil` make the folder take no
+  // more files, then installs into it again: one box with `box`, and nothing changed.
+  template <typename Spoil>
+  void Check(const FolderCase& c, const std::string& box, Spoil spoil) {
+    if (c.installedBefore) {
+      RunSetup({{kFolder, kFolder}, "", ""});
+      ASSERT_TRUE(Exists("TARGET/OVANI.DLL"));
+    }
+    spoil();
+    if (HasFatalFailure()) return;
+    const e2e::Snapshot before = Take();
+    const auto files = FilesUnder(HostC(""));
+    Outcome run = RunSetup({{kFolder, kFolder}, "", c.faults});
+    ExpectRefused(run, box);
+    ExpectSame(Take(), before);
+    // No half file, no temporary file left behind, the earlier files as they were.
+    EXPECT_TRUE(FilesUnder(HostC("")) == files) << "files under drive C changed";
+  }
+};
+
+const FolderCase kDiskFull[] = {
+    {"first installation", false, ""},
+    {"reinstallation: the module is replaced", true, ""},
+};
+
+const FolderCase kDiskFullByRule[] = {
+    {"first installation: the copy answers 112", false, "FileCopy:OVANI.DLL=112"},
+    {"reinstallation: the replacement answers 112", true, "ModuleReplace=112"},
+};
+
+const FolderCase kReadOnly[] = {
+    {"first installation", false, ""},
+    {"reinstallation: the module is replaced", true, ""},
+};
+
+TEST_F(E2eBadInputFolders, FullDiskIsReportedWithItsCode) {
+  for (const FolderCase& c : kDiskFull) {
+    SCOPED_TRACE(c.name);
+    FreshHost();
+    ScratchDisk disk(HostC("TARGET"), 16 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    Check(c, CopyFailed(112), [&] { disk.Fill(); });
+  }
+}
+
+TEST_F(E2eBadInputFolders, FullDiskMadeByAFaultRuleIsReportedAlike) {
+  for (const FolderCase& c : kDiskFullByRule) {
+    SCOPED_TRACE(c.name);
+    FreshHost();
+    fs::create_directories(HostC("TARGET"));
+    Check(c, CopyFailed(112), [] {});
+  }
+}
+
+// Read-only through a remount, which binds root as well; where mounting is refused, through
+// the folder's permissions, which bind only other users.
+TEST_F(E2eBadInputFolders, ReadOnlyFolderIsReportedAsAccessDenied) {
+  for (const FolderCase& c : kReadOnly) {
+    SCOPED_TRACE(c.name);
+    FreshHost();
+    ScratchDisk disk(HostC("TARGET"), 16 << 20);
+    if (!disk.Mounted() && ::geteuid() == 0) GTEST_SKIP() << "root may write anywhere unless a tmpfs is mounted";
+    Check(c, CopyFailed(5), [&] {
+      if (disk.Mounted()) {
+        ASSERT_TRUE(disk.MakeReadOnly());
+      } else {
+        fs::permissions(HostC("TARGET"), fs::perms::owner_read | fs::perms::owner_exec);
+      }
+      ASSERT_NE(::access(HostC("TARGET").c_str(), W_OK), 0) << "the folder is still writable";
+    });
+  }
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The installer started from folders with unusual names ("%0" and "%%", bytes above 127, a path
+// beyond 259 characters), and a corrupt OVANI.DLL beside it (cut short, random bytes, text).
+// Each run ends with the installer's own message; a corrupt module never takes the process
+// down, not at the load check and not when the shell later meets it, and the previous
+// installation's profile entries and desktop objects stay as they were until the uninstall.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "arvos/host.h"
+#include "tests/support/setup_program.h"
+
+namespace {
+
+using namespace setup_test;
+
+constexpr const char* kErrorStyle = "ENTER|ERROR|DEFAULT1|MOVABLE";
+
+class E2eBadInputSource : public SetupProgram {
+ protected:
+  // Runs a program on the host root `host`, a folder of its own in this test's root.
+  Outcome RunOn(const std::string& host, const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& answers = "") {
+    fs::create_directories(host);
+    Outcome o = Run(program, arguments, {{"ARVOS_ROOT", host}, {"ARVOS_ANSWERS", answers}});
+    EXPECT_EQ(o.status, 0) << program;
+    return o;
+  }
+
+  // The profile, the desktop's objects and the classes of a host root, read through the host.
+  std::string HostState(const std::string& host) {
+    SetSetting("ARVOS_ROOT", host);
+    arvos::Host& h = arvos::TheHost();
+    std::string text;
+    for (const std::string& app : h.UserProfile().Applications())
+      for (const std::string& key : h.UserProfile().KeyNames(app))
+        text += app + " | " + key + " = " + h.UserProfile().ReadValue(app, key).value_or("(absent)") + "\n";
+    for (const arvos::ShellObject& o : h.Desktop().Objects())
+      text += std::to_string(o.handle) + " " + o.className + " " + o.title + " in " + std::to_string(o.location) +
+              " [" + arvos::FormatSetup(o.setup) + "]\n";
+    for (const arvos::ShellClass& c : h.Desktop().Classes()) text += c.name + " from " + c.module + "\n";
+    return text;
+  }
+
+  // The texts of a thread's message boxes, and the worker's last status text.
+  static std::vector<std::string> BoxTexts(const Outcome& o, const std::string& thread) {
+    std::vector<std::string> texts;
+    for (const Row& row : RowsOf(o.trace, thread)) {
+      if (row[1] != "MessageBox") continue;
+      EXPECT_EQ(row[2], Caption());
+      EXPECT_EQ(row[4], kErrorStyle);
+      texts.push_back(row[3]);
+    }
+    return texts;
+  }
+
+  static std::string LastStatus(const Outcome& o) {
+    std::string last = "(none)";
+    for (const Row& row : RowsOf(o.trace, "worker"))
+      if (row[1] == "ControlSetText" && row[2] == "1007") last = row[3];
+    return last;
+  }
+};
+
+// ---- The installer's own folder ------------------------------------------------------------
+
+struct FolderCase {
+  const char* name;
+  std::string folder;  // below the test's root
+};
+
+const FolderCase kUnusualFolders[] = {
+    {"placeholders and a lone percent sign", "setup %0%1%%%9%"},
+    {"bytes above 127", "caf\xe9 \xc3\xa9t\xc3\xa9 \xff"},
+};
+
+// Unattended from such a folder: the copy status names the sources exactly as the folder is
+// called (ASCII letters upper-cased), and the installation succeeds.
+TEST_F(E2eBadInputSource, UnusualInstallerFolderInstalls) {
+  testing_support::Watchdog watchdog(100);
+  int n = 0;
+  for (const FolderCase& c : kUnusualFolders) {
+    SCOPED_TRACE(c.name);
+    const std::string host = root_ + "/host-" + std::to_string(++n);
+    const std::string program = ProgramCopy(c.folder, {"OVANI.DLL", "OVANI.HLP"});
+    const std::string sources = UpperAscii(ArvosPathOf(fs::canonical(program).parent_path().string())) + "\\";
+    Outcome o = RunOn(host, program, {"/USELIBPATH"});
+    EXPECT_TRUE(FindRow(RowsOf(o.trace, "worker"),
+                        {"worker", "ControlSetText", "1007",
+                         "Copying " + sources + "OVANI.DLL and " + sources + "OVANI.HLP...", "=1"}));
+    EXPECT_TRUE(FindRow(RowsOf(o.trace, "worker"),
+                        {"worker", "FileCopy", sources + "OVANI.HLP", "C:\\ARVOS\\HELP\\OVANI.HLP", "1", "=0"}));
+    EXPECT_TRUE(BoxTexts(o, "worker").empty());
+    EXPECT_EQ(LastStatus(o), "Successfully installed.");
+    EXPECT_EQ(ReadFile(host + "/drive_c/ARVOS/DLL/OVANI.DLL"), ReadFile(DistFolder() + "/OVANI.DLL"));
+  }
+}
+
+// Interactive from such a folder without the product files: 261 names argument 0 whole and as
+// it was passed, also when the path is too long for the source fields.
+TEST_F(E2eBadInputSource, UnusualInstallerFolderWithoutTheFilesIsNamedIn261) {
+  testing_support::Watchdog watchdog(100);
+  const std::string deep = std::string(90, 'p') + "/" + std::string(90, 'q') + "/" + std::string(90, 'r');
+  std::vector<FolderCase> cases(std::begin(kUnusualFolders), std::end(kUnusualFolders));
+  cases.push_back({"a folder path beyond 259 characters", deep});
+  int n = 0;
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string host = root_ + "/host-" + std::to_string(++n);
+    const std::string program = ProgramCopy(c.folder, {});
+    const std::string argument0 = ArvosPathOf(fs::canonical(program).string());
+    if (c.folder == deep) {
+      ASSERT_GT(argument0.size(), 259u);
+    }
+    const std::string text =
+        "Unable to access OVANI.DLL and OVANI.HLP.  These files should be on the same directory as " + argument0 +
+        " and have read access.\r\rPlease check and restart installation.";
+    Outcome o = RunOn(host, program, {});
+    EXPECT_EQ(BoxTexts(o, "main"), std::vector<std::string>{text});
+    EXPECT_TRUE(FindLine(o.transcript, "box {...} error: " + Quoted(text) + " [ENTER*]"));
+    EXPECT_FALSE(fs::exists(host + "/drive_c/ARVOS/DLL/OVANI.DLL"));
+  }
+}
+
+// ---- A corrupt module ----------------------------------------------------------------------
+
+std::string RandomBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  unsigned seed = 20240;
+  for (char& byte : bytes) byte = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  return bytes;
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string (*damage)(const std::string& module);
+};
+
+const CorruptCase kCorruptModules[] = {
+    // The loader maps segments that lie beyond the end of such a file, and its first touch of
+    // one would kill the process.
+    {"cut inside its code and data: the first 8 KiB", [](const std::string& m) { return m.substr(0, 8192); }},
+    {"random bytes", [](const std::string&) { return RandomBytes(64 << 10); }},
+    {"text", [](const std::string&) { return std::string("OVANI.DLL\r\nThis is not a module.\r\n"); }},
+};
+
+// Over a previous installation, the corrupt module is copied (nothing is undone after a
+// failure) and its load check fails with 275; the profile and the desktop keep the previous
+// installation. The uninstall that follows meets the product's classes without loadable code,
+// and still leaves the host as it was before the first installation.
+TEST_F(E2eBadInputSource, CorruptModuleEndsWith275AndIsUninstalledAfter) {
+  testing_support::Watchdog watchdog(100);
+  const std::string good = ReadFile(DistFolder() + "/OVANI.DLL");
+  ASSERT_GT(good.size(), 8192u * 2);
+  const std::string text = "DLL 'C:\\ARVOS\\DLL\\OVANI.DLL' is corrupted.  Verify you downloaded it correctly and try again.";
+  int n = 0;
+  for (const CorruptCase& c : kCorruptModules) {
+    SCOPED_TRACE(c.name);
+    const std::string host = root_ + "/host-" + std::to_string(++n);
+    const std::string fresh = HostState(host);
+    RunOn(host, Program(), {"/USELIBPATH"});
+    const std::string installed = HostState(host);
+    ASSERT_NE(installed, fresh);
+
+    const std::string program = ProgramCopy("corrupt-" + std::to_string(n), {"OVANI.HLP"});
+    const std::string corrupt = c.damage(good);
+    WriteFile((fs::path(program).parent_path() / "OVANI.DLL").string(), corrupt);
+    Outcome o = RunOn(host, program, {"/USELIBPATH"});
+    EXPECT_EQ(BoxTexts(o, "worker"), std::vector<std::string>{text});
+    EXPECT_TRUE(FindLine(o.transcript, "box {...} error: " + Quoted(text) + " [ENTER*]"));
+    EXPECT_EQ(LastStatus(o), "Installation did not succeed.");
+    EXPECT_TRUE(ReadFile(host + "/drive_c/ARVOS/DLL/OVANI.DLL") == corrupt);
+    EXPECT_EQ(HostState(host), installed);
+
+    RunOn(host, Program(), {}, "press:1001;yes;no");
+    EXPECT_EQ(HostState(host), fresh);
+  }
+}
+
+}  // namespace
