@@ -1,5 +1,7 @@
 #include "arvos/profile.h"
 
+#include <sqlite3.h>
+
 #include "arvos/database.h"
 
 namespace arvos {
@@ -14,11 +16,24 @@ std::optional<std::uint32_t> Profile::QuerySize(std::string_view app, const std:
     if (!q.Step()) return std::nullopt;
     return static_cast<std::uint32_t>(q.ColumnInt(0));
   }
-  Statement q(db_, "SELECT count(*), coalesce(sum(length(key)), 0) FROM profile WHERE app = ?1");
+  ForgetList();
+  Statement q(db_, "SELECT key FROM profile WHERE app = ?1 ORDER BY id");
   q.Bind(1, app);
-  if (!q.Step() || q.ColumnInt(0) == 0) return std::nullopt;
+  while (q.Step()) {
+    std::string_view name = q.ColumnBytes(0);
+    snapshot_.names.append(name);
+    snapshot_.lengths.push_back(static_cast<std::uint32_t>(name.size()));
+  }
+  if (q.Failed() || snapshot_.lengths.empty()) {
+    ForgetList();
+    return std::nullopt;
+  }
+  snapshot_.app = app;
+  snapshot_.stamp = ChangeStamp();
+  // Inside a transaction the list may yet be rolled back, which no stamp would show.
+  snapshot_.held = sqlite3_get_autocommit(db_.Handle()) != 0;
   // Each name with its NUL, and the closing NUL.
-  return static_cast<std::uint32_t>(q.ColumnInt(0) + q.ColumnInt(1) + 1);
+  return static_cast<std::uint32_t>(snapshot_.names.size() + snapshot_.lengths.size() + 1);
 }
 
 std::optional<std::string> Profile::ReadValue(std::string_view app, std::string_view key) {
@@ -40,14 +55,48 @@ std::vector<std::string> Profile::KeyNames(std::string_view app) {
 
 std::size_t Profile::VisitKeyNames(std::string_view app, const std::function<bool(std::string_view name)>& visit) {
   std::lock_guard lock(db_.Lock());
+  std::size_t visited = 0;
+  if (snapshot_.held && snapshot_.app == app && sqlite3_get_autocommit(db_.Handle()) != 0 &&
+      snapshot_.stamp == ChangeStamp()) {
+    // Taken out while it is walked: a visitor may use the profile, even ask for a list again.
+    ListSnapshot list = std::exchange(snapshot_, {});
+    std::size_t at = 0;
+    for (std::uint32_t length : list.lengths) {
+      ++visited;
+      if (!visit(std::string_view(list.names).substr(at, length))) break;
+      at += length;
+    }
+    if (!snapshot_.held) {
+      snapshot_ = std::move(list);
+      ForgetList();
+    }
+    return visited;
+  }
+  ForgetList();
   Statement q(db_, "SELECT key FROM profile WHERE app = ?1 ORDER BY id");
   q.Bind(1, app);
-  std::size_t visited = 0;
   while (q.Step()) {
     ++visited;
     if (!visit(q.ColumnBytes(0))) break;
   }
   return visited;
+}
+
+// Keeps the snapshot's memory: a long list asked for again is then copied into pages already
+// mapped, which costs this machine far less than fresh ones.
+void Profile::ForgetList() {
+  snapshot_.held = false;
+  snapshot_.app.clear();
+  snapshot_.names.clear();
+  snapshot_.lengths.clear();
+}
+
+// Changes when anything is committed: data_version for other connections, the count of
+// changed rows for this one.
+std::pair<std::int64_t, std::int64_t> Profile::ChangeStamp() {
+  Statement q(db_, "PRAGMA data_version");
+  std::int64_t version = q.Step() ? q.ColumnInt(0) : -1;
+  return {version, sqlite3_total_changes64(db_.Handle())};
 }
 
 std::vector<std::string> Profile::Applications() {

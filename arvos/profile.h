@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace arvos {
@@ -37,7 +38,21 @@ class Profile {
   Database& Db() { return db_; }
 
  private:
+  // The key-name list the last size question read, kept for the list that usually follows it,
+  // so that a long list is read from the database once. It stands for the list only while
+  // nothing has been committed since, by this connection or any other.
+  struct ListSnapshot {
+    std::string app;
+    std::string names;                  // the names one after another
+    std::vector<std::uint32_t> lengths;  // each name's length, in order
+    std::pair<std::int64_t, std::int64_t> stamp;
+    bool held = false;
+  };
+  std::pair<std::int64_t, std::int64_t> ChangeStamp();
+  void ForgetList();
+
   Database& db_;
+  ListSnapshot snapshot_;
 };
 
 }  // namespace arvos

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,6 +206,43 @@ TEST_F(ProfileStore, WritesJoinAnOuterTransaction) {
   }
   arvos::ResetHost();
   EXPECT_EQ(Added(Store().Applications(), fresh), Names{"committed"});
+}
+
+// A key-name list is usually read right after its size; whatever changed in between, by this
+// connection, another one, or a transaction rolled back, the list is the database's.
+TEST_F(ProfileStore, ListAfterItsSizeShowsWhatChangedInBetween) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Names expected;
+    bool sizeInRolledBackWrite = false;  // the size is asked after a write that is then rolled back
+  };
+  auto otherConnection = [this](const char* sql) { return [this, sql] { QueryFile(DbPath(), sql); }; };
+  const Case cases[] = {
+      {"nothing", [] {}, {"a", "b"}},
+      {"a write here", [] { Store().Write("List", "c", "3"); }, {"a", "b", "c"}},
+      {"a delete here", [] { Store().DeleteKey("List", "a"); }, {"b"}},
+      {"a write by another connection",
+       otherConnection("INSERT INTO profile (app, key, value) VALUES (CAST('List' AS BLOB), CAST('z' AS BLOB), x'00') "
+                       "RETURNING 1"),
+       {"a", "b", "z"}},
+      {"a size asked inside a transaction that is rolled back", [] {}, {"a", "b"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Store().DeleteApplication("List") || Store().KeyNames("List").empty());
+    ASSERT_TRUE(Store().Write("List", "a", "1"));
+    ASSERT_TRUE(Store().Write("List", "b", "2"));
+    if (c.sizeInRolledBackWrite) {
+      arvos::Transaction outer(arvos::TheHost().Db());
+      ASSERT_TRUE(Store().Write("List", "gone", "x"));
+      EXPECT_EQ(Store().QuerySize("List", nullptr), 10u);  // "a", "b", "gone", each with its NUL, and the closing NUL
+    } else {
+      EXPECT_TRUE(Store().QuerySize("List", nullptr).has_value());
+    }
+    c.change();
+    EXPECT_EQ(Store().KeyNames("List"), c.expected);
+  }
 }
 
 TEST_F(ProfileStore, DatabaseUsesWriteAheadLog) {
