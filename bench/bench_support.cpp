@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "arvos/host.h"
+#include "host/boundary.h"
 
 extern char** environ;
 
@@ -122,31 +123,6 @@ ChildRun RunProgram(const std::vector<std::string>& argvText, const ChildOptions
 
 ChildRun RunInstaller(const ChildOptions& options) { return RunProgram({InstallerPath(), "/USELIBPATH"}, options); }
 
-namespace {
-
-std::string Unescape(const std::string& field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\' || i + 1 == field.size()) {
-      out += field[i];
-      continue;
-    }
-    char c = field[++i];
-    if (c == 't') out += '\t';
-    else if (c == 'r') out += '\r';
-    else if (c == 'n') out += '\n';
-    else if (c == 'x' && i + 2 < field.size()) {
-      out += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::vector<TraceRow> ReadTrace(const std::string& path) {
   std::vector<TraceRow> rows;
   std::ifstream in(path);
@@ -155,8 +131,8 @@ std::vector<TraceRow> ReadTrace(const std::string& path) {
     std::istringstream split(line);
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
     if (fields.size() < 3 || fields.back().empty() || fields.back()[0] != '=') continue;
-    TraceRow row{fields[0], fields[1], {}, Unescape(fields.back().substr(1))};
-    for (std::size_t i = 2; i + 1 < fields.size(); ++i) row.args.push_back(Unescape(fields[i]));
+    TraceRow row{fields[0], fields[1], {}, host::UnescapeTrace(fields.back().substr(1))};
+    for (std::size_t i = 2; i + 1 < fields.size(); ++i) row.args.push_back(host::UnescapeTrace(fields[i]));
     rows.push_back(std::move(row));
   }
   return rows;

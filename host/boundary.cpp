@@ -145,6 +145,30 @@ std::string EscapeTrace(std::string_view text) {
   return out;
 }
 
+std::string UnescapeTrace(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\' || i + 1 == field.size()) {
+      out += field[i];
+      continue;
+    }
+    char c = field[++i];
+    unsigned byte = 0;
+    if (c == 't') out += '\t';
+    else if (c == 'r') out += '\r';
+    else if (c == 'n') out += '\n';
+    else if (c == 'x' && i + 2 < field.size() &&
+             std::from_chars(field.data() + i + 1, field.data() + i + 3, byte, 16).ptr == field.data() + i + 3) {
+      out += static_cast<char>(byte);
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 bool BoundaryActive() {
   std::lock_guard lock(gMutex);
   State& state = Current();

@@ -39,6 +39,8 @@ class TraceArg {
 
 // Escapes a text for the trace: \\ \t \r \n, other control bytes \xHH.
 std::string EscapeTrace(std::string_view text);
+// Undoes EscapeTrace, for programs that read a trace back; a stray backslash stands for itself.
+std::string UnescapeTrace(std::string_view field);
 
 // True when a trace file or fault rules are set: only then are arguments looked at.
 bool BoundaryActive();

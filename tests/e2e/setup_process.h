@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/boundary.h"
 #include "tests/support/temp_host.h"
 
 extern char** environ;
@@ -48,27 +49,6 @@ struct Step {
   std::string result = "*";
 };
 
-inline std::string Unescape(const std::string& field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\' || i + 1 == field.size()) {
-      out += field[i];
-      continue;
-    }
-    char c = field[++i];
-    if (c == 't') out += '\t';
-    else if (c == 'r') out += '\r';
-    else if (c == 'n') out += '\n';
-    else if (c == 'x' && i + 2 < field.size()) {
-      out += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 inline std::vector<TraceRow> ParseTrace(const std::string& text) {
   std::vector<TraceRow> rows;
   std::istringstream in(text);
@@ -79,8 +59,8 @@ inline std::vector<TraceRow> ParseTrace(const std::string& text) {
       fields.push_back(line.substr(start, tab - start));
     fields.push_back(line.substr(start));
     if (fields.size() < 3 || fields.back().empty() || fields.back()[0] != '=') continue;
-    TraceRow row{fields[0], fields[1], {}, Unescape(fields.back().substr(1))};
-    for (std::size_t i = 2; i + 1 < fields.size(); ++i) row.args.push_back(Unescape(fields[i]));
+    TraceRow row{fields[0], fields[1], {}, host::UnescapeTrace(fields.back().substr(1))};
+    for (std::size_t i = 2; i + 1 < fields.size(); ++i) row.args.push_back(host::UnescapeTrace(fields[i]));
     rows.push_back(std::move(row));
   }
   return rows;

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/boundary.h"
 #include "startup/state.h"
 #include "tests/support/temp_host.h"
 
@@ -52,37 +53,12 @@ struct Outcome {
 // ---------------------------------------------------------------------------------------------
 // Trace rows
 
-// Undoes the trace's escapes: \\ \t \r \n \xHH.
-inline std::string Unescape(const std::string& field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\' || i + 1 >= field.size()) {
-      out += field[i];
-      continue;
-    }
-    char c = field[++i];
-    if (c == 't')
-      out += '\t';
-    else if (c == 'r')
-      out += '\r';
-    else if (c == 'n')
-      out += '\n';
-    else if (c == 'x' && i + 2 < field.size()) {
-      out += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 inline Row ParseRow(const std::string& line) {
   Row row;
   std::size_t start = 0;
   for (;;) {
     std::size_t tab = line.find('\t', start);
-    row.push_back(Unescape(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
+    row.push_back(host::UnescapeTrace(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
     if (tab == std::string::npos) return row;
     start = tab + 1;
   }
