@@ -79,27 +79,39 @@ ReturnCode Resolution::MissingCode() const {
 
 DriveMap::DriveMap(std::map<char, std::string> drives) : drives_(std::move(drives)) {}
 
-Resolution DriveMap::Resolve(std::string_view path) const {
+std::optional<std::string> DriveMap::Absolute(std::string_view path) const {
   if (path.empty() || path.size() > kMaxPathLength || path.find('\0') != std::string_view::npos)
-    return NotFound();
-
-  std::string full;  // the path made absolute: "X:" followed by the rest
+    return std::nullopt;
   bool hasDrive = path.size() >= 2 && path[1] == ':' && UpperAscii(path[0]) >= 'A' && UpperAscii(path[0]) <= 'Z';
-  if (hasDrive && path.size() > 2 && IsSeparator(path[2])) {
-    full = path;
-  } else {
-    char cwdBuffer[4096];
-    auto cwd = ::getcwd(cwdBuffer, sizeof cwdBuffer) ? ArvosPathOf(cwdBuffer) : std::nullopt;
-    if (hasDrive) {
-      // "X:name": relative to the current directory when it is on X, else to X's root.
-      bool sameDrive = cwd && UpperAscii((*cwd)[0]) == UpperAscii(path[0]);
-      full = sameDrive ? *cwd + "\\" + std::string(path.substr(2)) : std::string(path.substr(0, 2)) + "\\" + std::string(path.substr(2));
-    } else {
-      if (!cwd) return NotFound();
-      full = IsSeparator(path[0]) ? cwd->substr(0, 2) + std::string(path) : *cwd + "\\" + std::string(path);
-    }
+  if (hasDrive && path.size() > 2 && IsSeparator(path[2])) return std::string(path);
+  char cwdBuffer[4096];
+  auto cwd = ::getcwd(cwdBuffer, sizeof cwdBuffer) ? ArvosPathOf(cwdBuffer) : std::nullopt;
+  if (hasDrive) {
+    // "X:name": relative to the current directory when it is on X, else to X's root.
+    bool sameDrive = cwd && UpperAscii((*cwd)[0]) == UpperAscii(path[0]);
+    return sameDrive ? *cwd + "\\" + std::string(path.substr(2))
+                     : std::string(path.substr(0, 2)) + "\\" + std::string(path.substr(2));
   }
+  if (!cwd) return std::nullopt;
+  return IsSeparator(path[0]) ? cwd->substr(0, 2) + std::string(path) : *cwd + "\\" + std::string(path);
+}
 
+std::optional<std::string> DriveMap::Qualify(std::string_view path) const {
+  auto full = Absolute(path);
+  if (!full || full->size() > kMaxPathLength || !drives_.contains(UpperAscii((*full)[0]))) return std::nullopt;
+  std::vector<std::string> parts;
+  if (!Normalise(std::string_view(*full).substr(2), parts)) return std::nullopt;
+  std::string qualified = full->substr(0, 2);
+  for (const std::string& part : parts) qualified += "\\" + part;
+  if (parts.empty()) qualified += '\\';
+  if (qualified.size() > kMaxPathLength) return std::nullopt;
+  return qualified;
+}
+
+Resolution DriveMap::Resolve(std::string_view path) const {
+  auto absolute = Absolute(path);
+  if (!absolute) return NotFound();
+  const std::string& full = *absolute;  // "X:" followed by the rest
   if (full.size() > kMaxPathLength) return NotFound();
   auto drive = drives_.find(UpperAscii(full[0]));
   if (drive == drives_.end()) return NotFound();

@@ -35,6 +35,11 @@ class DriveMap {
   // directory (the Arvos path of the process's working folder).
   Resolution Resolve(std::string_view arvosPath) const;
 
+  // A full or relative Arvos path made full ("X:\\..."), with "." and ".." applied, against the
+  // current directory; nothing when it names no drive of the map, climbs above a drive's root
+  // or is longer than the host accepts.
+  std::optional<std::string> Qualify(std::string_view arvosPath) const;
+
   // The Arvos path of a Linux file, through the drive with the longest matching folder;
   // empty when no drive holds it.
   std::optional<std::string> ArvosPathOf(const std::string& linuxPath) const;
@@ -42,6 +47,9 @@ class DriveMap {
   const std::map<char, std::string>& Drives() const { return drives_; }
 
  private:
+  // The path with a drive and a separator after it; nothing for an empty or too long path.
+  std::optional<std::string> Absolute(std::string_view arvosPath) const;
+
   std::map<char, std::string> drives_;  // letter -> Linux folder, as configured
 };
 

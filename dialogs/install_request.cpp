@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dialogs/ids.h"
+#include "install/deploy.h"
 #include "install/worker.h"
 #include "removal/detection.h"
 #include "startup/catalogue.h"
@@ -16,11 +17,31 @@ constexpr std::uint32_t kWorkerStackSize = 40000;
 // Confirmations carry four paths of up to 269 characters: this holds any of them whole.
 constexpr std::size_t kConfirmationSize = 2048;
 
+// "X:\..." (or "X:/..."): a directory that names its drive and starts at its root.
+bool IsFullDirectory(const char* directory) {
+  char drive = directory[0];
+  bool letter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
+  return letter && directory[1] == ':' && (directory[2] == '\\' || directory[2] == '/');
+}
+
+// A directory without a drive, or relative, would mean whatever the current directory of a
+// later program makes of it: it is made full now, so that the confirmation names what will be
+// written and the classes are registered under a full path. One that cannot be made full
+// stays as typed, for TargetPathsUsable to refuse.
+void Qualify(char* directory) {
+  if (directory[0] == '\0' || IsFullDirectory(directory)) return;
+  char full[kDirectorySize];
+  if (PathQualify(directory, sizeof full, full) != kNoError) return;
+  CopyPath(directory, kDirectorySize, full);
+  UpperCaseAscii(directory);
+}
+
 // The directory of a field, and its full path with the file name. An empty field gives the
 // file name alone: there is no directory to separate it from.
 void ReadTarget(WindowHandle dialog, std::uint32_t field, char* directory, char* fullPath, const char* fileName) {
   ControlQueryText(dialog, field, kDirectorySize, directory);
   UpperCaseAscii(directory);
+  Qualify(directory);
   CopyPath(fullPath, kFullPathSize, directory);
   std::size_t length = std::strlen(directory);
   if (length > 0 && directory[length - 1] != '\\') AppendPath(fullPath, kFullPathSize, "\\");
@@ -50,6 +71,18 @@ std::uint32_t ReadTargetPaths(WindowHandle dialog) {
   return s.useLibraryPath;
 }
 
+bool TargetPathsUsable(WindowHandle dialog) {
+  const InstallerStateRecord& s = InstallerState;
+  const char* refused = !IsFullDirectory(s.targetModuleDir) ? s.targetModulePath
+                        : !IsFullDirectory(s.targetHelpDir) ? s.targetHelpPath
+                                                            : nullptr;
+  if (!refused) return true;
+  char text[kConfirmationSize];
+  ExpandPlaceholders(text, sizeof text, CatalogueText(265), refused);
+  ShowInstallError(dialog, text);
+  return false;
+}
+
 void UpdateInstallButtons(WindowHandle dialog) {
   bool installed = IsInstalled();
   ControlEnable(dialog, kButtonUninstall, installed);
@@ -57,7 +90,7 @@ void UpdateInstallButtons(WindowHandle dialog) {
 }
 
 void ConfirmAndStartInstall(WindowHandle dialog) {
-  if (!Confirmed(dialog)) {
+  if (!TargetPathsUsable(dialog) || !Confirmed(dialog)) {
     MessagePost(dialog, MSG_INSTALL_ENDED, 0, 0);
     return;
   }

@@ -4,14 +4,20 @@
 
 #include "host/host.h"
 
-// Reads fields 1002 and 1003 (at most 259 characters each, upper-cased) and check box 1006
-// into InstallerState and builds the full target paths. Returns the useLibraryPath stored.
+// Reads fields 1002 and 1003 (at most 259 characters each, upper-cased, a directory without a
+// drive or a relative one made full against the current directory) and check box 1006 into
+// InstallerState and builds the full target paths. Returns the useLibraryPath stored.
 std::uint32_t ReadTargetPaths(WindowHandle dialog);
+
+// True when both target directories last read are full paths. An empty field, or one that could
+// not be made full, is reported with message 265 naming the path as built, in a box owned by
+// the dialog; then nothing may be copied, registered or deleted on its account.
+bool TargetPathsUsable(WindowHandle dialog);
 
 // Enables Uninstall and names the first button "~Reinstall" when the product is installed;
 // disables Uninstall and names it "~Install" when not.
 void UpdateInstallButtons(WindowHandle dialog);
 
-// Confirms (unless unattended), locks the dialog and starts the install worker; a declined
-// request or a worker that cannot start ends with MSG_INSTALL_ENDED and success flag 0.
+// Refuses unusable target paths, confirms (unless unattended), locks the dialog and starts the install worker; a declined
+// request, refused paths or a worker that cannot start ends with MSG_INSTALL_ENDED and success flag 0.
 void ConfirmAndStartInstall(WindowHandle dialog);

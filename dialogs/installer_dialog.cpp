@@ -1,7 +1,12 @@
 #include "dialogs/installer_dialog.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "dialogs/install_request.h"
 #include "dialogs/product_info.h"
+#include "install/deploy.h"
+#include "removal/detection.h"
 #include "removal/uninstall.h"
 #include "startup/catalogue.h"
 #include "startup/state.h"
@@ -10,8 +15,16 @@ namespace {
 
 constexpr std::size_t kTextSize = 512;
 constexpr std::size_t kTitleSize = 256;
-// The delete prompt carries two paths of up to 269 characters: this holds it whole.
+// The delete prompt and the report of files left carry two paths of up to 269 characters:
+// this holds either whole.
 constexpr std::size_t kDeletePromptSize = 1024;
+
+// The dialog's own texts for an uninstallation that left something behind.
+constexpr const char* kStatusNotDeleted = "Successfully uninstalled.  Not every file was deleted.";
+constexpr const char* kNotDeleted = "These files were not deleted:\r\r";
+constexpr const char* kStatusIncomplete = "Uninstallation did not complete.";
+constexpr const char* kIncomplete =
+    "The uninstallation did not complete: parts of %0 are still installed.\r\rChoose Uninstall again to finish it.";
 
 void SetStatus(WindowHandle window, const char* text) { ControlSetText(window, kStatusLine, text); }
 
@@ -39,6 +52,41 @@ MessageResult Initialise(WindowHandle window) {
   return placed;
 }
 
+// Why a file could not be deleted, in words a person can act on.
+void DescribeDeleteFailure(ReturnCode code, char* reason, std::size_t size) {
+  switch (code) {
+    case kErrorFileNotFound:
+    case kErrorPathNotFound: std::snprintf(reason, size, "not found"); break;
+    case kErrorAccessDenied:
+    case kErrorSharingViolation: std::snprintf(reason, size, "in use or not permitted"); break;
+    default: std::snprintf(reason, size, "return code %u", static_cast<unsigned>(code)); break;
+  }
+}
+
+// Deletes both installed files; each that stays is named in one error box with its reason.
+void DeleteFiles(WindowHandle window) {
+  const InstallerStateRecord& s = InstallerState;
+  ModuleReplace(s.targetModulePath, nullptr, nullptr);
+  const char* paths[] = {s.targetModulePath, s.targetHelpPath};
+  ReturnCode codes[] = {FileDelete(paths[0]), FileDelete(paths[1])};
+  char text[kDeletePromptSize];
+  std::snprintf(text, sizeof text, "%s", kNotDeleted);
+  bool failed = false;
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (codes[i] == kNoError) continue;
+    char reason[48];
+    DescribeDeleteFailure(codes[i], reason, sizeof reason);
+    std::size_t used = std::strlen(text);
+    std::snprintf(text + used, sizeof text - used, "%s%s (%s)", failed ? "\r" : "", paths[i], reason);
+    failed = true;
+  }
+  if (!failed) return;
+  SetStatus(window, kStatusNotDeleted);
+  constexpr std::uint32_t style = arvos::window::box::kOk | arvos::window::box::kIconError |
+                                  arvos::window::box::kMovable | arvos::window::box::kApplicationModal;
+  MessageBox(kDesktop, window, text, CatalogueText(kMsgInstallerCaption), 0, style);
+}
+
 void OfferToDeleteFiles(WindowHandle window) {
   const InstallerStateRecord& s = InstallerState;
   SetStatus(window, CatalogueText(267));
@@ -47,11 +95,29 @@ void OfferToDeleteFiles(WindowHandle window) {
   constexpr std::uint32_t style = arvos::window::box::kYesNo | arvos::window::box::kIconQuestion |
                                   arvos::window::box::kDefault2 | arvos::window::box::kMovable |
                                   arvos::window::box::kApplicationModal;
-  if (MessageBox(kDesktop, window, text, CatalogueText(kMsgInstallerCaption), 0, style) != arvos::window::kAnswerYes)
-    return;
-  ModuleReplace(s.targetModulePath, nullptr, nullptr);
-  FileDelete(s.targetModulePath);
-  FileDelete(s.targetHelpPath);
+  if (MessageBox(kDesktop, window, text, CatalogueText(kMsgInstallerCaption), 0, style) == arvos::window::kAnswerYes)
+    DeleteFiles(window);
+}
+
+// An uninstallation whose steps failed (a profile held by another program, say) leaves the
+// product installed: it is not reported as a success, and the files it still needs are not
+// offered for deletion. A rerun repeats every step and finishes it.
+void ReportIncomplete(WindowHandle window) {
+  SetStatus(window, kStatusIncomplete);
+  char text[kTextSize];
+  ExpandPlaceholders(text, sizeof text, kIncomplete, CatalogueText(kMsgProductName));
+  constexpr std::uint32_t style = arvos::window::box::kOk | arvos::window::box::kIconWarning |
+                                  arvos::window::box::kMovable | arvos::window::box::kApplicationModal;
+  MessageBox(kDesktop, window, text, CatalogueText(kMsgInstallerCaption), 0, style);
+}
+
+void UninstallCommand(WindowHandle window) {
+  ReadTargetPaths(window);
+  if (!TargetPathsUsable(window)) return;
+  if (!Uninstall(window)) SetStatus(window, "");
+  else if (IsInstalled()) ReportIncomplete(window);
+  else OfferToDeleteFiles(window);
+  UpdateInstallButtons(window);
 }
 
 void Command(WindowHandle window, std::uint32_t id) {
@@ -60,12 +126,7 @@ void Command(WindowHandle window, std::uint32_t id) {
     case kButtonInstall: MessagePost(window, MSG_START_INSTALL, 0, 0); return;
     case kButtonCancel: DialogDismiss(window, 2); return;
     case kButtonAbout: RunProductInfo(window, 0); return;
-    case kButtonUninstall:
-      ReadTargetPaths(window);
-      if (Uninstall(window)) OfferToDeleteFiles(window);
-      else SetStatus(window, "");
-      UpdateInstallButtons(window);
-      return;
+    case kButtonUninstall: UninstallCommand(window); return;
     default: return;
   }
 }

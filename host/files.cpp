@@ -37,6 +37,18 @@ bool FileCanRead(const char* path) {
   });
 }
 
+ReturnCode PathQualify(const char* path, std::uint32_t size, char* buffer) {
+  return host::Perform<ReturnCode>("PathQualify", {path, size}, [&] {
+    if (!path || !buffer || size == 0) return arvos::code::kInvalidParameter;
+    buffer[0] = '\0';
+    auto full = arvos::TheHost().Drives().Qualify(path);
+    if (!full) return arvos::code::kPathNotFound;
+    if (full->size() >= size) return arvos::code::kBufferOverflow;
+    host::CopyText(*full, buffer, size);
+    return arvos::code::kOk;
+  });
+}
+
 ReturnCode ModuleLoad(char* failName, std::uint32_t failNameSize, const char* moduleName, ModuleHandle* module) {
   if (module) *module = 0;
   return host::Perform<ReturnCode>("ModuleLoad", {moduleName}, [&] {

@@ -73,6 +73,13 @@ ObjectHandle Create(const WorkerRun& run, std::uint32_t number) {
   return CatalogueObjectAt(number, &object) ? CreateObject(run, object) : 0;
 }
 
+// A creation that the run asks no question about still counts as an error when it fails, so
+// that an installation missing its folders, places or templates is not reported as a success.
+ObjectHandle Counted(WorkerRun& run, ObjectHandle handle) {
+  if (!handle) ++run.errors;
+  return handle;
+}
+
 // Step 1: the worker's own anchor and queue, left out of the shutdown request.
 void Start(WorkerRun& run) {
   run.dialog = InstallerState.workerDialog;
@@ -126,9 +133,9 @@ void PrepareClasses(WorkerRun& run) {
 void FoldersAlarmAndPlaces(WorkerRun& run) {
   if (run.going) {
     StatusMessage(run, 1027);
-    run.installFolder = Create(run, 1);
-    Create(run, 2);
-    Create(run, 3);
+    run.installFolder = Counted(run, Create(run, 1));
+    Counted(run, Create(run, 2));
+    Counted(run, Create(run, 3));
   }
   if (run.going) {
     StatusMessage(run, 1031);
@@ -145,10 +152,10 @@ void FoldersAlarmAndPlaces(WorkerRun& run) {
   if (run.going) {
     StatusMessage(run, 1036);
     Pause(1250);
-    Create(run, kFirstPlaceObject);
-    Create(run, kFirstPlaceObject + 1);
+    Counted(run, Create(run, kFirstPlaceObject));
+    Counted(run, Create(run, kFirstPlaceObject + 1));
     for (const PlaceRow* row = PlaceTable; row->icon != 0; ++row)
-      CreateObject(run, {"OvPlace", 0, row->title, kIconSetupFormat, row->icon, kPlacesFolderId});
+      Counted(run, CreateObject(run, {"OvPlace", 0, row->title, kIconSetupFormat, row->icon, kPlacesFolderId}));
   }
 }
 
@@ -159,7 +166,7 @@ void EventsCalendarsAndAddressBook(WorkerRun& run) {
   }
   if (run.going) {
     Pause(1250);
-    for (std::uint32_t i = 0; i < kEventTemplateCount; ++i) Create(run, kFirstTemplateObject + i);
+    for (std::uint32_t i = 0; i < kEventTemplateCount; ++i) Counted(run, Create(run, kFirstTemplateObject + i));
     Status(run, kStatusCalendar);
     if (!Register(run, "OvCalendar")) AskToContinue(run, kAskCalendarClass);
   }
@@ -177,7 +184,7 @@ void EventsCalendarsAndAddressBook(WorkerRun& run) {
   if (run.going) {
     Status(run, kStatusAddressBook);
     Pause(1250);
-    Create(run, kAddressBookObject);
+    Counted(run, Create(run, kAddressBookObject));
   }
 }
 

@@ -30,12 +30,15 @@ bool VersionAccepted() {
          arvos::window::kAnswerYes;
 }
 
+// The targets default to the window-system library's folder; without that library they stay
+// empty. The sources depend on argument 0 alone, so they are computed in any case.
 void SetDefaultPaths(const char* argument0) {
   ModuleHandle library = 0;
-  if (TryLoadModule(nullptr, 0, "ZLWIN", &library) != 0) return;
   char libraryPath[kDirectorySize] = "";
-  ModuleQueryFileName(library, sizeof libraryPath, libraryPath);
-  ModuleFree(library);
+  if (TryLoadModule(nullptr, 0, "ZLWIN", &library) == 0) {
+    ModuleQueryFileName(library, sizeof libraryPath, libraryPath);
+    ModuleFree(library);
+  }
   ComputeDefaultPaths(libraryPath, argument0);
 }
 

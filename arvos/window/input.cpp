@@ -76,6 +76,14 @@ Action Press(Window* frame, Window* w) {
   return {};
 }
 
+// Escape is the Cancel button's key: while a control 2 exists and is disabled, Escape is
+// ignored as a click on it would be, so work that locked Cancel cannot be cut short.
+Action Escape(const std::vector<Window*>& controls) {
+  for (Window* w : controls)
+    if (w->id == 2 && !w->Enabled()) return {};
+  return {2, true};
+}
+
 Window* DefaultButton(const std::vector<Window*>& controls) {
   for (Window* w : controls)
     if (IsButton(w, kButtonPush) && (w->style & kButtonDefault)) return w;
@@ -143,7 +151,7 @@ Action HandleKey(Model& model, Window* frame, std::uint32_t key, char c) {
       return target && target->Enabled() ? Action{target->id, true} : Action{};
     }
     case kKeySpace: return Press(frame, focus);
-    case kKeyEscape: return {2, true};
+    case kKeyEscape: return Escape(controls);
     case kKeyChar:
     case kKeyAltChar: {
       Window* target = MnemonicTarget(controls, c);

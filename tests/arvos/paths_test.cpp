@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,33 @@ TEST_F(Paths, ResolvesRelativePathsAgainstAFolderOnZ) {
       {"drive and name, other drive: its root", "C:plain.txt", 0, root_ + "/drive_c/plain.txt"},
       {"root of the current drive", "\\", 0, "/"},
   });
+}
+
+// Qualifying makes a path full without looking at the disk: the drive, the current directory
+// for what is relative, "." and ".." applied; nothing for what names no drive or climbs out.
+TEST_F(Paths, QualifiesAgainstTheCurrentDirectory) {
+  WorkingFolder cwd(DriveC("Apps"));
+  const struct {
+    const char* name;
+    std::string path;
+    std::optional<std::string> full;
+  } cases[] = {
+      {"already full", "C:\\Apps\\Sub", "C:\\Apps\\Sub"},
+      {"full, with dots and doubled separators", "C:\\Apps\\.\\x\\..\\\\Sub\\", "C:\\Apps\\Sub"},
+      {"a missing folder is still qualified", "nowhere\\deeper", "C:\\Apps\\nowhere\\deeper"},
+      {"root of the current drive", "\\TMP\\X", "C:\\TMP\\X"},
+      {"the current drive's root itself", "\\", "C:\\"},
+      {"drive and name, other drive: its root", "Z:tmp/x", "Z:\\tmp\\x"},
+      {"dot-dot up to the root", "..", "C:\\"},
+      {"dot-dot above the root", "..\\..", std::nullopt},
+      {"unmapped drive", "Q:\\x", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"260 characters once made full", std::string(252, 'n'), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(arvos::TheHost().Drives().Qualify(c.path), c.full);
+  }
 }
 
 TEST_F(Paths, ArvosPathOfALinuxFile) {

@@ -120,9 +120,18 @@ const FailureCase kShellFailures[] = {
       {"Unable to create Calendar.  Continue?", kQuestion},
       {"Installed with 3 error(s).", kWithErrorsBox}},
      2, true, true, kWithErrors, "0", "DSFolder OvAddressBook OvAlarm OvEvent OvPerson OvPlace OvTime", 32},
-    {"Place class refused, Yes: one error in the result box, no places",
+    // Creations asked no question about still count: an installation without them is no success.
+    {"no place object created: ten errors in the result box",
+     {}, "press:1;yes;ok", "ShellCreateObject:OvPlace=0",
+     {{"Installed with 10 error(s).", kWithErrorsBox}}, 2, true, true, kWithErrors, "0", kAllClasses, 24},
+    {"no event template created, unattended: with errors, and the dialog stays open",
+     {"/USELIBPATH"}, "", "ShellCreateObject:OvEvent=0", {}, 2, true, true, kWithErrors, "0", kAllClasses, 18},
+    {"the address book not created: one error",
+     {}, "press:1;yes;ok", "ShellCreateObject:<OVANI_ADDRESSBOOK>=0",
+     {{"Installed with 1 error(s).", kWithErrorsBox}}, 2, true, true, kWithErrors, "0", kAllClasses, 33},
+    {"Place class refused, Yes: its error and the ten places not created, eleven in the result box",
      {}, "press:1;yes;yes;ok", "ShellRegisterClass:OvPlace=0",
-     {{"Unable to register Place class.  Continue?", kQuestion}, {"Installed with 1 error(s).", kWithErrorsBox}},
+     {{"Unable to register Place class.  Continue?", kQuestion}, {"Installed with 11 error(s).", kWithErrorsBox}},
      2, true, true, kWithErrors, "0", "DSFolder OvAddressBook OvAlarm OvCalendar OvEvent OvPerson OvTime", 24},
 };
 

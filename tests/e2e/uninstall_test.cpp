@@ -88,8 +88,10 @@ const std::vector<Step> kConfirmedEnd = {
 };
 
 // The delete prompt names the paths read from the fields when Uninstall was pressed; Yes
-// deletes there. Then the buttons follow what is left.
-std::vector<Step> DeletePrompt(const std::string& modulePath, const std::string& helpPath, bool yes) {
+// deletes there, and a file that stays is named in one error box with its reason. Then the
+// buttons follow what is left.
+std::vector<Step> DeletePrompt(const std::string& modulePath, const std::string& helpPath, bool yes,
+                               const std::string& left = "") {
   std::vector<Step> steps = {
       {"MessageBox",
        {kCaption, "Successfully uninstalled.\r\rDo you want to delete " + modulePath + " and " + helpPath + "?",
@@ -99,6 +101,12 @@ std::vector<Step> DeletePrompt(const std::string& modulePath, const std::string&
   if (yes) {
     e2e::Append(&steps,
                 {{"ModuleReplace", {modulePath, "-", "-"}}, {"FileDelete", {modulePath}}, {"FileDelete", {helpPath}}});
+  }
+  if (!left.empty()) {
+    e2e::Append(&steps, {{"ControlSetText", {"1007", "Successfully uninstalled.  Not every file was deleted."}},
+                         {"MessageBox",
+                          {kCaption, "These files were not deleted:\r\r" + left, "OK|ERROR|DEFAULT1|MOVABLE|APPLMODAL",
+                           "0"}}});
   }
   e2e::Append(&steps, {{"ControlEnable", {"1001", "0"}}, {"ControlSetText", {"1", "~Install"}}});
   return steps;
@@ -158,13 +166,22 @@ struct AfterInstallCase {
   bool deleteAnswer;          // the answer to the delete prompt
   const char* modulePath;     // the paths the delete prompt names
   bool moduleGone, helpGone;  // the installed files are gone afterwards
+  const char* faults = "";
+  std::string left = "";      // the files the error box names as not deleted
 };
 
 const AfterInstallCase kAfterInstall[] = {
     {"confirmed, files deleted", "press:1001;yes;yes", true, true, kModulePath, true, true},
     {"confirmed, files kept (No)", "press:1001;yes;no", true, false, kModulePath, false, false},
-    {"the module field changed first: the prompt names and deletes what the fields hold now",
-     "type:1002:c:\\elsewhere;press:1001;yes;yes", true, true, "C:\\ELSEWHERE\\OVANI.DLL", false, true},
+    {"the module field changed first: the prompt names what the fields hold now, and the module that is not there "
+     "is reported",
+     "type:1002:c:\\elsewhere;press:1001;yes;yes", true, true, "C:\\ELSEWHERE\\OVANI.DLL", false, true, "",
+     "C:\\ELSEWHERE\\OVANI.DLL (not found)"},
+    {"the help file cannot be deleted (5)", "press:1001;yes;yes", true, true, kModulePath, true, false,
+     "FileDelete:OVANI.HLP=5", std::string(kHelpPath) + " (in use or not permitted)"},
+    {"neither file can be deleted (32, 87)", "press:1001;yes;yes", true, true, kModulePath, false, false,
+     "FileDelete:OVANI.DLL=32;FileDelete:OVANI.HLP=87",
+     std::string(kModulePath) + " (in use or not permitted)\r" + kHelpPath + " (return code 87)"},
     {"declined", "press:1001;no", false, false, kModulePath, false, false},
 };
 
@@ -177,11 +194,11 @@ TEST_F(E2eUninstall, AfterAnInstallation) {
     e2e::Snapshot before = Take();
     Outcome install = RunSetup({{"/USELIBPATH"}, "", ""});
     e2e::Snapshot installed = Take();
-    Outcome run = RunSetup({{}, c.answers, ""});
+    Outcome run = RunSetup({{}, c.answers, c.faults});
 
     std::vector<Step> expected =
         c.confirmed ? ConfirmedSteps(Created(install.trace, "OvEvent"), Created(install.trace, "OvPlace"), true,
-                                     DeletePrompt(c.modulePath, kHelpPath, c.deleteAnswer))
+                                     DeletePrompt(c.modulePath, kHelpPath, c.deleteAnswer, c.left))
                     : kDeclined;
     e2e::ExpectSequence(UninstallRows(run.trace), expected, "uninstall");
     ExpectSame(Take(), c.confirmed ? before : installed);
@@ -191,14 +208,16 @@ TEST_F(E2eUninstall, AfterAnInstallation) {
 }
 
 // With only the product's defaults left, every step still runs and every pause is taken; no
-// place record means no place destroyed and no record deleted; the delete prompt ends it.
+// place record means no place destroyed and no record deleted; the delete prompt ends it, and
+// the files it could not find are named.
 TEST_F(E2eUninstall, WithNothingLeftButTheDefaults) {
   e2e::Snapshot fresh = Take();
   Arvos({"profile", "set", "Ovani:Defaults", "Version", "3.0m"});
   Outcome run = RunSetup({{}, "press:1001;yes;yes", ""});
 
+  const std::string left = std::string(kModulePath) + " (not found)\r" + kHelpPath + " (not found)";
   e2e::ExpectSequence(UninstallRows(run.trace),
-                      ConfirmedSteps({}, {}, false, DeletePrompt(kModulePath, kHelpPath, true)), "uninstall");
+                      ConfirmedSteps({}, {}, false, DeletePrompt(kModulePath, kHelpPath, true, left)), "uninstall");
   ExpectSame(Take(), fresh);
 }
 

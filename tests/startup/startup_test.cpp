@@ -103,7 +103,8 @@ TEST_F(StartupCommandLine, ArgumentsChooseTheUseAndFillTheFields) {
         startInstall},
        {{"main", "ControlQueryCheck", "1006", "=0"},
         {"worker", "FileCopy", SourceModule(), "C:\\MODS\\OVANI.DLL", "1", "=0"},
-        {"worker", "FileCopy", SourceHelp(), "/USELIBPATH\\OVANI.HLP", "1", "..."}},
+        // A directory without a drive starts at the root of the current directory's drive.
+        {"worker", "FileCopy", SourceHelp(), "Z:\\USELIBPATH\\OVANI.HLP", "1", "..."}},
        nullptr,
        2},
   };
@@ -252,27 +253,26 @@ TEST_F(StartupSources, MissingSourceEndsStartUpWithMessage261) {
 }
 
 // The host re-creates a missing library stub when it prepares its root, so the load is failed
-// through the boundary instead.
-TEST_F(StartupSources, UnloadableWindowLibraryLeavesFieldsEmptyAndEndsWith261) {
-  Outcome o = RunSetup({}, {{"ARVOS_FAULTS", "ModuleLoad:ZLWIN=2"}});
+// through the boundary instead. The targets stay empty, but the sources beside the program are
+// found all the same; an Install with the empty fields is refused, naming the path it would build.
+TEST_F(StartupSources, UnloadableWindowLibraryLeavesTargetsEmptyButFindsTheSources) {
+  Outcome o = RunSetup({}, {{"ARVOS_FAULTS", "ModuleLoad:ZLWIN=2"}, {"ARVOS_ANSWERS", "press:1"}});
   EXPECT_EQ(o.status, 0);
-  const std::string argument0 = ArvosPathOf(fs::canonical(Program()).string());
   Rows main = RowsOf(o.trace);
   EXPECT_FALSE(FindRow(main, {"main", "ModuleQueryFileName", "..."}));
   EXPECT_FALSE(FindRow(main, {"main", "ModuleFree", "..."}));
-  EXPECT_TRUE(RowsInOrder(
-      main, {
-                {"main", "ModuleLoad", "ZLWIN", "=2"},
-                {"main", "ControlSetText", "1002", "", "=1"},
-                {"main", "ControlSetText", "1003", "", "=1"},
-                {"main", "FileCanRead", "", "=0"},
-                {"main", "MessageBox", Caption(),
-                 "Unable to access OVANI.DLL and OVANI.HLP.  These files should be on the same directory as " +
-                     argument0 + " and have read access.\r\rPlease check and restart installation.",
-                 "ENTER|ERROR|DEFAULT1|MOVABLE", "0", "=ENTER"},
-                {"main", "QueueDestroy", "*", "=1"},
-            }));
-  EXPECT_FALSE(FindLine(o.transcript, kDialogShown));
+  EXPECT_TRUE(RowsInOrder(main, {
+                                    {"main", "ModuleLoad", "ZLWIN", "=2"},
+                                    {"main", "ControlSetText", "1002", "", "=1"},
+                                    {"main", "ControlSetText", "1003", "", "=1"},
+                                    {"main", "FileCanRead", "*", "=1"},
+                                    {"main", "FileCanRead", "*", "=1"},
+                                    {"main", "MessageBox", Caption(), "Path 'OVANI.DLL' is not valid.",
+                                     "ENTER|ERROR|DEFAULT1|MOVABLE", "0", "=ENTER"},
+                                    {"main", "DialogProcess", "*", "=2"},
+                                }));
+  EXPECT_FALSE(FindRow(main, {"main", "ThreadStart", "..."}));
+  EXPECT_TRUE(FindLine(o.transcript, kDialogShown));
 }
 
 // ---------------------------------------------------------------------------------------------

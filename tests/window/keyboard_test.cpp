@@ -195,6 +195,32 @@ TEST_F(KeyboardTest, LabelMnemonicAndDisabledControls) {
   Compare(steps, PressKeys(0, steps, 11, 12, [](WindowHandle dialog) { ControlEnable(dialog, 1, false); }));
 }
 
+// Escape is Cancel's key: while an installation runs, Cancel is disabled and Escape must not
+// dismiss the dialog half-way; a dialog without a control 2 still takes Escape as command 2.
+TEST_F(KeyboardTest, EscapeFollowsTheCancelButton) {
+  struct Case {
+    const char* name;
+    std::uint32_t dialogId;
+    bool cancelEnabled;
+    std::vector<MessageParam> commands;
+  };
+  const Case cases[] = {
+      {"installer dialog locked while an installation runs", kInstallerDialog, false, {}},
+      {"installer dialog unlocked again", kInstallerDialog, true, {2}},
+      {"product information: no control 2", 6001, true, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Step> steps = {{.name = "escape", .key = kKeyEscape}};
+    auto looks = PressKeys(c.dialogId, steps, 0, 0, [&](WindowHandle dialog) {
+      for (std::uint32_t id : {1u, 1001u}) ControlEnable(dialog, id, c.cancelEnabled);
+      ControlEnable(dialog, 2, c.cancelEnabled);
+    });
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks[0].commands, c.commands);
+  }
+}
+
 TEST_F(KeyboardTest, LongFieldTextsAreKept) {
   // The installer reads up to 259 characters of a field and cuts the rest itself: the field
   // must hold more than that.

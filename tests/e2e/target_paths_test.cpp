@@ -1,0 +1,134 @@
+// The target directories as the dialog reads them, through the real installer program: an empty
+// field is refused before anything is copied, registered or deleted; a directory without a drive,
+// or relative, is made full before it is confirmed and used; an uninstallation that leaves the
+// product installed is not reported as a success.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/setup_process.h"
+
+namespace {
+
+using e2e::Step;
+
+constexpr const char* kCaption = "Ovani - Installation (*";
+constexpr const char* kErrorBox = "ENTER|ERROR|DEFAULT1|MOVABLE";
+
+class E2eTargetPaths : public e2e::SetupProcess {
+ protected:
+  std::vector<e2e::TraceRow> MainBoxes(const Outcome& run) {
+    return e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "MessageBox");
+  }
+};
+
+struct EmptyFieldCase {
+  const char* name;
+  bool installedFirst;
+  const char* answers;
+  const char* refusedPath;  // the path message 265 names
+};
+
+const EmptyFieldCase kEmptyFields[] = {
+    {"install, module field empty", false, "type:1002:;press:1", "OVANI.DLL"},
+    {"install, help field empty", false, "type:1003:;press:1", "OVANI.HLP"},
+    {"reinstall, both empty: the module field is named", true, "type:1002:;type:1003:;press:1", "OVANI.DLL"},
+    {"uninstall, module field empty", true, "type:1002:;press:1001;yes;yes", "OVANI.DLL"},
+    {"uninstall, help field empty", true, "type:1003:;press:1001;yes;yes", "OVANI.HLP"},
+};
+
+// An empty field would copy into, register from, or delete in whatever folder the installer was
+// started from (its own sources among them): it is refused, nothing changes, the dialog stays.
+TEST_F(E2eTargetPaths, EmptyDirectoryFieldIsRefusedBeforeAnythingChanges) {
+  for (const EmptyFieldCase& c : kEmptyFields) {
+    SCOPED_TRACE(c.name);
+    FreshHost();
+    if (c.installedFirst) RunSetup({{"/USELIBPATH"}, "", ""});
+    e2e::Snapshot before = Take();
+    Outcome run = RunSetup({{}, c.answers, ""});
+
+    e2e::ExpectSequence(MainBoxes(run),
+                        {{"MessageBox", {kCaption, std::string("Path '") + c.refusedPath + "' is not valid.",
+                                         kErrorBox, "0"}}},
+                        "boxes");
+    EXPECT_TRUE(e2e::OfOp(run.trace, "ThreadStart").empty());
+    EXPECT_TRUE(e2e::OfOp(run.trace, "FileDelete").empty());
+    EXPECT_TRUE(e2e::OfOp(run.trace, "ShellDestroyObject").empty());
+    ExpectSame(Take(), before);
+    EXPECT_EQ(Exists("ARVOS/DLL/OVANI.DLL"), c.installedFirst);
+    EXPECT_FALSE(SourceFile("OVANI.DLL").empty());
+    EXPECT_FALSE(SourceFile("OVANI.HLP").empty());
+    // The dialog stayed usable: it waited for its close request.
+    EXPECT_GE(e2e::FindLine(e2e::Lines(run.err), "default: close request"), 0) << run.err;
+  }
+}
+
+// "\DIR" and "C:DIR" mean what the current directory makes of them: made full when read, the
+// confirmation names the folder that will be written and the classes carry the full path.
+TEST_F(E2eTargetPaths, DirectoryWithoutDriveOrRootIsMadeFull) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string full;         // as confirmed
+    std::string linuxFolder;  // where the module lands
+  };
+  std::string folder = host_ + "/nodrive";
+  std::string typedNoDrive, fullNoDrive = "Z:";
+  for (char ch : folder) {
+    typedNoDrive += ch == '/' ? '\\' : ch;
+    fullNoDrive += ch == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  const Case cases[] = {
+      {"a directory from the root of the current drive", typedNoDrive, fullNoDrive, folder},
+      {"a drive without a root, the current directory elsewhere", "c:apps", "C:\\APPS", HostC("apps")},
+  };
+  // Both on one host: the second is a reinstallation, which registers again all the same.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(c.linuxFolder);
+    Outcome run = RunSetup({{}, "type:1002:" + c.typed + ";press:1;yes;ok", ""});
+
+    auto boxes = MainBoxes(run);
+    ASSERT_FALSE(boxes.empty()) << run.err;
+    EXPECT_NE(boxes[0].args[1].find(" will be copied to " + c.full + " and "), std::string::npos) << boxes[0].args[1];
+    auto registrations = e2e::OfOp(e2e::WorkerRows(run.trace), "ShellRegisterClass");
+    ASSERT_FALSE(registrations.empty());
+    for (const auto& row : registrations) EXPECT_EQ(row.args[1], c.full + "\\OVANI.DLL");
+    EXPECT_TRUE(std::filesystem::exists(c.linuxFolder + "/OVANI.DLL"));
+  }
+}
+
+// A failed step that leaves the product installed is no success: no delete prompt, the status
+// line and a box say so, Uninstall stays enabled; a rerun without the failure finishes it.
+TEST_F(E2eTargetPaths, UninstallationThatLeavesTheProductInstalledSaysSo) {
+  e2e::Snapshot fresh = Take();
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  Outcome failed = RunSetup({{}, "press:1001;yes;yes", "ShellDeregisterClass=0"});
+
+  auto main = e2e::ThreadRows(failed.trace, "main");
+  auto end = e2e::Slice(
+      main, [](const e2e::TraceRow& r) { return r.op == "ProfileWriteData" && r.args[0] == "Ovani:Defaults"; },
+      [](const e2e::TraceRow& r) { return r.op == "ControlSetText" && r.args[0] == "1"; });
+  std::erase_if(end, [](const e2e::TraceRow& r) {
+    return r.op != "ControlSetText" && r.op != "MessageBox" && r.op != "ControlEnable" && r.op != "FileDelete";
+  });
+  e2e::ExpectSequence(
+      end,
+      {{"ControlSetText", {"1007", "Uninstallation did not complete."}},
+       {"MessageBox",
+        {kCaption,
+         "The uninstallation did not complete: parts of Ovani are still installed.\r\rChoose Uninstall again to "
+         "finish it.",
+         "OK|WARNING|DEFAULT1|MOVABLE|APPLMODAL", "0"}},
+       {"ControlEnable", {"1001", "1"}},
+       {"ControlSetText", {"1", "~Reinstall"}}},
+      "end of the uninstallation");
+  EXPECT_TRUE(Exists("ARVOS/DLL/OVANI.DLL"));
+  EXPECT_TRUE(Exists("ARVOS/HELP/OVANI.HLP"));
+
+  RunSetup({{}, "press:1001;yes;yes", ""});
+  ExpectSame(Take(), fresh);
+  EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
+}
+
+}  // namespace
