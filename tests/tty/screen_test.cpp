@@ -162,7 +162,7 @@ constexpr arvos::window::Rgb kStandard[16] = {
     {0x80, 0x80, 0}, {0xC0, 0xC0, 0xC0}, {0x80, 0x80, 0x80}, {0, 0, 0xFF}, {0, 0xFF, 0}, {0, 0xFF, 0xFF},
     {0xFF, 0, 0},    {0xFF, 0, 0xFF}, {0xFF, 0xFF, 0}, {0xFF, 0xFF, 0xFF}};
 constexpr int kTerminalColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-constexpr int kRed = 9, kWhite = 15;
+constexpr int kDarkBlue = 4, kRed = 9, kWhite = 15;
 
 // The terminal colours of the logo's pixels, with how many pixels have each. The logo is drawn
 // in standard colours only.
@@ -225,6 +225,16 @@ TEST_F(TtyScreenTest, LogoIsDrawnInHalfBlocksOfAveragedColoursTheRightWayUpWithE
     EXPECT_NEAR(onScreen, share, share / 3) << "colour " << colour;
   }
   EXPECT_GE(halves.size(), 4u);
+  // The picture's dark blue edge is 3 pixels wide, thinner than a half cell (5.5 x 7.8 pixels):
+  // averaged with the light grey inside it, it never fills the edge cells, as one picked pixel
+  // of each half cell would. (The corners, blue on two sides, may.)
+  int blueEdges = 0;
+  for (int r = 1; r < rows - 1; ++r) {
+    PtyScreen::Look left = screen.At(kLogoArea.row + r, kLogoArea.col);
+    blueEdges += left.fg == kDarkBlue && left.bg == kDarkBlue ? 1 : 0;
+  }
+  for (int c = 1; c < cols - 1; ++c) blueEdges += screen.At(kLogoArea.row, kLogoArea.col + c).fg == kDarkBlue ? 1 : 0;
+  EXPECT_EQ(blueEdges, 0) << screen.Dump();
 
   // The calendar's red band lies above its white days.
   ASSERT_GT(red, 0u);
