@@ -424,6 +424,16 @@ TEST_F(TtyInputTest, SmallTerminalShowsTheDialogsTopLeftAndTheSizeNeeded) {
   EXPECT_EQ(screen.TextAt(field, "[C:\\ARVOS\\DLL"), "[C:\\ARVOS\\DLL") << screen.Dump();
   EXPECT_EQ(screen.Text(field.row + 1, 0, 2), "│ ") << screen.Dump();
 
+  // The confirmation box is wider and taller than the terminal: it covers the dialog whole,
+  // none of the dialog's text left inside it.
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
+  EXPECT_FALSE(screen.Contains("Please enter")) << screen.Dump();
+  EXPECT_FALSE(screen.Contains("[C:\\ARVOS")) << screen.Dump();
+  EXPECT_EQ(screen.Text(11, 0, 20), "Terminal too small: ") << screen.Dump();
+  screen.Type("n");
+  ASSERT_TRUE(screen.WaitFor("Please enter")) << screen.Dump();
+
   screen.Resize(kRows, kCols);
   ASSERT_TRUE(screen.WaitGone(notice)) << screen.Dump();
   EXPECT_EQ(screen.TextAt(kInstaller, "┌[-]─ Ovani - Installation"), "┌[-]─ Ovani - Installation") << screen.Dump();
