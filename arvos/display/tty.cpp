@@ -95,14 +95,14 @@ bool Tty::Start(std::string* why) {
   std::setlocale(LC_ALL, "");
   ::setenv("ESCDELAY", "25", 0);
   const char* type = std::getenv("TERM");
-  std::string name = type && *type ? type : "unknown";
+  std::string name = type ? type : "";
   {
     std::lock_guard lock(cursesMutex_);
     // Looked up first without taking the terminal: the library's own start-up ends the process
     // on a type it does not know, and a terminal that cannot move its cursor cannot show a dialog.
     int found = 0;
     if (::setupterm(nullptr, STDOUT_FILENO, &found) != OK || found != 1) {
-      *why = "the terminal type '" + name + "' is not known";
+      *why = type && *type ? "the terminal type '" + name + "' is not known" : "TERM is not set";
       return false;
     }
     const char* move = ::tigetstr(const_cast<char*>("cup"));

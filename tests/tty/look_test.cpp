@@ -28,6 +28,7 @@ TEST_F(TtyLookTest, UnusableTerminalFallsBackToTheHeadlessDisplay) {
       {"TERM=unknown", "the terminal type 'unknown' is not known"},
       {"TERM=xterm-no-such-kind", "the terminal type 'xterm-no-such-kind' is not known"},
       {"TERM=dumb", "the terminal type 'dumb' cannot move its cursor"},
+      {"TERM", "TERM is not set"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
