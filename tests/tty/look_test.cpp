@@ -141,7 +141,7 @@ TEST_F(TtyLookTest, BusyMarkShowsOverTheConfirmationBox) {
 // The product information window closes by its timer while its licence notice is open: it
 // disappears at once, the notice stays until answered, and then the installer follows.
 TEST_F(TtyLookTest, WindowHiddenByItsTimerGoesWhileItsBoxStays) {
-  ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "2500"}));
+  ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "4000"}));
   PtyScreen& screen = Start({"ARVOS_TIMESCALE=1"});
   ASSERT_TRUE(screen.WaitFor("<License...>")) << screen.Dump();
   screen.Send("\t");
