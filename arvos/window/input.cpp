@@ -151,8 +151,8 @@ Action HandleKey(Model& model, Window* frame, std::uint32_t key, char c) {
   std::size_t at = IndexOf(controls, frame->focus);
   if (focus && focus->kind == WindowKind::kEntryField && focus->Enabled() && EditEntry(focus, key, c)) return {};
   auto moveTo = [&](Window* w) {
+    if (w && w != focus) SelectAll(w);  // a field the focus stays in keeps its caret
     if (w) frame->focus = w->handle;
-    SelectAll(w);
     return Action{};
   };
   switch (key) {
