@@ -24,13 +24,14 @@ void StartDisplay() {
     if (settings.display == DisplayKind::kTty) {
       // Lives as long as the process, like the model it draws.
       auto* tty = new Tty;
-      if (tty->Start()) {
+      std::string why;
+      if (tty->Start(&why)) {
         gTty = tty;
         model.SetObserver(tty);
         SetOpenObserver(nullptr);
         return;
       }
-      ReportError("the terminal display needs a terminal on stdin and stdout; using the headless display");
+      ReportError(why + "; using the headless display");
     }
     std::vector<std::string> errors;
     auto actions = ParseActions(settings.answers, &errors);

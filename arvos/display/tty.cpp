@@ -5,11 +5,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <cwchar>
 
 #include "arvos/window/dialog.h"
 #include "arvos/window/queue.h"
+
+// Last: its capability names are macros.
+#include <term.h>
 
 namespace arvos::display {
 namespace {
@@ -39,7 +45,7 @@ const KeyRow kKeys[] = {
     {KEY_LEFT, window::kKeyLeft},   {KEY_RIGHT, window::kKeyRight},   {KEY_UP, window::kKeyUp},
     {KEY_DOWN, window::kKeyDown},   {KEY_HOME, window::kKeyHome},     {KEY_END, window::kKeyEnd},
     {KEY_BACKSPACE, window::kKeyBackspace}, {127, window::kKeyBackspace}, {8, window::kKeyBackspace},
-    {KEY_DC, window::kKeyDelete},
+    {KEY_DC, window::kKeyDelete},   {21, window::kKeyClearField},  // Ctrl+U
 };
 
 // The mouse events that act: a press of the first button, or its clicks when the press and
@@ -72,15 +78,44 @@ int ReadSequenceEnd(std::mutex& cursesMutex) {
   return ERR;
 }
 
+// Whether the locale has a multibyte form for `c`: in the C locale only ASCII has one.
+bool CanWrite(wchar_t c) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, c, &state) != static_cast<std::size_t>(-1);
+}
+
 }  // namespace
 
-bool Tty::Start() {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
+bool Tty::Start(std::string* why) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    *why = "the terminal display needs a terminal on stdin and stdout";
+    return false;
+  }
   std::setlocale(LC_ALL, "");
   ::setenv("ESCDELAY", "25", 0);
+  const char* type = std::getenv("TERM");
+  std::string name = type ? type : "";
   {
     std::lock_guard lock(cursesMutex_);
-    if (!::initscr()) return false;
+    // Looked up first without taking the terminal: the library's own start-up ends the process
+    // on a type it does not know, and a terminal that cannot move its cursor cannot show a dialog.
+    int found = 0;
+    if (::setupterm(nullptr, STDOUT_FILENO, &found) != OK || found != 1) {
+      *why = type && *type ? "the terminal type '" + name + "' is not known" : "TERM is not set";
+      return false;
+    }
+    const char* move = ::tigetstr(const_cast<char*>("cup"));
+    bool canMove = move && move != reinterpret_cast<const char*>(-1);
+    ::del_curterm(cur_term);
+    if (!canMove) {
+      *why = "the terminal type '" + name + "' cannot move its cursor";
+      return false;
+    }
+    if (!::newterm(nullptr, stdout, stdin)) {
+      *why = "the terminal type '" + name + "' could not be opened";
+      return false;
+    }
     ::cbreak();
     ::noecho();
     ::nonl();
@@ -94,6 +129,7 @@ bool Tty::Start() {
       ::start_color();
       ::use_default_colors();
     }
+    can_ = Abilities{::has_colors(), CanWrite(L'\u2580'), !::has_colors() || !(::termattrs() & A_DIM)};
     ::timeout(30);
     started_ = true;
   }
@@ -125,9 +161,22 @@ void Tty::UpdateScreenSize() {
   screenRows_ = rows;
   screenCols_ = cols;
   Model& model = Model::Get();
-  std::lock_guard lock(model.Lock());
-  model.screenWidth = static_cast<unsigned>(cols * 8);
-  model.screenHeight = static_cast<unsigned>(rows * 16);
+  {
+    std::lock_guard lock(model.Lock());
+    int width = cols * 8, height = rows * 16;
+    int dx = (width - static_cast<int>(model.screenWidth)) / 2, dy = (height - static_cast<int>(model.screenHeight)) / 2;
+    model.screenWidth = static_cast<unsigned>(width);
+    model.screenHeight = static_cast<unsigned>(height);
+    // The frames move by half the change, so that a centred one stays centred; one that
+    // then reaches past the terminal is drawn moved into it (see PlaceOf).
+    if (sized_) {
+      for (Window* frame : model.Frames()) {
+        frame->x += dx;
+        frame->y += dy;
+      }
+    }
+    sized_ = true;
+  }
 }
 
 void Tty::Run() {
@@ -251,7 +300,7 @@ void Tty::HandleClick(int row, int col) {
   if (menuOpen_) {
     menuOpen_ = false;
     dirty_ = true;
-    if (row == at.top + 1 && col >= at.left + 1 && col < at.left + 10) window::MenuChoose(active, window::kCloseItemId);
+    if (MenuPlaceOf(at).item.Holds(row, col)) window::MenuChoose(active, window::kCloseItemId);
     return;
   }
   if (row == at.top && col >= at.left + 1 && col <= at.left + 3) {  // the system-menu mark
@@ -262,22 +311,31 @@ void Tty::HandleClick(int row, int col) {
   int r = row - (at.top + 1), c = col - (at.left + 1);
   if (r < 0 || c < 0 || r >= at.clientRows || c >= at.clientCols) return;  // only the active window takes input
   int x = c * 8 + 4, y = (at.clientRows - 1 - r) * 16 + 8;
+  window::Param character = 0;
   // A click on a control's cells lands in the middle of the control, since the middle of the
   // cell can lie outside it: a button whose top edge falls halfway down its row is drawn on that
-  // row. The last drawn control is the one seen.
+  // row. The last drawn control is the one seen. In an entry field the click also names the
+  // character under it, as the field is scrolled on the screen.
   {
     std::lock_guard lock(model.Lock());
     Window* frame = model.Find(active);
     if (!frame) return;
     for (auto h = frame->children.rbegin(); h != frame->children.rend(); ++h) {
       Window* w = model.Find(*h);
-      if (!w || !w->Visible() || w->kind == window::WindowKind::kMenu || !AreaOf(at, *w).Holds(row, col)) continue;
+      if (!w || !w->Visible() || w->kind == window::WindowKind::kMenu) continue;
+      Area area = AreaOf(at, *w);
+      if (!area.Holds(row, col)) continue;
       x = w->x + w->cx / 2;
       y = w->y + w->cy / 2;
+      if (w->kind == window::WindowKind::kEntryField) {
+        int inside = std::clamp(col - area.col - 1, 0, std::max(1, area.cols - 2));
+        character = 1 + FirstShown(*w, area.cols) + static_cast<std::size_t>(inside);
+      }
       break;
     }
   }
-  window::Post(active, window::msg::kMouse, static_cast<window::Param>(x) | static_cast<window::Param>(y) << 16, 0);
+  window::Post(active, window::msg::kMouse, static_cast<window::Param>(x) | static_cast<window::Param>(y) << 16,
+               character);
 }
 
 }  // namespace arvos::display

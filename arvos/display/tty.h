@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "arvos/window/bitmap.h"
@@ -18,8 +19,9 @@ namespace arvos::display {
 
 class Tty : public window::ModelObserver {
  public:
-  // Takes over the terminal; false when it cannot (no terminal).
-  bool Start();
+  // Takes over the terminal; false, with the reason in `why`, when it cannot: no terminal, a
+  // terminal type without a description, or one that cannot move its cursor.
+  bool Start(std::string* why);
   // Gives the terminal back as it was; safe to call more than once and from a signal handler's
   // path at the end.
   void Stop();
@@ -39,18 +41,35 @@ class Tty : public window::ModelObserver {
     bool Holds(int r, int c) const { return r >= row && r < row + rows && c >= col && c < col + cols; }
   };
 
+  // What the terminal can show, learnt once at the start.
+  struct Abilities {
+    bool colour = false;         // colour pairs
+    bool halfBlocks = false;     // the locale can write the half block (and so box lines)
+    bool plainDisabled = false;  // no colour or no dim: disabled controls need their own brackets
+  };
+  // The system menu's box, under the frame's menu mark, and its one item.
+  struct MenuPlace {
+    Area box, item;
+  };
+
   void Run();
   void Draw();
   void DrawFrame(window::Window& frame);
   void DrawControl(const Placement& at, window::Window& frame, window::Window& control);
-  void DrawBitmap(const Placement& at, const window::Window& control, int row, int col, int rows, int cols);
+  void DrawEntryField(const Area& area, const window::Window& field, bool focused);
+  void DrawBitmap(const window::Window& control, const Area& area);
   void DrawMenu(window::Window& frame);
+  void DrawSizeNotice(const window::Window& active);
+  const window::Bitmap& BitmapOf(std::uint32_t handle);
+  MenuPlace MenuPlaceOf(const Placement& at) const;
   bool HandleInput(int key, bool isKeyCode);
   void HandleClick(int row, int col);
   void UpdatePointer();
   Placement PlaceOf(const window::Window& frame) const;
   Area AreaOf(const Placement& at, const window::Window& control) const;
   void UpdateScreenSize();
+  // The first character of an entry field that its cells show, so that its caret is in view.
+  static std::size_t FirstShown(const window::Window& field, int cols);
 
   std::mutex cursesMutex_;  // every ncurses call happens under it
   std::atomic<bool> dirty_{true};
@@ -59,6 +78,8 @@ class Tty : public window::ModelObserver {
   bool menuOpen_ = false;
   bool busy_ = false;
   int screenRows_ = 24, screenCols_ = 80;
+  bool sized_ = false;  // the screen has had a size: later sizes move the frames along
+  Abilities can_;
   std::map<std::uint32_t, window::Bitmap> bitmaps_;  // decoded once, by handle
   int cursorRow_ = -1, cursorCol_ = -1;
 };

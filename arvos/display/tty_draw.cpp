@@ -61,6 +61,27 @@ attr_t ColourAttr(int fg, int bg) {
   return COLOR_PAIR(pair) | bold;
 }
 
+// The cells drawing may touch: the screen, narrowed to the box of the frame being drawn and to
+// its client area for its controls, so that nothing of one window lands in another. Drawing
+// happens on the display's thread under its ncurses lock only.
+struct Clip {
+  int top = 0, left = 0, bottom = 0, right = 0;  // bottom and right are past the last cell
+  bool Holds(int row, int col) const { return row >= top && row < bottom && col >= left && col < right; }
+};
+Clip gClip;
+
+void SetClip(int top, int left, int rows, int cols) {
+  gClip = {std::max(top, 0), std::max(left, 0), std::min(top + rows, LINES), std::min(left + cols, COLS)};
+}
+
+void PutCell(int row, int col, chtype ch) {
+  if (gClip.Holds(row, col)) mvaddch(row, col, ch);
+}
+
+void PutGlyph(int row, int col, const char* utf8) {
+  if (gClip.Holds(row, col)) mvaddstr(row, col, utf8);
+}
+
 // Writes a text at a cell, cut to `width` cells; the letter after "~" is underlined.
 void PutText(int row, int col, const std::string& text, int width, attr_t attr) {
   int x = 0;
@@ -70,9 +91,66 @@ void PutText(int row, int col, const std::string& text, int width, attr_t attr) 
       ++i;
       a |= A_UNDERLINE;
     }
-    mvaddch(row, col + x++, static_cast<unsigned char>(text[i]) | a);
+    PutCell(row, col + x++, static_cast<unsigned char>(text[i]) | a);
   }
 }
+
+// A box of lines with its inside blanked.
+void PutBox(int top, int left, int rows, int cols, attr_t attr) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) PutCell(top + r, left + c, ' ');
+  for (int c = 1; c < cols - 1; ++c) {
+    PutCell(top, left + c, ACS_HLINE | attr);
+    PutCell(top + rows - 1, left + c, ACS_HLINE | attr);
+  }
+  for (int r = 1; r < rows - 1; ++r) {
+    PutCell(top + r, left, ACS_VLINE | attr);
+    PutCell(top + r, left + cols - 1, ACS_VLINE | attr);
+  }
+  PutCell(top, left, ACS_ULCORNER | attr);
+  PutCell(top, left + cols - 1, ACS_URCORNER | attr);
+  PutCell(top + rows - 1, left, ACS_LLCORNER | attr);
+  PutCell(top + rows - 1, left + cols - 1, ACS_LRCORNER | attr);
+}
+
+// The marks around a control: the default button's square, other buttons' angled, and round
+// ones for any disabled control where the terminal cannot dim it.
+struct Marks {
+  char open, close;
+};
+Marks MarksOf(bool plainDisabled, bool isDefault) {
+  if (plainDisabled) return {'(', ')'};
+  return isDefault ? Marks{'[', ']'} : Marks{'<', '>'};
+}
+
+// Average colour of the pixels of a rectangle of a bitmap, the rectangle at least one pixel.
+window::Rgb Average(const window::Bitmap& b, std::size_t x0, std::size_t x1, std::size_t y0, std::size_t y1) {
+  x1 = std::max(x1, x0 + 1);
+  y1 = std::max(y1, y0 + 1);
+  unsigned long red = 0, green = 0, blue = 0, n = 0;
+  for (std::size_t y = y0; y < y1 && y < b.height; ++y)
+    for (std::size_t x = x0; x < x1 && x < b.width; ++x, ++n) {
+      const window::Rgb& c = b.palette[b.At(x, y)];
+      red += c.red, green += c.green, blue += c.blue;
+    }
+  if (n == 0) return {};
+  return {static_cast<std::uint8_t>(red / n), static_cast<std::uint8_t>(green / n), static_cast<std::uint8_t>(blue / n)};
+}
+
+int Luma(const window::Rgb& c) { return (299 * c.red + 587 * c.green + 114 * c.blue) / 1000; }
+
+// An ordered-dither threshold (0-255) for a point of the half-cell grid.
+int Threshold(int x, int y) {
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  return kBayer[y & 3][x & 3] * 16 + 8;
+}
+
+// Shades from no ink to full ink, for brighter and brighter pixels, where the terminal has
+// neither colour nor half blocks; like the dithered half blocks they draw the light parts.
+constexpr char kShades[] = " .:-=+*#%@";
+
+// The four pictures of a cell of two dithered halves: none, upper, lower, both.
+const char* const kHalves[4] = {" ", "\u2580", "\u2584", "\u2588"};
 
 const char* IconMark(std::uint32_t style) {
   switch (style & window::box::kIconMask) {
@@ -85,29 +163,48 @@ const char* IconMark(std::uint32_t style) {
 }
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 }  // namespace
 
+// Where the frame's pixels put its box, moved into the terminal as far as it fits: the top left
+// first, since the title and the first controls are there. The model keeps its place, so the
+// box goes back there when the terminal grows again.
 Tty::Placement Tty::PlaceOf(const Window& frame) const {
   Placement p;
   p.clientCols = std::max(1, frame.cx / 8);
   p.clientRows = std::max(1, CeilDiv(frame.cy, 16));
-  p.left = frame.x / 8;
-  p.top = (static_cast<int>(Model::Get().screenHeight) - (frame.y + frame.cy)) / 16;
+  p.left = FloorDiv(frame.x, 8);
+  p.top = FloorDiv(static_cast<int>(Model::Get().screenHeight) - (frame.y + frame.cy), 16);
+  p.left = std::max(0, std::min(p.left, screenCols_ - (p.clientCols + 2)));
+  p.top = std::max(0, std::min(p.top, screenRows_ - (p.clientRows + 2)));
   return p;
 }
 
-// A control takes the row its top edge falls in and the rows below for its whole rows of
-// height; a bitmap also takes its last part row, since its pixels are drawn to the end.
+// A control takes the row its top edge falls in and as many rows as its height holds, rounded
+// to the nearest and at least one, within the client area. A bitmap takes the columns that lie
+// wholly inside its area, so that its margins stay even when they are half a cell.
 Tty::Area Tty::AreaOf(const Placement& at, const Window& c) const {
   Area area;
   bool bitmap =
       c.kind == WindowKind::kStatic && (c.style & window::kStaticKindMask) == window::kStaticBitmap && c.bitmap;
-  area.rows = std::max(1, bitmap ? CeilDiv(c.cy, 16) : c.cy / 16);
-  area.row = at.top + 1 + std::max(0, at.clientRows - CeilDiv(c.y + c.cy, 16));
-  area.col = at.left + 1 + c.x / 8;
-  area.cols = std::min(std::max(1, c.cx / 8), at.clientCols - c.x / 8);
+  int firstRow = std::max(0, at.clientRows - CeilDiv(c.y + c.cy, 16));
+  area.row = at.top + 1 + firstRow;
+  area.rows = std::max(1, std::min((c.cy + 8) / 16, at.clientRows - firstRow));
+  int firstCol = bitmap ? CeilDiv(c.x, 8) : c.x / 8, endCol = bitmap ? (c.x + c.cx) / 8 : firstCol + c.cx / 8;
+  area.col = at.left + 1 + firstCol;
+  area.cols = std::max(1, std::min(endCol - firstCol, at.clientCols - firstCol));
   return area;
+}
+
+Tty::MenuPlace Tty::MenuPlaceOf(const Placement& at) const {
+  return {{at.top + 1, at.left + 1, 3, 9}, {at.top + 2, at.left + 2, 1, 7}};
+}
+
+std::size_t Tty::FirstShown(const Window& field, int cols) {
+  auto inner = static_cast<std::size_t>(std::max(1, cols - 2));
+  std::size_t caret = std::min(field.caret, field.text.size());
+  return caret >= inner ? caret - inner + 1 : 0;
 }
 
 void Tty::Draw() {
@@ -122,10 +219,10 @@ void Tty::Draw() {
   std::sort(frames.begin(), frames.end(), [](Window* a, Window* b) { return a->z < b->z; });
   cursorRow_ = cursorCol_ = -1;
   for (Window* frame : frames) DrawFrame(*frame);
-  if (menuOpen_) {
-    if (Window* active = model.Find(model.Active())) DrawMenu(*active);
-  }
-  if (cursorRow_ >= 0) {
+  Window* active = model.Find(model.Active());
+  if (menuOpen_ && active) DrawMenu(*active);
+  if (active) DrawSizeNotice(*active);
+  if (cursorRow_ >= 0 && cursorRow_ < LINES && cursorCol_ >= 0 && cursorCol_ < COLS) {
     curs_set(1);
     move(cursorRow_, cursorCol_);
   } else {
@@ -139,15 +236,8 @@ void Tty::DrawFrame(Window& frame) {
   int height = at.clientRows + 2, width = at.clientCols + 2;
   bool active = Model::Get().Active() == frame.handle;
   attr_t border = active ? A_BOLD : A_DIM;
-  for (int r = 0; r < height; ++r) mvhline(at.top + r, at.left, ' ', width);
-  mvaddch(at.top, at.left, ACS_ULCORNER | border);
-  mvhline(at.top, at.left + 1, ACS_HLINE | border, width - 2);
-  mvaddch(at.top, at.left + width - 1, ACS_URCORNER | border);
-  mvvline(at.top + 1, at.left, ACS_VLINE | border, height - 2);
-  mvvline(at.top + 1, at.left + width - 1, ACS_VLINE | border, height - 2);
-  mvaddch(at.top + height - 1, at.left, ACS_LLCORNER | border);
-  mvhline(at.top + height - 1, at.left + 1, ACS_HLINE | border, width - 2);
-  mvaddch(at.top + height - 1, at.left + width - 1, ACS_LRCORNER | border);
+  SetClip(at.top, at.left, height, width);
+  PutBox(at.top, at.left, height, width, border);
   int titleCol = at.left + 2;
   if (frame.frameFlags & window::kFrameSystemMenu) {
     PutText(at.top, at.left + 1, "[-]", 3, border);
@@ -156,6 +246,7 @@ void Tty::DrawFrame(Window& frame) {
   std::string title = " " + frame.text + " ";
   PutText(at.top, titleCol, title, width - (titleCol - at.left) - 10, active ? A_BOLD | A_REVERSE : A_NORMAL);
   if (active && busy_) PutText(at.top, at.left + width - 9, " busy ", 6, A_BOLD | A_BLINK);
+  SetClip(at.top + 1, at.left + 1, at.clientRows, at.clientCols);
   if (frame.isMessageBox) PutText(at.top + 2, at.left + 2, IconMark(frame.boxStyle), 3, A_BOLD);
   Model& model = Model::Get();
   for (window::WindowHandle h : frame.children)
@@ -168,10 +259,11 @@ void Tty::DrawControl(const Placement& at, Window& frame, Window& c) {
   int row = area.row, col = area.col, rows = area.rows, cols = area.cols;
   bool focused = frame.focus == c.handle && Model::Get().Active() == frame.handle;
   attr_t dim = c.Enabled() ? 0 : A_DIM;
+  bool plainDisabled = !c.Enabled() && can_.plainDisabled;
   switch (c.kind) {
     case WindowKind::kStatic:
       if ((c.style & window::kStaticKindMask) == window::kStaticBitmap && c.bitmap) {
-        DrawBitmap(at, c, row, col, rows, cols);
+        DrawBitmap(c, area);
       } else if (c.style & window::kTextWordBreak) {
         auto lines = window::WrapText(c.text, static_cast<std::size_t>(cols));
         for (int i = 0; i < rows && i < static_cast<int>(lines.size()); ++i) PutText(row + i, col, lines[i], cols, dim);
@@ -179,33 +271,22 @@ void Tty::DrawControl(const Placement& at, Window& frame, Window& c) {
         PutText(row, col, c.text, cols, dim);
       }
       break;
-    case WindowKind::kEntryField: {
-      // Scrolled so that the caret stays in view.
-      int inner = std::max(1, cols - 2);
-      std::size_t caret = std::min(c.caret, c.text.size());
-      std::size_t first = caret >= static_cast<std::size_t>(inner) ? caret - inner + 1 : 0;
-      mvaddch(row, col, '[' | dim);
-      for (int i = 0; i < inner; ++i) {
-        std::size_t k = first + i;
-        chtype ch = k < c.text.size() ? static_cast<unsigned char>(c.text[k]) : '_';
-        mvaddch(row, col + 1 + i, ch | dim | (focused ? A_BOLD : 0));
-      }
-      mvaddch(row, col + 1 + inner, ']' | dim);
-      if (focused) cursorRow_ = row, cursorCol_ = col + 1 + static_cast<int>(caret - first);
-      break;
-    }
+    case WindowKind::kEntryField: DrawEntryField(area, c, focused); break;
     case WindowKind::kButton: {
       attr_t a = dim | (focused ? A_REVERSE : 0);
       if ((c.style & window::kButtonKindMask) == window::kButtonAutoCheckBox) {
-        PutText(row, col, c.checked ? "[x] " : "[ ] ", 4, a);
+        Marks marks = MarksOf(plainDisabled, true);
+        std::string box = {marks.open, c.checked ? 'x' : ' ', marks.close, ' '};
+        PutText(row, col, box, 4, a);
         PutText(row, col + 4, c.text, cols - 4, dim);
       } else {
         // The label centred between the marks; the default button's marks are square.
         bool isDefault = c.style & window::kButtonDefault;
+        Marks marks = MarksOf(plainDisabled, isDefault);
         int textCols = static_cast<int>(c.text.size()) - (c.text.find('~') != std::string::npos ? 1 : 0);
         int pad = std::max(0, (cols - 2 - textCols) / 2);
-        std::string label = std::string(isDefault ? "[" : "<") + std::string(static_cast<std::size_t>(pad), ' ') + c.text;
-        label += std::string(static_cast<std::size_t>(std::max(0, cols - 2 - pad - textCols)), ' ') + (isDefault ? "]" : ">");
+        std::string label = std::string(1, marks.open) + std::string(static_cast<std::size_t>(pad), ' ') + c.text;
+        label += std::string(static_cast<std::size_t>(std::max(0, cols - 2 - pad - textCols)), ' ') + marks.close;
         PutText(row, col, label, cols, a | (isDefault ? A_BOLD : 0));
       }
       break;
@@ -214,31 +295,72 @@ void Tty::DrawControl(const Placement& at, Window& frame, Window& c) {
   }
 }
 
-void Tty::DrawBitmap(const Placement&, const Window& c, int row, int col, int rows, int cols) {
-  auto it = bitmaps_.find(c.bitmap);
-  if (it == bitmaps_.end()) {
-    const window::BinaryResource* bytes = window::BitmapOf(c.bitmap);
-    window::Bitmap decoded = bytes ? window::ReadBitmap({bytes->bytes, bytes->size}) : window::Bitmap{};
-    it = bitmaps_.emplace(c.bitmap, std::move(decoded)).first;
+// A field scrolled so that its caret stays in view; its selected text in reverse video.
+void Tty::DrawEntryField(const Area& area, const Window& c, bool focused) {
+  int row = area.row, col = area.col;
+  int inner = std::max(1, area.cols - 2);
+  attr_t dim = c.Enabled() ? 0 : A_DIM;
+  Marks marks = MarksOf(!c.Enabled() && can_.plainDisabled, true);
+  std::size_t caret = std::min(c.caret, c.text.size()), first = FirstShown(c, area.cols);
+  std::size_t from = std::min(caret, c.anchor), to = std::max(caret, c.anchor);
+  PutCell(row, col, static_cast<unsigned char>(marks.open) | dim);
+  for (int i = 0; i < inner; ++i) {
+    std::size_t k = first + static_cast<std::size_t>(i);
+    chtype ch = k < c.text.size() ? static_cast<unsigned char>(c.text[k]) : '_';
+    attr_t selected = focused && k >= from && k < to ? A_REVERSE : 0;
+    PutCell(row, col + 1 + i, ch | dim | selected | (focused ? A_BOLD : 0));
   }
-  const window::Bitmap& b = it->second;
+  PutCell(row, col + 1 + inner, static_cast<unsigned char>(marks.close) | dim);
+  if (focused) cursorRow_ = row, cursorCol_ = col + 1 + static_cast<int>(caret - first);
+}
+
+const window::Bitmap& Tty::BitmapOf(std::uint32_t handle) {
+  auto it = bitmaps_.find(handle);
+  if (it == bitmaps_.end()) {
+    const window::BinaryResource* bytes = window::BitmapOf(handle);
+    window::Bitmap decoded = bytes ? window::ReadBitmap({bytes->bytes, bytes->size}) : window::Bitmap{};
+    it = bitmaps_.emplace(handle, std::move(decoded)).first;
+  }
+  return it->second;
+}
+
+// Each cell shows two half cells, one above the other, each the average of the pixels it
+// covers: as a half block in two colours, as a blank in the cell's colour where the locale has
+// no half block, dithered where the terminal has no colour, and in shading characters where it
+// has neither.
+void Tty::DrawBitmap(const Window& c, const Area& area) {
+  const window::Bitmap& b = BitmapOf(c.bitmap);
   if (b.empty()) return;
-  // Two pixels a cell, one above the other: the upper half block in the upper colour on the lower.
-  for (int r = 0; r < rows; ++r) {
-    for (int x = 0; x < cols; ++x) {
-      std::size_t px = static_cast<std::size_t>(x) * b.width / cols;
-      std::size_t upper = static_cast<std::size_t>(2 * r) * b.height / (2 * rows);
-      std::size_t lower = static_cast<std::size_t>(2 * r + 1) * b.height / (2 * rows);
-      int fg = Nearest(b.palette[b.At(px, upper)]), bg = Nearest(b.palette[b.At(px, lower)]);
-      attrset(ColourAttr(fg, bg));
-      mvaddstr(row + r, col + x, "\u2580");
+  auto span = [](int i, int n, std::size_t size) { return static_cast<std::size_t>(i) * size / static_cast<std::size_t>(n); };
+  for (int r = 0; r < area.rows; ++r) {
+    for (int x = 0; x < area.cols; ++x) {
+      std::size_t x0 = span(x, area.cols, b.width), x1 = span(x + 1, area.cols, b.width);
+      window::Rgb upper = Average(b, x0, x1, span(2 * r, 2 * area.rows, b.height), span(2 * r + 1, 2 * area.rows, b.height));
+      window::Rgb lower = Average(b, x0, x1, span(2 * r + 1, 2 * area.rows, b.height), span(2 * r + 2, 2 * area.rows, b.height));
+      int row = area.row + r, col = area.col + x;
+      if (can_.colour && can_.halfBlocks) {
+        attrset(ColourAttr(Nearest(upper), Nearest(lower)));
+        PutGlyph(row, col, kHalves[1]);
+      } else if (can_.colour) {
+        window::Rgb cell = Average(b, x0, x1, span(r, area.rows, b.height), span(r + 1, area.rows, b.height));
+        int colour = Nearest(cell);
+        PutCell(row, col, ' ' | ColourAttr(colour, colour));
+      } else if (can_.halfBlocks) {
+        int bits = (Luma(upper) > Threshold(x, 2 * r) ? 1 : 0) | (Luma(lower) > Threshold(x, 2 * r + 1) ? 2 : 0);
+        attrset(A_NORMAL);
+        PutGlyph(row, col, kHalves[bits]);
+      } else {
+        int shade = (Luma(upper) + Luma(lower)) / 2 * static_cast<int>(sizeof kShades - 1) / 256;
+        PutCell(row, col, static_cast<unsigned char>(kShades[shade]));
+      }
     }
   }
   attrset(A_NORMAL);
 }
 
+// The system menu: a framed box below the frame's menu mark with its one item, Close, chosen.
 void Tty::DrawMenu(Window& frame) {
-  Placement at = PlaceOf(frame);
+  MenuPlace place = MenuPlaceOf(PlaceOf(frame));
   window::WindowHandle menu = 0;
   Model& model = Model::Get();
   for (window::WindowHandle h : frame.children)
@@ -248,7 +370,22 @@ void Tty::DrawMenu(Window& frame) {
     for (const auto& item : m->items)
       for (const auto& sub : item.submenu)
         if (sub.id == window::kCloseItemId) disabled = sub.attributes & window::kItemDisabled;
-  PutText(at.top + 1, at.left + 1, " ~Close  ", 9, A_REVERSE | (disabled ? A_DIM : 0));
+  SetClip(0, 0, LINES, COLS);
+  PutBox(place.box.row, place.box.col, place.box.rows, place.box.cols, A_BOLD);
+  std::string item = disabled && can_.plainDisabled ? "(Close)" : " ~Close ";
+  PutText(place.item.row, place.item.col, item, place.item.cols, A_REVERSE | (disabled ? A_DIM : 0));
+}
+
+// A terminal smaller than the active window's box says, on its last row, what size it needs.
+void Tty::DrawSizeNotice(const Window& active) {
+  Placement at = PlaceOf(active);
+  int rows = at.clientRows + 2, cols = at.clientCols + 2;
+  if (rows <= LINES && cols <= COLS) return;
+  std::string notice = "Terminal too small: " + std::to_string(std::max(cols, COLS)) + "x" +
+                       std::to_string(std::max(rows, LINES)) + " needed";
+  SetClip(0, 0, LINES, COLS);
+  for (int c = 0; c < COLS; ++c) PutCell(LINES - 1, c, ' ' | A_REVERSE);
+  PutText(LINES - 1, 0, notice, COLS, A_REVERSE | A_BOLD);
 }
 
 }  // namespace arvos::display

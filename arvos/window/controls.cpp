@@ -45,6 +45,7 @@ bool SetText(WindowHandle window, const std::string& text) {
   bool changed = Modify(window, [&](Window& w) {
     w.text = w.kind == WindowKind::kEntryField ? text.substr(0, w.limit) : text;
     w.caret = std::min(w.caret, w.text.size());
+    w.anchor = w.caret;
     return true;
   });
   if (changed) Model::Get().Observer().TextChanged(window);
@@ -88,7 +89,7 @@ bool SetFocus(WindowHandle window) {
     Window* frame = model.FrameOf(w);
     if (!w || !frame) return false;
     frame->focus = w == frame ? 0 : w->handle;
-    if (w->kind == WindowKind::kEntryField) w->caret = w->text.size();
+    if (w->kind == WindowKind::kEntryField) w->caret = w->anchor = w->text.size();
   }
   model.Observer().Changed();
   return true;

@@ -168,9 +168,12 @@ bool DialogDismiss(WindowHandle dialog, Result result) {
     if (!w || w->kind != WindowKind::kFrame) return false;
     w->dismissed = true;
     w->result = result;
-    if (!w->modal) w->style &= ~kStyleVisible;
+    // Hidden at once: a modal loop that runs on top of this one (a box it owns) may keep its
+    // own loop from ending for a long time.
+    w->style &= ~kStyleVisible;
     queue = w->queue;
   }
+  model.Observer().Changed();
   Wake(queue);
   return true;
 }

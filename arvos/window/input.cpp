@@ -102,22 +102,53 @@ Window* MnemonicTarget(const std::vector<Window*>& controls, char c) {
   return nullptr;
 }
 
+// Removes the selected text, leaving the caret where it was; false when nothing was selected.
+bool EraseSelection(Window* entry) {
+  std::size_t from = std::min(entry->caret, entry->anchor), to = std::max(entry->caret, entry->anchor);
+  entry->caret = entry->anchor = from;
+  if (from == to) return false;
+  entry->text.erase(from, to - from);
+  return true;
+}
+
+// Selects the whole text of a field that takes the focus by the keyboard, so that typing
+// replaces it.
+void SelectAll(Window* w) {
+  if (!w || w->kind != WindowKind::kEntryField) return;
+  w->anchor = 0;
+  w->caret = w->text.size();
+}
+
 bool EditEntry(Window* entry, std::uint32_t key, char c) {
   std::string& text = entry->text;
   std::size_t& caret = entry->caret;
   caret = std::min(caret, text.size());
+  entry->anchor = std::min(entry->anchor, text.size());
+  // A move drops the selection; an edit takes the selection as what it removes or replaces.
+  auto moved = [&](std::size_t to) {
+    caret = entry->anchor = to;
+    return true;
+  };
   switch (key) {
-    case kKeyLeft: if (caret > 0) --caret; return true;
-    case kKeyRight: if (caret < text.size()) ++caret; return true;
-    case kKeyHome: caret = 0; return true;
-    case kKeyEnd: caret = text.size(); return true;
-    case kKeyBackspace: if (caret > 0) text.erase(--caret, 1); return true;
-    case kKeyDelete: if (caret < text.size()) text.erase(caret, 1); return true;
+    case kKeyLeft: return moved(caret > 0 ? caret - 1 : 0);
+    case kKeyRight: return moved(std::min(caret + 1, text.size()));
+    case kKeyHome: return moved(0);
+    case kKeyEnd: return moved(text.size());
+    case kKeyBackspace:
+      if (!EraseSelection(entry) && caret > 0) text.erase(--caret, 1);
+      return moved(caret);
+    case kKeyDelete:
+      if (!EraseSelection(entry) && caret < text.size()) text.erase(caret, 1);
+      return moved(caret);
+    case kKeyClearField:
+      text.clear();
+      return moved(0);
     case kKeySpace: c = ' '; [[fallthrough]];  // a blank in a field, not a button press
     case kKeyChar:
-      if (static_cast<unsigned char>(c) < 0x20 || text.size() >= entry->limit) return true;
-      text.insert(caret++, 1, c);
-      return true;
+      if (static_cast<unsigned char>(c) < 0x20) return true;
+      EraseSelection(entry);
+      if (text.size() < entry->limit) text.insert(caret++, 1, c);
+      return moved(caret);
     default: return false;
   }
 }
@@ -128,6 +159,7 @@ Action HandleKey(Model& model, Window* frame, std::uint32_t key, char c) {
   std::size_t at = IndexOf(controls, frame->focus);
   if (focus && focus->kind == WindowKind::kEntryField && focus->Enabled() && EditEntry(focus, key, c)) return {};
   auto moveTo = [&](Window* w) {
+    if (w && w != focus) SelectAll(w);  // a field the focus stays in keeps its caret
     if (w) frame->focus = w->handle;
     return Action{};
   };
@@ -166,12 +198,14 @@ Action HandleKey(Model& model, Window* frame, std::uint32_t key, char c) {
 
 bool Inside(const Window* w, int x, int y) { return x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy; }
 
-Action HandleClick(Model& model, Window* frame, int x, int y) {
+// A click on an entry field puts the caret before character `at` - 1 when the display says
+// which character was clicked (`at` not 0), else after the text.
+Action HandleClick(Model& model, Window* frame, int x, int y, std::size_t at) {
   for (Window* w : Controls(model, frame)) {
     if (!Inside(w, x, y) || !w->Visible()) continue;
     if (w->kind == WindowKind::kEntryField && w->Enabled()) {
       frame->focus = w->handle;
-      w->caret = w->text.size();
+      w->caret = w->anchor = at ? std::min(at - 1, w->text.size()) : w->text.size();
       return {};
     }
     return Press(frame, w);
@@ -207,7 +241,8 @@ Result DefaultDialogProc(WindowHandle dialog, std::uint32_t message, Param p1, P
       });
     case msg::kMouse:
       return Act(dialog, [&](Model& m, Window* f) {
-        return HandleClick(m, f, static_cast<int>(p1 & 0xFFFF), static_cast<int>((p1 >> 16) & 0xFFFF));
+        return HandleClick(m, f, static_cast<int>(p1 & 0xFFFF), static_cast<int>((p1 >> 16) & 0xFFFF),
+                           static_cast<std::size_t>(p2));
       });
     default: return 0;
   }

@@ -40,11 +40,14 @@ const Word kStyleWords[] = {
 // Escape and the close request answer a box only when it has one button.
 Result BoxProcedure(WindowHandle box, std::uint32_t message, Param p1, Param p2) {
   std::uint32_t style = 0;
+  WindowHandle owner = 0;
   {
     Model& model = Model::Get();
     std::lock_guard lock(model.Lock());
-    if (Window* w = model.Find(box)) style = w->boxStyle;
+    if (Window* w = model.Find(box)) style = w->boxStyle, owner = w->owner;
   }
+  // A box speaks for its owner's work: over it the pointer is the one its owner asks for.
+  if (message == msg::kPointerQuery) return owner ? Send(owner, message, 0, 0) : 0;
   auto buttons = BoxButtons(style);
   if (message == msg::kCommand) {
     auto id = static_cast<std::uint32_t>(p1 & 0xFFFF);
@@ -110,7 +113,8 @@ Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& te
   std::vector<ControlTemplate> controls;
   controls.push_back({ControlClass::kStatic, 100, text.c_str(), kStaticText | kTextWordBreak | kStyleVisible, 24,
                       28, textCx, textCy});
-  std::int16_t x = 6;
+  // The buttons, 40 units wide and 6 apart, centred in the box.
+  auto x = static_cast<std::int16_t>((cx - static_cast<int>(buttons.size()) * 46 + 6) / 2);
   for (const BoxButton& b : buttons) {
     std::uint32_t buttonStyle = kButtonPush | kStyleVisible | kStyleTabStop | (b.answer == preferred ? kButtonDefault : 0);
     controls.push_back({ControlClass::kButton, b.answer, b.text, buttonStyle, x, 4, 40, 12});

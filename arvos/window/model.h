@@ -56,6 +56,7 @@ struct Window {
   std::uint32_t bitmap = 0;
   // Entry fields.
   std::size_t caret = 0;
+  std::size_t anchor = 0;  // the selection runs from here to the caret; none when they are equal
   std::size_t limit = 1023;
   // Menus.
   std::vector<MenuItem> items;

@@ -99,6 +99,60 @@ TEST_F(TtyInputTest, EntryFieldEditsAtTheCursorAndScrollsToKeepItInView) {
   }
 }
 
+// Tab into a field selects its text, shown in reverse video, and typing or erasing replaces
+// the whole selection; Home, End, Delete and Ctrl+U edit as usual, and a click puts the caret
+// before the character clicked.
+TEST_F(TtyInputTest, EntryFieldSelectsOnTabAndPutsTheCaretWhereClicked) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  struct Step {
+    const char* name;
+    std::function<bool()> act;
+    Position field;
+    std::string text;  // the field's text, drawn between brackets and padded with '_'
+    int cursor;        // cells after the field's first inner one
+    int selected;      // cells in reverse video inside the brackets
+  };
+  auto send = [&screen](const char* bytes) {
+    return [&screen, bytes] {
+      screen.Send(bytes);
+      return true;
+    };
+  };
+  const Step steps[] = {
+      {"Tab into the help field", send(kTab), kHelpField, "C:\\ARVOS\\HELP", 13, 13},
+      {"typing replaces the selection", send("D:\\H"), kHelpField, "D:\\H", 4, 0},
+      {"Shift+Tab back into the first field", send(kBackTab), kDllField, "C:\\ARVOS\\DLL", 12, 12},
+      {"Backspace erases the selection", send("\x7f"), kDllField, "", 0, 0},
+      {"typed into the empty field", send("E:\\CAL"), kDllField, "E:\\CAL", 6, 0},
+      {"Home, then Delete", send("\x1bOH\x1b[3~"), kDllField, ":\\CAL", 0, 0},
+      {"End", send("\x1bOF"), kDllField, ":\\CAL", 5, 0},
+      {"Ctrl+U empties the field", send("\x15"), kDllField, "", 0, 0},
+      {"typed again", send("ABCDEF"), kDllField, "ABCDEF", 6, 0},
+      {"a click on C", [&] { return screen.Click(kDllField.row, kDllField.col + 1 + 2); }, kDllField,
+       "ABCDEF", 2, 0},
+      {"typed where clicked", send("X"), kDllField, "ABXCDEF", 3, 0},
+      {"a click past the text", [&] { return screen.Click(kDllField.row, kDllField.col + 20); }, kDllField,
+       "ABXCDEF", 7, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(step.act()) << "no mouse reports asked for";
+    const std::string drawn = "[" + step.text + std::string(static_cast<std::size_t>(kFieldCells - 2) - step.text.size(), '_') + "]";
+    auto selected = [&] {
+      int n = 0;
+      for (int c = 1; c < kFieldCells - 1; ++c) n += screen.At(step.field.row, step.field.col + c).reverse ? 1 : 0;
+      return n;
+    };
+    ASSERT_TRUE(screen.WaitUntil([&] {
+      return screen.TextAt(step.field, drawn) == drawn &&
+             screen.Cursor() == Position{step.field.row, step.field.col + 1 + step.cursor} && selected() == step.selected;
+    })) << "field: " << screen.TextAt(step.field, drawn) << ", cursor column "
+        << screen.Cursor().col - step.field.col - 1 << ", selected " << selected() << "\n"
+        << screen.Dump();
+  }
+}
+
 TEST_F(TtyInputTest, EnterPressesTheDefaultButtonWithTheTypedDirectory) {
   ASSERT_TRUE(StartInstaller()) << screen_->Dump();
   PtyScreen& screen = *screen_;
@@ -219,9 +273,9 @@ TEST_F(TtyInputTest, ClickOnAFieldFocusesItAndOkClosesTheProductInformation) {
   ASSERT_TRUE(StartInstaller()) << screen_->Dump();
   PtyScreen& screen = *screen_;
   ASSERT_TRUE(screen.Click(kHelpField.row, kHelpField.col + 3));
-  // The caret goes after the text: "C:\ARVOS\HELP" is 13 characters.
+  // The caret goes where the click lands: before the third character.
   ASSERT_TRUE(screen.WaitUntil([&] {
-    return FocusShown(screen) == "HLP field" && screen.Cursor() == Position{kHelpField.row, kHelpField.col + 1 + 13};
+    return FocusShown(screen) == "HLP field" && screen.Cursor() == Position{kHelpField.row, kHelpField.col + 3};
   })) << screen.Dump();
 
   ASSERT_TRUE(screen.Click(kAboutButton.row, kAboutButton.col));
@@ -233,9 +287,10 @@ TEST_F(TtyInputTest, ClickOnAFieldFocusesItAndOkClosesTheProductInformation) {
   EXPECT_FALSE(screen.Exited());
 }
 
-// The system menu opens over the frame's first client row with its one item, Close.
+// The system menu opens as a framed box below its mark with its one item, Close, whose
+// mnemonic is underlined.
 TEST_F(TtyInputTest, CloseFromTheSystemMenuEndsTheProgram) {
-  const Position mark{kInstaller.row, kInstaller.col + 2}, item{kInstaller.row + 1, kInstaller.col + 1};
+  const Position mark{kInstaller.row, kInstaller.col + 2}, item = kMenuItem;
   struct Way {
     const char* name;
     std::function<bool(PtyScreen&)> open, choose;
@@ -254,6 +309,11 @@ TEST_F(TtyInputTest, CloseFromTheSystemMenuEndsTheProgram) {
     ASSERT_FALSE(screen.Contains(" Close "));
     ASSERT_TRUE(way.open(screen));
     ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(item, " Close ") == " Close "; })) << screen.Dump();
+    EXPECT_EQ(screen.TextAt(kMenuBox, "┌───────┐"), "┌───────┐") << screen.Dump();
+    EXPECT_EQ(screen.TextAt({kMenuBox.row + 1, kMenuBox.col}, "│ Close │"), "│ Close │") << screen.Dump();
+    EXPECT_EQ(screen.TextAt({kMenuBox.row + 2, kMenuBox.col}, "└───────┘"), "└───────┘") << screen.Dump();
+    EXPECT_TRUE(screen.At(item.row, item.col + 1).underline) << "C of Close";
+    EXPECT_TRUE(screen.At(item.row, item.col + 1).reverse) << "the item is chosen";
     ASSERT_TRUE(way.choose(screen));
     ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
     EXPECT_TRUE(EndedWith(screen, 0));
@@ -264,7 +324,7 @@ TEST_F(TtyInputTest, CloseFromTheSystemMenuEndsTheProgram) {
 TEST_F(TtyInputTest, AnyOtherKeyClosesTheSystemMenuAndGoesNoFurther) {
   ASSERT_TRUE(StartInstaller()) << screen_->Dump();
   PtyScreen& screen = *screen_;
-  const Position item{kInstaller.row + 1, kInstaller.col + 1};
+  const Position item = kMenuItem;
   screen.Send(kF10);
   ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(item, " Close ") == " Close "; })) << screen.Dump();
   // Escape would cancel the dialog, were it passed on.
@@ -281,7 +341,7 @@ TEST_F(TtyInputTest, BusyWhileInstallingAndCloseIgnoredUntilTheEnd) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "0"}));
   ASSERT_TRUE(StartInstaller({"ARVOS_TIMESCALE=1"})) << screen_->Dump();
   PtyScreen& screen = *screen_;
-  const Position item{kInstaller.row + 1, kInstaller.col + 1};
+  const Position item = kMenuItem;
   screen.Press(VTERM_KEY_ENTER);
   ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
   screen.Press(VTERM_KEY_ENTER);
@@ -328,21 +388,56 @@ TEST_F(TtyInputTest, FatalSignalGivesTheTerminalBack) {
   }
 }
 
-// A bigger terminal: the display redraws at once, the dialog keeping its place counted from the
-// screen's lower left (so 10 more rows put it 10 rows lower), and clicks land where it now is.
+// A bigger terminal: the display redraws at once, the centred dialog still centred (10 more rows
+// and 20 more columns put it 5 rows lower and 10 columns to the right), and clicks land where
+// it now is.
 TEST_F(TtyInputTest, ResizedTerminalIsRedrawnAndClicksFollowTheDialog) {
   ASSERT_TRUE(StartInstaller()) << screen_->Dump();
   PtyScreen& screen = *screen_;
   screen.Resize(kRows + 10, kCols + 20);
-  const Position title{kInstaller.row + 10, kInstaller.col + 5}, about{kAboutButton.row + 10, kAboutButton.col};
+  const Position title{kInstaller.row + 5, kInstaller.col + 10 + 5}, about{kAboutButton.row + 5, kAboutButton.col + 10};
   const std::string titleText = " Ovani - Installation ";
   ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(title, titleText) == titleText; }))
       << screen.Dump();
   EXPECT_EQ(screen.Find("Ovani - Installation")->row, title.row) << "left over at the old place\n" << screen.Dump();
   EXPECT_EQ(screen.TextAt(about, "<About...>"), "<About...>") << screen.Dump();
-  EXPECT_EQ(screen.Cursor(), (Position{kDllField.row + 10, kDllField.col + 1 + 12})) << screen.Dump();
+  EXPECT_EQ(screen.Cursor(), (Position{kDllField.row + 5, kDllField.col + 10 + 1 + 12})) << screen.Dump();
   ASSERT_TRUE(screen.Click(about.row, about.col));
   EXPECT_TRUE(screen.WaitFor("Ovani - Product Information")) << screen.Dump();
+}
+
+// A terminal smaller than the dialog (its box is 52 x 18 cells) shows the dialog from its top
+// left, cut cleanly at the terminal's edges, and a notice of the size needed on its last row;
+// grown back, it shows the dialog where it was.
+TEST_F(TtyInputTest, SmallTerminalShowsTheDialogsTopLeftAndTheSizeNeeded) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  const std::string notice = "Terminal too small: 52x18 needed";
+  screen.Resize(12, 40);
+  ASSERT_TRUE(screen.WaitFor(notice)) << screen.Dump();
+  EXPECT_EQ(screen.Find(notice)->row, 11) << screen.Dump();
+  EXPECT_EQ(screen.TextAt({0, 0}, "┌[-]─ Ovani - Installation"), "┌[-]─ Ovani - Installation") << screen.Dump();
+  const Position prompt{kPrompt.row - kInstaller.row, kPrompt.col - kInstaller.col};
+  EXPECT_EQ(screen.TextAt(prompt, "Please enter"), "Please enter") << screen.Dump();
+  // The field is cut at the terminal's edge, nothing wrapped onto the next row.
+  const Position field{kDllField.row - kInstaller.row, kDllField.col - kInstaller.col};
+  EXPECT_EQ(screen.TextAt(field, "[C:\\ARVOS\\DLL"), "[C:\\ARVOS\\DLL") << screen.Dump();
+  EXPECT_EQ(screen.Text(field.row + 1, 0, 2), "│ ") << screen.Dump();
+
+  // The confirmation box is wider and taller than the terminal: it covers the dialog whole,
+  // none of the dialog's text left inside it.
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
+  EXPECT_FALSE(screen.Contains("Please enter")) << screen.Dump();
+  EXPECT_FALSE(screen.Contains("[C:\\ARVOS")) << screen.Dump();
+  EXPECT_EQ(screen.Text(11, 0, 20), "Terminal too small: ") << screen.Dump();
+  screen.Type("n");
+  ASSERT_TRUE(screen.WaitFor("Please enter")) << screen.Dump();
+
+  screen.Resize(kRows, kCols);
+  ASSERT_TRUE(screen.WaitGone(notice)) << screen.Dump();
+  EXPECT_EQ(screen.TextAt(kInstaller, "┌[-]─ Ovani - Installation"), "┌[-]─ Ovani - Installation") << screen.Dump();
+  EXPECT_EQ(screen.TextAt(kAboutButton, "<About...>"), "<About...>") << screen.Dump();
 }
 
 // The box's buttons show their mnemonics underlined; a box that lost the typed character on

@@ -3,6 +3,7 @@
 // with their icon mark and default button, and the logo in half blocks of the standard colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -83,8 +84,8 @@ TEST_F(TtyScreenTest, OnlyTheActiveFrameHasItsTitleInReverseVideo) {
   EXPECT_TRUE(screen.At(installerTitle.row, installerTitle.col).reverse) << screen.Dump();
 }
 
-// A message box shows its icon's mark beside the first line of its text and its buttons from
-// the left, the default one between square brackets and any other between angle brackets.
+// A message box shows its icon's mark beside the first line of its text and its buttons
+// centred, the default one between square brackets and any other between angle brackets.
 TEST_F(TtyScreenTest, MessageBoxesShowTheirIconMarkAndDefaultButton) {
   struct Step {
     VTermKey key;
@@ -132,17 +133,25 @@ TEST_F(TtyScreenTest, MessageBoxesShowTheirIconMarkAndDefaultButton) {
     ASSERT_TRUE(first.has_value()) << screen.Dump();
     EXPECT_EQ(icon->row, text->row) << screen.Dump();
     EXPECT_LT(icon->col, text->col) << screen.Dump();
-    // The mark stands one cell inside the box's left border; the buttons are 6 and 52 units
-    // into the client area.
+    // The mark stands one cell inside the box's left border; the buttons, 10 cells and 46
+    // units (11 or 12 cells) apart, are centred between the borders.
     int border = icon->col - 2;
     EXPECT_EQ(screen.Text(icon->row, border, 2), "│ ") << screen.Dump();
-    EXPECT_EQ(first->col, border + 1 + 6 / 4) << screen.Dump();
-    Position second{first->row, border + 1 + 52 / 4};
+    int rightBorder = first->col;
+    while (rightBorder < screen.Cols() && screen.Text(first->row, rightBorder, 1) != "│") ++rightBorder;
+    ASSERT_LT(rightBorder, screen.Cols()) << screen.Dump();
+    int end = first->col + 10;
     if (*c.second) {
-      EXPECT_EQ(screen.TextAt(second, c.second), c.second) << screen.Dump();
-    } else {
-      EXPECT_EQ(screen.Text(second.row, second.col, 10), std::string(10, ' ')) << screen.Dump();
+      std::optional<Position> second = screen.Find(c.second);
+      ASSERT_TRUE(second.has_value()) << screen.Dump();
+      EXPECT_EQ(second->row, first->row);
+      EXPECT_GE(second->col - end, 1) << screen.Dump();
+      EXPECT_LE(second->col - end, 2) << screen.Dump();
+      end = second->col + 10;
     }
+    int before = first->col - (border + 1), after = rightBorder - end;
+    EXPECT_LE(std::abs(before - after), 1) << "left " << before << ", right " << after << "\n" << screen.Dump();
+    EXPECT_GT(before, 1) << screen.Dump();
   }
 }
 
@@ -169,7 +178,7 @@ std::map<int, std::size_t> LogoColours() {
   return pixels;
 }
 
-TEST_F(TtyScreenTest, LogoIsDrawnInHalfBlocksOfItsOwnColoursTheRightWayUp) {
+TEST_F(TtyScreenTest, LogoIsDrawnInHalfBlocksOfAveragedColoursTheRightWayUpWithEvenMargins) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "60000"}));
   PtyScreen& screen = Start({"ARVOS_TIMESCALE=1"});
   ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
@@ -178,8 +187,8 @@ TEST_F(TtyScreenTest, LogoIsDrawnInHalfBlocksOfItsOwnColoursTheRightWayUp) {
   EXPECT_EQ(screen.TextAt(kOkButton, "[   OK   ]"), "[   OK   ]");
   EXPECT_EQ(screen.TextAt(kLicenceButton, "<License...>"), "<License...>");
 
-  // 232 x 111 units: 58 cells wide, and 14 rows, the last one partly the picture's.
-  const int rows = (111 + 7) / 8, cols = 232 / 4;
+  // The logo's cells, with a blank column between it and each side of the frame.
+  const int rows = kLogoRows, cols = kLogoCols;
   std::map<int, std::size_t> halves;  // terminal colour: how many half cells show it
   double redRows = 0, whiteRows = 0;
   std::size_t red = 0, white = 0, notBlocks = 0;
@@ -197,28 +206,36 @@ TEST_F(TtyScreenTest, LogoIsDrawnInHalfBlocksOfItsOwnColoursTheRightWayUp) {
   ASSERT_EQ(notBlocks, 0u) << screen.Dump();
   EXPECT_EQ(screen.Text(kLogoArea.row + rows, kLogoArea.col, cols), std::string(static_cast<std::size_t>(cols), ' '))
       << "the logo runs past its area";
-  EXPECT_EQ(screen.Text(kLogoArea.row, kLogoArea.col + cols, 1), " ") << "the logo runs past its area";
-
-  // Every colour on screen is one of the picture's, and each colour that covers a fair part of
-  // the picture shows.
-  std::map<int, std::size_t> pixels = LogoColours();
-  std::size_t total = 0;
-  for (auto [colour, count] : pixels) total += count;
-  for (auto [colour, count] : halves) {
-    EXPECT_TRUE(pixels.contains(colour)) << "colour " << colour << " is not the logo's";
+  for (int r = 0; r < rows; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_EQ(screen.Text(kLogoArea.row + r, kProductInfo.col, 2), "│ ") << "left margin";
+    EXPECT_EQ(screen.Text(kLogoArea.row + r, kLogoArea.col + cols, 2), " │") << "right margin";
   }
+
+  // Each half cell is the average of the pixels it covers: a colour that covers a fair part of
+  // the picture covers about as much of the screen, and none goes missing.
+  std::map<int, std::size_t> pixels = LogoColours();
+  std::size_t total = 0, shown = 0;
+  for (auto [colour, count] : pixels) total += count;
+  for (auto [colour, count] : halves) shown += count;
   for (auto [colour, count] : pixels) {
-    bool fairPart = count * 50 >= total;
-    EXPECT_TRUE(!fairPart || halves.contains(colour)) << "colour " << colour << " is missing";
+    if (count * 10 < total) continue;
+    double share = static_cast<double>(count) / static_cast<double>(total);
+    double onScreen = static_cast<double>(halves[colour]) / static_cast<double>(shown);
+    EXPECT_NEAR(onScreen, share, share / 3) << "colour " << colour;
   }
   EXPECT_GE(halves.size(), 4u);
-
-  // The picture's edge is dark blue: its top row of pixels and its left column.
-  for (int c = 0; c < cols; ++c) EXPECT_EQ(screen.At(kLogoArea.row, kLogoArea.col + c).fg, kDarkBlue) << "column " << c;
-  for (int r = 0; r < rows; ++r) {
+  // The picture's dark blue edge is 3 pixels wide, thinner than a half cell (5.5 x 7.8 pixels):
+  // averaged with the light grey inside it, it never fills the edge cells, as one picked pixel
+  // of each half cell would. (The corners, blue on two sides, may.)
+  int blueEdges = 0;
+  for (int r = 1; r < rows - 1; ++r) {
     PtyScreen::Look left = screen.At(kLogoArea.row + r, kLogoArea.col);
-    EXPECT_TRUE(left.fg == kDarkBlue && left.bg == kDarkBlue) << "row " << r;
+    blueEdges += left.fg == kDarkBlue && left.bg == kDarkBlue ? 1 : 0;
   }
+  for (int c = 1; c < cols - 1; ++c) blueEdges += screen.At(kLogoArea.row, kLogoArea.col + c).fg == kDarkBlue ? 1 : 0;
+  EXPECT_EQ(blueEdges, 0) << screen.Dump();
+
   // The calendar's red band lies above its white days.
   ASSERT_GT(red, 0u);
   ASSERT_GT(white, 0u);

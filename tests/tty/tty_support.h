@@ -63,13 +63,19 @@ inline constexpr Position kUninstallButton = InstallerCell(53, 22, 14);
 inline constexpr Position kCancelButton = InstallerCell(102, 22, 14);
 inline constexpr Position kAboutButton = InstallerCell(145, 22, 14);
 inline constexpr Position kVersionLine = InstallerCell(4, 1, 15);
-inline constexpr Position kLogoArea = ProductInfoCell(2, 22, 111);
+// The logo takes the cells wholly inside its area (232 x 111 units from x = 2): one column in
+// from each side of the 59 of the client area, 57 columns, and 14 rows.
+inline constexpr Position kLogoArea = {ProductInfoCell(2, 22, 111).row, kProductInfo.col + 1 + 1};
+inline constexpr int kLogoRows = (111 + 4) / 8, kLogoCols = 57;
 inline constexpr Position kOkButton = ProductInfoCell(66, 2, 14);
 inline constexpr Position kLicenceButton = ProductInfoCell(112, 2, 14);
 
 // Entry fields are 110 units wide: 27 cells, a bracket at each end. Buttons are 40 to 46 units.
 inline constexpr int kFieldCells = 110 / 4;
 inline constexpr int kAboutCells = 40 / 4;
+// The system menu: a box of 3 x 9 cells one cell in from the frame's top left, its item inside.
+inline constexpr Position kMenuBox = {kInstaller.row + 1, kInstaller.col + 1};
+inline constexpr Position kMenuItem = {kInstaller.row + 2, kInstaller.col + 2};
 inline constexpr int kInstallCells = 44 / 4;
 
 // A control of the installer that can show the focus: an entry field by holding the visible

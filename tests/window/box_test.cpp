@@ -2,6 +2,8 @@
 // the close request (which answer only a box of one button), and a box without a queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/window/window_support.h"
@@ -70,6 +72,54 @@ TEST_F(BoxTest, KeysAnswerTheBox) {
     EXPECT_EQ(MessageBox(kDesktop, 0, "Continue?", "Ovani", 0, c.style), c.answer);
     EXPECT_TRUE(boxFound);
     WindowDestroy(helper);
+  }
+}
+
+// Over a box the pointer is its owner's: a busy owner shows the wait pointer there too, and a
+// box without an owner the arrow. Its buttons, one or two, stand centred in its width.
+TEST_F(BoxTest, BoxSpeaksForItsOwnersPointerAndCentresItsButtons) {
+  struct Case {
+    const char* name;
+    bool owned;
+    std::uint32_t style;
+    MessageResult pointer;
+  };
+  const Case cases[] = {
+      {"owned by a busy dialog, two buttons", true, win::box::kYesNo, kSystemPointerWait},
+      {"without an owner, one button", false, win::box::kOk, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script ownerScript;
+    ownerScript.handsOff = true;  // answers the wait pointer
+    WindowHandle owner = c.owned ? LoadTemplate(kSmallDialog, ownerScript) : 0;
+    MessageResult pointer = 99;
+    int left = -1, right = -1;
+    Script helperScript;
+    helperScript.on = [&](WindowHandle, std::uint32_t message, MessageParam, MessageParam) -> Reply {
+      if (message != kMsgStart) return std::nullopt;
+      WindowHandle box = ModalStack().back();
+      pointer = MessageSend(box, kMsgPointerQuery, 0, 0);
+      Look(box, [&](win::Window* w) {
+        int first = w->cx, last = 0;
+        for (WindowHandle h : w->children)
+          if (win::Window* b = win::Model::Get().Find(h); b && b->kind == win::WindowKind::kButton)
+            first = std::min(first, b->x), last = std::max(last, b->x + b->cx);
+        left = first, right = w->cx - last;
+        return 0;
+      });
+      MessagePost(box, kMsgKey, win::kKeyEnter, 0);
+      return 0;
+    };
+    WindowHandle helper = LoadTemplate(kSmallDialog, helperScript);
+    ASSERT_NE(helper, 0u);
+    ASSERT_TRUE(MessagePost(helper, kMsgStart, 0, 0));
+    MessageBox(kDesktop, owner, "Continue?", "Ovani", 0, c.style);
+    EXPECT_EQ(pointer, c.pointer);
+    EXPECT_GT(left, 0);
+    EXPECT_LE(std::abs(left - right), 2) << "left " << left << ", right " << right;
+    WindowDestroy(helper);
+    if (owner) WindowDestroy(owner);
   }
 }
 

@@ -18,7 +18,8 @@ struct Step {
   char ch = 0;
   std::uint32_t focus = 0;                   // the focused control's id
   std::vector<MessageParam> commands = {};   // the commands the key led to, in order
-  const char* entry = nullptr;               // the watched field's text, "|" at the caret; null: not looked at
+  const char* entry = nullptr;               // the watched field's text, "|" at the caret, "^" at the other
+                                             // end of a selection; null: not looked at
   int checked = -1;                          // the watched check box; -1: not looked at
 };
 
@@ -76,8 +77,12 @@ class KeyboardTest : public WindowTest {
     Seen look{FocusId(dialog), std::move(commands), "", ControlQueryCheck(dialog, checkId)};
     win::Model& model = win::Model::Get();
     std::lock_guard lock(model.Lock());
-    if (win::Window* entry = model.Control(dialog, entryId))
+    if (win::Window* entry = model.Control(dialog, entryId)) {
       look.entry = entry->text.substr(0, entry->caret) + "|" + entry->text.substr(entry->caret);
+      // The other end of a selection, when there is one.
+      if (entry->anchor != entry->caret)
+        look.entry.insert(entry->anchor + (entry->anchor > entry->caret ? 1 : 0), "^");
+    }
     return look;
   }
 
@@ -164,6 +169,30 @@ TEST_F(KeyboardTest, EntryFieldEditing) {
       {.name = "up and down stay in a field of its own group", .key = kKeyDown, .focus = 1002, .entry = "x i|"},
       {.name = "alt+letter is still a mnemonic", .key = kKeyAltChar, .ch = 'i', .focus = 1, .commands = {1},
        .entry = "x i|"},
+  };
+  Compare(steps, PressKeys(kInstallerDialog, steps, 1002, 1006));
+}
+
+// A field entered by the keyboard has its text selected: typing or erasing replaces it all, a
+// caret move drops the selection. Ctrl+U empties the field.
+TEST_F(KeyboardTest, EntryFieldSelectionAndClearing) {
+  const std::vector<Step> steps = {
+      {.name = "a", .key = kKeyChar, .ch = 'a', .focus = 1002, .entry = "a|"},
+      {.name = "b", .key = kKeyChar, .ch = 'b', .focus = 1002, .entry = "ab|"},
+      {.name = "tab to the next field", .key = kKeyTab, .focus = 1003, .entry = "ab|"},
+      {.name = "shift+tab back selects the text", .key = kKeyBackTab, .focus = 1002, .entry = "^ab|"},
+      {.name = "typing replaces the selection", .key = kKeyChar, .ch = 'x', .focus = 1002, .entry = "x|"},
+      {.name = "y", .key = kKeyChar, .ch = 'y', .focus = 1002, .entry = "xy|"},
+      {.name = "tab away", .key = kKeyTab, .focus = 1003, .entry = "xy|"},
+      {.name = "and back", .key = kKeyBackTab, .focus = 1002, .entry = "^xy|"},
+      {.name = "left drops the selection", .key = kKeyLeft, .focus = 1002, .entry = "x|y"},
+      {.name = "tab away again", .key = kKeyTab, .focus = 1003, .entry = "x|y"},
+      {.name = "and back again", .key = kKeyBackTab, .focus = 1002, .entry = "^xy|"},
+      {.name = "backspace erases the selection", .key = kKeyBackspace, .focus = 1002, .entry = "|"},
+      {.name = "c", .key = kKeyChar, .ch = 'c', .focus = 1002, .entry = "c|"},
+      {.name = "home", .key = kKeyHome, .focus = 1002, .entry = "|c"},
+      {.name = "ctrl+u empties the field", .key = win::kKeyClearField, .focus = 1002, .entry = "|"},
+      {.name = "ctrl+u on an empty field", .key = win::kKeyClearField, .focus = 1002, .entry = "|"},
   };
   Compare(steps, PressKeys(kInstallerDialog, steps, 1002, 1006));
 }

@@ -157,9 +157,10 @@ TEST_F(ModalTest, NestedModalDialogDisablesAndReenablesItsOwner) {
 
 TEST_F(ModalTest, OwnerDismissedByItsTimerWhileItsBoxStaysUp) {
   // The product information window's auto-close timer fires while its licence box is open:
-  // the window is dismissed, the box stays until answered, and the window's loop ends after.
+  // the window is dismissed and hidden at once, the box stays until answered, and the
+  // window's loop ends after.
   MessageResult answer = 0;
-  bool boxUpAtTick = false;
+  bool boxUpAtTick = false, hiddenAtOnce = false;
   int ticks = 0;
   Script script;
   script.on = [&](WindowHandle self, std::uint32_t message, MessageParam, MessageParam) -> Reply {
@@ -174,6 +175,7 @@ TEST_F(ModalTest, OwnerDismissedByItsTimerWhileItsBoxStaysUp) {
         TimerStop(self, 0x7FFF);
         boxUpAtTick = Look(ModalStack().back(), [](win::Window* w) { return w && w->isMessageBox; });
         DialogDismiss(self, 1);
+        hiddenAtOnce = !IsVisible(self);
         return 0;
       default: return std::nullopt;
     }
@@ -184,6 +186,7 @@ TEST_F(ModalTest, OwnerDismissedByItsTimerWhileItsBoxStaysUp) {
   EXPECT_EQ(DialogProcess(info), 1u);
   EXPECT_EQ(ticks, 1);
   EXPECT_TRUE(boxUpAtTick);
+  EXPECT_TRUE(hiddenAtOnce);
   EXPECT_EQ(answer, win::kAnswerEnter);
   EXPECT_FALSE(IsVisible(info));
 }
