@@ -35,6 +35,14 @@ TEST_F(PackageTest, InstalledProgramsInstallTheProduct) {
   EXPECT_EQ(e2e::FileBytes(HostC("ARVOS/DLL/OVANI.DLL")), e2e::FileBytes(privateDir + "/OVANI.DLL"));
   EXPECT_EQ(e2e::FileBytes(HostC("ARVOS/HELP/OVANI.HLP")), e2e::FileBytes(privateDir + "/OVANI.HLP"));
 
+  // The installed completion offers the verbs of a group.
+  Outcome completion = RunChild({"/bin/bash", "-c",
+                                 "source \"$1\"; COMP_WORDS=(arvos profile d); COMP_CWORD=2; _arvos; "
+                                 "echo \"${COMPREPLY[*]}\"",
+                                 "bash", prefix + "/share/bash-completion/completions/arvos"},
+                                {});
+  EXPECT_EQ(completion.out, "delete dump\n") << completion.err;
+
   // The installed command reads the installed host.
   Outcome objects = RunChild({prefix + "/bin/arvos", "shell", "objects", "--json"}, {});
   ASSERT_EQ(objects.status, 0) << objects.err;

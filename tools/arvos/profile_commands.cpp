@@ -52,11 +52,11 @@ int ProfileDump(const Arguments& a) {
   if (ReadStatus() != 0) return 1;
   Json all = Json::object();
   for (const auto& app : Store().Applications()) {
+    Json* keys = a.json ? &(all[UnicodeText(app)] = Json::object()) : nullptr;
     if (!a.json) std::printf("[%s]\n", ShowBytes(app).c_str());
-    Json& keys = all[UnicodeText(app)] = Json::object();
     for (const auto& key : Store().KeyNames(app)) {
       std::string value = Store().ReadValue(app, key).value_or("");
-      if (a.json) keys[UnicodeText(key)] = UnicodeText(value);
+      if (keys) (*keys)[UnicodeText(key)] = UnicodeText(value);
       else std::printf("%s=%s\n", ShowBytes(key).c_str(), ShowBytes(value).c_str());
     }
   }
