@@ -120,14 +120,14 @@ CLI::App* GroupApp(CLI::App& app, const char* group) {
   for (const Group& g : kGroups)
     if (std::strcmp(g.name, group) == 0) {
       CLI::App* sub = app.add_subcommand(g.name, g.help);
-      sub->require_subcommand(1);
+      sub->require_subcommand(1)->group("Commands");
       return sub;
     }
   return &app;
 }
 
 void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, std::list<Slots>& slots) {
-  CLI::App* sub = GroupApp(app, v.group)->add_subcommand(v.name, v.help);
+  CLI::App* sub = GroupApp(app, v.group)->add_subcommand(v.name, v.help)->group("Commands");
   Slots& mine = slots.emplace_back();
   for (std::string word : Split(v.words)) {
     bool optional = word.front() == '[';
@@ -216,7 +216,10 @@ int main(int argc, char** argv) {
   CLI::App app(kDescription, "arvos");
   auto help = std::make_shared<Help>();
   help->label("Usage", "usage");
+  help->label("[SUBCOMMAND]", "COMMAND");
+  help->label("SUBCOMMAND", "COMMAND");
   app.formatter(help);
+  app.set_help_flag("-h,--help", "show this text");
   app.require_subcommand(0, 1);
   bool completion = false;
   app.add_flag("--bash-completion", completion, "print a bash completion script for arvos");
