@@ -20,7 +20,7 @@ sanitized_ctest = rm -rf $(1)/reports && mkdir -p $(1)/reports && \
                     exit $$status; }
 FUZZERS      := expand template_key key_list setup_string path actions bitmap
 
-.PHONY: all deps configure build run test check asan tsan fuzz bench clean
+.PHONY: all deps configure build run test check asan tsan fuzz bench package clean
 
 all: build
 
@@ -75,6 +75,10 @@ fuzz: deps
 
 bench: build
 	@$(BUILD)/bench/arvos-bench
+
+# A Debian package of the installer, the product files and the arvos command, in $(BUILD)/package.
+package: build
+	@cmake --build $(BUILD) --target package
 
 clean:
 	@rm -rf $(BUILD) build-asan build-tsan build-fuzz

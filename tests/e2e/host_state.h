@@ -36,31 +36,16 @@ struct ProfileEntry {
 
 inline std::vector<ProfileEntry> ParseProfileDump(const std::string& json) {
   std::vector<ProfileEntry> entries;
-  std::size_t i = 0;
-  auto skipTo = [&](const char* set) { return (i = json.find_first_of(set, i)) != std::string::npos; };
-  auto string = [&] {  // at its opening quote; ends after the closing one
-    std::string out;
-    for (++i; i < json.size() && json[i] != '"'; ++i)
-      out += json[i] == '\\' && i + 1 < json.size() ? json[++i] : json[i];
-    ++i;
-    return out;
-  };
-  std::string app;
-  int depth = 0;
-  while (skipTo("\"{}")) {
-    char c = json[i];
-    if (c == '{' || c == '}') {
-      depth += c == '{' ? 1 : -1;
-      ++i;
-      continue;
-    }
-    std::string text = string();
-    if (depth == 1) {
-      app = text;
-    } else if (depth == 2 && skipTo("\"")) {
-      entries.push_back({app, text, string()});
-    }
+  nlohmann::ordered_json all = nlohmann::ordered_json::parse(json, nullptr, false);
+  // A command that failed printed nothing: no records, and its own test says why.
+  if (json.empty()) return {};
+  if (!all.is_object()) {
+    ADD_FAILURE() << "not a JSON object: " << json;
+    return entries;
   }
+  for (const auto& [app, keys] : all.items())
+    for (const auto& [key, value] : keys.items())
+      entries.push_back({app, key, value.is_string() ? value.get<std::string>() : value.dump()});
   return entries;
 }
 

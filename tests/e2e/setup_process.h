@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/boundary.h"
 #include "tests/support/temp_host.h"
 
@@ -186,40 +188,23 @@ inline void Append(std::vector<Step>* steps, const std::vector<Step>& more) {
   steps->insert(steps->end(), more.begin(), more.end());
 }
 
-// A flat JSON object of the `arvos` command ({"key": value, ...}); string values unescaped,
-// other values as written (null, true, 65536).
+// A flat JSON object of the `arvos` command ({"key": value, ...}); string values decoded,
+// other values as JSON writes them (null, true, 65536). Output that is not JSON fails the test.
 using JsonRecord = std::map<std::string, std::string>;
 
 inline std::vector<JsonRecord> ParseRecords(const std::string& json) {
   std::vector<JsonRecord> records;
-  std::size_t i = 0;
-  auto skip = [&] {
-    while (i < json.size() && std::isspace(static_cast<unsigned char>(json[i]))) ++i;
-  };
-  auto string = [&] {
-    std::string out;
-    for (++i; i < json.size() && json[i] != '"'; ++i) out += json[i] == '\\' ? json[++i] : json[i];
-    ++i;
-    return out;
-  };
-  for (; (i = json.find('{', i)) != std::string::npos;) {
+  nlohmann::json all = nlohmann::json::parse(json, nullptr, false);
+  // A command that failed printed nothing: no records, and its own test says why.
+  if (json.empty()) return {};
+  if (!all.is_array()) {
+    ADD_FAILURE() << "not a JSON array: " << json;
+    return records;
+  }
+  for (const auto& object : all) {
     JsonRecord record;
-    ++i;
-    for (skip(); i < json.size() && json[i] == '"'; skip()) {
-      std::string key = string();
-      skip();
-      ++i;  // the colon
-      skip();
-      std::string value;
-      if (json[i] == '"') {
-        value = string();
-      } else {
-        while (i < json.size() && json[i] != ',' && json[i] != '}') value += json[i++];
-      }
-      record[key] = value;
-      skip();
-      if (i < json.size() && json[i] == ',') ++i;
-    }
+    if (object.is_object())
+      for (const auto& [key, value] : object.items()) record[key] = value.is_string() ? value.get<std::string>() : value.dump();
     records.push_back(std::move(record));
   }
   return records;
@@ -276,6 +261,7 @@ class SetupProcess : public testing_support::TempHost {
     std::vector<std::string> args;  // the installer's arguments after its path
     std::string answers;            // ARVOS_ANSWERS
     std::string faults;             // ARVOS_FAULTS
+    std::string program = OVANI_SETUP;  // the installer program to run
   };
 
   struct Outcome {
@@ -304,7 +290,7 @@ class SetupProcess : public testing_support::TempHost {
   // Runs the installer with ARVOS_TRACE set to a file of its own, and the given answers and faults.
   Outcome RunSetup(const Options& options) {
     std::string trace = root_ + "/trace-" + std::to_string(++runs_) + ".txt";
-    std::vector<std::string> argv{OVANI_SETUP};
+    std::vector<std::string> argv{options.program};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     Outcome outcome = RunChild(argv, {{"ARVOS_TRACE", trace}, {"ARVOS_ANSWERS", options.answers},
                                       {"ARVOS_FAULTS", options.faults}});
@@ -342,7 +328,6 @@ class SetupProcess : public testing_support::TempHost {
 
   std::string host_;  // the current host root
 
- private:
   // Runs a program with this process's environment (so on the fixture's root) and the given
   // settings (an empty value removes a setting); kills it when it runs longer than the limit.
   Outcome RunChild(const std::vector<std::string>& argvText, const std::map<std::string, std::string>& settings) {
@@ -393,6 +378,7 @@ class SetupProcess : public testing_support::TempHost {
     return outcome;
   }
 
+ private:
   static constexpr int kChildSeconds = 30;
   int runs_ = 0;
   int hosts_ = 0;

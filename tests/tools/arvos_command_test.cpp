@@ -235,18 +235,12 @@ TEST_F(CommandTest, ProfileDumpExactText) {
         {"Other", "Q\"\\", "x\\y\"z\0"s},
         {"Other", "Empty", ""s}},
        {"profile", "dump", "--json"},
-       "{\n" + kDesktopJson + R"(,
-  "App": {
-    "Text": "value",
-    "Bytes": "a\\x01\\xC3\\xA9\\x7F",
-    "Two zeros": "ab\\x00"
-  },
-  "Other": {
-    "Q\"\\": "x\\y\"z",
-    "Empty": ""
-  }
-}
-)"},
+       // Control characters as JSON escapes, bytes above 127 in code page 850 (0xC3 a box line,
+       // 0xA9 the registered sign), a zero left inside by two terminating zeros.
+       "{\n" + kDesktopJson +
+           ",\n  \"App\": {\n    \"Text\": \"value\",\n    \"Bytes\": \"a\\u0001\u251C\u00AE\x7F\",\n"
+           "    \"Two zeros\": \"ab\\u0000\"\n  },\n  \"Other\": {\n    \"Q\\\"\\\\\": \"x\\\\y\\\"z\",\n"
+           "    \"Empty\": \"\"\n  }\n}\n"},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -276,6 +270,32 @@ TEST_F(CommandTest, HelpListsTheCommands) {
   EXPECT_EQ(bare.status, 2);
   EXPECT_EQ(bare.out, "");
   EXPECT_TRUE(Contains(bare.err, "usage: arvos")) << bare.err;
+
+  // Each command's own help names its words and options.
+  struct Case {
+    Words words;
+    std::vector<const char*> parts;
+  };
+  const Case cases[] = {
+      {{"profile", "--help"}, {"usage: arvos profile", "list", "get", "set", "delete", "dump"}},
+      {{"profile", "set", "--help"}, {"usage: arvos profile set", "APP", "KEY", "VALUE"}},
+      {{"shell", "objects", "--help"}, {"usage: arvos shell objects", "--json"}},
+      {{"path", "-h"}, {"usage: arvos path", "ARVOSPATH"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.words));
+    Outcome help = Run(c.words);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* part : c.parts) EXPECT_TRUE(Contains(help.out, part)) << part << " in\n" << help.out;
+  }
+}
+
+TEST_F(CommandTest, ValueLookingLikeAnOptionIsStoredAfterDoubleDash) {
+  ASSERT_EQ(Run({"profile", "set", "App", "Key", "--", "-x"}).status, 0);
+  Outcome get = Run({"profile", "get", "App", "Key"});
+  EXPECT_EQ(get.status, 0) << get.err;
+  EXPECT_EQ(get.out, "-x\n");
 }
 
 TEST_F(CommandTest, BadUseExitsTwoAndTouchesNothing) {
@@ -284,20 +304,22 @@ TEST_F(CommandTest, BadUseExitsTwoAndTouchesNothing) {
     const char* error;
   };
   const Case cases[] = {
-      {{"frobnicate"}, "unknown command 'frobnicate'"},
-      {{"init", "now"}, "init takes no arguments"},
-      {{"drives", "C"}, "drives takes no arguments"},
-      {{"path"}, "path takes one Arvos path"},
-      {{"path", "C:\\A", "C:\\B"}, "path takes one Arvos path"},
-      {{"profile"}, "profile needs list, get, set, delete or dump"},
-      {{"profile", "frob"}, "unknown profile command 'frob'"},
-      {{"profile", "list", "App", "Key"}, "profile list takes at most an application"},
-      {{"profile", "get", "App"}, "profile get takes an application and a key"},
-      {{"profile", "set", "App", "Key"}, "profile set takes an application, a key and a value"},
-      {{"profile", "delete"}, "profile delete takes an application and perhaps a key"},
-      {{"profile", "delete", "App", "Key", "More"}, "profile delete takes an application and perhaps a key"},
-      {{"profile", "dump", "--xml"}, "profile dump takes only --json"},
-      {{"profile", "dump", "--json", "--json"}, "profile dump takes only --json"},
+      {{"frobnicate"}, "unknown command 'frobnicate' (known: init, drives, path, profile, shell)"},
+      {{"--frobnicate"}, "The following argument was not expected: --frobnicate"},
+      {{"init", "now"}, "init: The following argument was not expected: now"},
+      {{"drives", "C"}, "drives: The following argument was not expected: C"},
+      {{"path"}, "path: ARVOSPATH is required"},
+      {{"path", "C:\\A", "C:\\B"}, "path: The following argument was not expected: C:\\B"},
+      {{"profile"}, "profile needs a command: list, get, set, delete, dump"},
+      {{"profile", "frob"}, "unknown profile command 'frob' (known: list, get, set, delete, dump)"},
+      {{"profile", "list", "App", "Key"}, "profile list: The following argument was not expected: Key"},
+      {{"profile", "get", "App"}, "profile get: KEY is required"},
+      {{"profile", "set", "App", "Key"}, "profile set: VALUE is required"},
+      {{"profile", "delete"}, "profile delete: APP is required"},
+      {{"profile", "delete", "App", "Key", "More"}, "profile delete: The following argument was not expected: More"},
+      {{"profile", "dump", "--xml"}, "profile dump: The following argument was not expected: --xml"},
+      {{"profile", "dump", "--json", "--json"}, "profile dump: --json"},
+      {{"profile", "set", "App", "Key", "-x"}, "profile set: VALUE is required"},  // -x is taken as an option
   };
   const std::string root = root_ + "/untouched";
   for (const Case& c : cases) {

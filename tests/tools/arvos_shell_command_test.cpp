@@ -9,12 +9,46 @@
 #include <string>
 #include <vector>
 
+#include <iconv.h>
+
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "host/profile.h"
 #include "host/shell.h"
 #include "tests/support/shell_support.h"
 
 namespace {
 
 using Words = std::vector<std::string>;
+using Json = nlohmann::ordered_json;
+
+// The command's JSON output; a failure (and null) when it is not JSON.
+Json Parsed(const std::string& text) {
+  Json json = Json::parse(text, nullptr, false);
+  if (json.is_discarded()) {
+    ADD_FAILURE() << "not JSON: " << text;
+    return nullptr;
+  }
+  return json;
+}
+
+// UTF-8 text back in code page 850, as the host stores it; "(not in code page 850)" when a
+// character has no byte there.
+std::string ToCodePage850(const std::string& utf8) {
+  iconv_t cd = ::iconv_open("CP850", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "(no converter)";
+  std::string out(utf8.size(), '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* at = out.data();
+  std::size_t inLeft = utf8.size(), outLeft = out.size();
+  bool ok = ::iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1);
+  ::iconv_close(cd);
+  if (!ok) return "(not in code page 850)";
+  out.resize(out.size() - outLeft);
+  return out;
+}
 
 struct Outcome {
   int status = -1;  // the exit status; 128 + the signal when the command was killed
@@ -63,7 +97,7 @@ class ArvosShellCommand : public testing_support::OvaniHost {
 TEST_F(ArvosShellCommand, ClassesJsonOnAFreshHost) {
   Outcome r = Run({"shell", "classes", "--json"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "[\n  {\"name\": \"DSFolder\", \"module\": \"\"}\n]\n");
+  EXPECT_EQ(Parsed(r.out), Json::parse(R"([{"name": "DSFolder", "module": ""}])"));
   EXPECT_EQ(r.err, "");
 }
 
@@ -73,12 +107,10 @@ TEST_F(ArvosShellCommand, ClassesJsonShowsModulesAsRegistered) {
   ASSERT_TRUE(ShellRegisterClass("OvAlarm", "C:\\OVANI\\OVANI.DLL"));
   Outcome r = Run({"shell", "classes", "--json"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "[\n"
-            "  {\"name\": \"DSFolder\", \"module\": \"\"},\n"
-            "  {\"name\": \"OvPlace\", \"module\": \"OVANI\"},\n"
-            "  {\"name\": \"OvAlarm\", \"module\": \"C:\\\\OVANI\\\\OVANI.DLL\"}\n"
-            "]\n");
+  EXPECT_EQ(Parsed(r.out), Json::parse(R"([
+      {"name": "DSFolder", "module": ""},
+      {"name": "OvPlace", "module": "OVANI"},
+      {"name": "OvAlarm", "module": "C:\\OVANI\\OVANI.DLL"}])"));
 }
 
 // Desktop > "Ovani\r\nFolder" <OVANI_FOLDER> > "Sub" (whose id was taken away) > "Home" (open),
@@ -103,24 +135,72 @@ class ArvosShellCommandWithObjects : public ArvosShellCommand {
 TEST_F(ArvosShellCommandWithObjects, ObjectsJson) {
   Outcome r = Run({"shell", "objects", "--json"});
   EXPECT_EQ(r.status, 0) << r.err;
-  std::ostringstream want;
-  want << "[\n"
-       << "  {\"handle\": 65536, \"class\": \"DSFolder\", \"title\": \"Desktop\", \"objectId\": \"<DS_DESKTOP>\", "
-          "\"location\": null, \"setup\": \"OBJECTID=<DS_DESKTOP>\", \"open\": false},\n"
-       << "  {\"handle\": " << folder_
-       << ", \"class\": \"DSFolder\", \"title\": \"Ovani\\\\x0D\\\\x0AFolder\", \"objectId\": \"<OVANI_FOLDER>\", "
-          "\"location\": \"<DS_DESKTOP>\", \"setup\": \"OBJECTID=<OVANI_FOLDER>\", \"open\": false},\n"
-       << "  {\"handle\": " << sub_
-       << ", \"class\": \"DSFolder\", \"title\": \"Sub\", \"objectId\": null, \"location\": \"<OVANI_FOLDER>\", "
-          "\"setup\": \"OBJECTID=\", \"open\": false},\n"
-       << "  {\"handle\": " << place_ << ", \"class\": \"OvPlace\", \"title\": \"Home\", \"objectId\": \"<HOME>\", "
-       << "\"location\": " << sub_ << ", \"setup\": \"OBJECTID=<HOME>;NOTE=say \\\"hi\\\" \\\\\", \"open\": true},\n"
-       << "  {\"handle\": " << empty_
-       << ", \"class\": \"DSFolder\", \"title\": \"Empty\", \"objectId\": null, \"location\": \"<DS_DESKTOP>\", "
-          "\"setup\": \"\", \"open\": false}\n"
-       << "]\n";
-  EXPECT_EQ(r.out, want.str());
+  auto object = [](ObjectHandle handle, const char* className, const char* title, Json objectId, Json location,
+                   const char* setup, bool open) {
+    return Json{{"handle", handle}, {"class", className}, {"title", title}, {"objectId", objectId},
+                {"location", location}, {"setup", setup}, {"open", open}};
+  };
+  const Json want = {
+      object(65536, "DSFolder", "Desktop", "<DS_DESKTOP>", nullptr, "OBJECTID=<DS_DESKTOP>", false),
+      object(folder_, "DSFolder", "Ovani\r\nFolder", "<OVANI_FOLDER>", "<DS_DESKTOP>", "OBJECTID=<OVANI_FOLDER>", false),
+      object(sub_, "DSFolder", "Sub", nullptr, "<OVANI_FOLDER>", "OBJECTID=", false),
+      // A folder without an object id is named by its handle.
+      object(place_, "OvPlace", "Home", "<HOME>", sub_, "OBJECTID=<HOME>;NOTE=say \"hi\" \\", true),
+      object(empty_, "DSFolder", "Empty", nullptr, "<DS_DESKTOP>", "", false),
+  };
+  EXPECT_EQ(Parsed(r.out), want);
   EXPECT_EQ(r.err, "");
+}
+
+// Each JSON output read back with a JSON parser gives exactly the stored text: one terminating
+// zero left out, the bytes above 127 read in code page 850, and nothing else changed.
+TEST_F(ArvosShellCommand, JsonTextsReadBackAsStored) {
+  struct Case {
+    const char* name;
+    std::string stored;   // without its terminating zero
+    std::string unicode;  // as UTF-8
+  };
+  const Case cases[] = {
+      {"line break", "Medical\r\nAppointment", "Medical\r\nAppointment"},
+      {"quote", "say \"hi\"", "say \"hi\""},
+      {"backslash", "C:\\OVANI\\", "C:\\OVANI\\"},
+      {"an escape written out", "a\\x0Db", "a\\x0Db"},
+      {"control characters", "\x01\t\x1F\x7F", "\x01\t\x1F\x7F"},
+      {"bytes above 127", "caf\x82 \x80\x9C\xB0\xDB\xD5\xFF", "caf\u00E9 \u00C7\u00A3\u2591\u2588\u0131\u00A0"},
+      {"empty", "", ""},
+  };
+  std::map<std::string, ObjectHandle> titled;
+  for (const Case& c : cases) {
+    std::string value = c.stored + '\0';
+    ASSERT_TRUE(ProfileWriteData(UserProfile, "Values", c.name, value.data(), static_cast<std::uint32_t>(value.size())));
+    if (c.stored.empty()) continue;  // an empty key is left out of lists; an empty title takes the class's
+    ASSERT_TRUE(ProfileWriteData(UserProfile, "Keys", c.stored.c_str(), "k", 2));
+    titled[c.name] = Create("DSFolder", c.stored.c_str(), "", "<DS_DESKTOP>");
+    ASSERT_NE(titled[c.name], 0u);
+  }
+  // Every byte but zero, and a zero inside a value (only the last one ends the text).
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  const std::string inner("ab\0c\0", 5);
+  ASSERT_TRUE(ProfileWriteData(UserProfile, "Values", "every byte", every.data(), static_cast<std::uint32_t>(every.size())));
+  ASSERT_TRUE(ProfileWriteData(UserProfile, "Values", "inner zero", inner.data(), static_cast<std::uint32_t>(inner.size())));
+
+  Json profile = Parsed(Run({"profile", "dump", "--json"}).out);
+  Json objects = Parsed(Run({"shell", "objects", "--json"}).out);
+  std::map<ObjectHandle, std::string> titles;
+  for (const Json& o : objects) titles[o.value("handle", 0u)] = o.value("title", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(profile["Values"][c.name].is_string());
+    std::string value = profile["Values"][c.name].get<std::string>();
+    EXPECT_EQ(value, c.unicode);
+    EXPECT_EQ(ToCodePage850(value), c.stored);
+    if (c.stored.empty()) continue;
+    EXPECT_TRUE(profile["Keys"].contains(c.unicode));
+    EXPECT_EQ(titles[titled[c.name]], c.unicode);
+  }
+  EXPECT_EQ(ToCodePage850(profile["Values"]["every byte"].get<std::string>()), every);
+  EXPECT_EQ(profile["Values"]["inner zero"], std::string("ab\0c", 4));
 }
 
 TEST_F(ArvosShellCommandWithObjects, TreeShowsNestingByIndentation) {

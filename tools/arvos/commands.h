@@ -1,31 +1,32 @@
-// The arvos command's sub-commands. Each takes the words after its name and returns the
-// process's exit status (0 done, 1 failed, 2 bad use).
+// The arvos command's verbs. Each runs with the words the parser took for it and returns the
+// process's exit status (0 done, 1 failed); bad use (2) is the parser's to report.
 #pragma once
 
-#include <span>
+#include <map>
 #include <string>
-#include <vector>
 
 namespace tool {
 
-using Words = std::vector<std::string>;
+// What the command line gave a verb: --json, and its words by name (APP, KEY, ...), only
+// those given.
+struct Arguments {
+  bool json = false;
+  std::map<std::string, std::string> words;
 
-int InitCommand(const Words& words);
-int DrivesCommand(const Words& words);
-int PathCommand(const Words& words);
-int ProfileCommand(const Words& words);
-int ShellCommand(const Words& words);
-
-// Reports bad use on stderr and returns 2.
-int BadUse(const std::string& text);
-
-struct Verb {
-  const char* name;
-  int (*run)(const Words&);
+  bool Has(const char* name) const { return words.count(name) != 0; }
+  const std::string& Word(const char* name) const;
 };
 
-// Runs the verb named by the first word with the words after it; bad use names `group` and
-// the verbs it knows (`known`, as a person reads them).
-int RunVerb(const char* group, const char* known, std::span<const Verb> verbs, const Words& words);
+int InitCommand(const Arguments& a);
+int DrivesCommand(const Arguments& a);
+int PathCommand(const Arguments& a);
+int ProfileList(const Arguments& a);
+int ProfileGet(const Arguments& a);
+int ProfileSet(const Arguments& a);
+int ProfileDelete(const Arguments& a);
+int ProfileDump(const Arguments& a);
+int ShellClasses(const Arguments& a);
+int ShellObjects(const Arguments& a);
+int ShellTree(const Arguments& a);
 
 }  // namespace tool

@@ -8,8 +8,7 @@
 
 namespace tool {
 
-int InitCommand(const Words& words) {
-  if (!words.empty()) return BadUse("init takes no arguments");
+int InitCommand(const Arguments&) {
   const std::string& root = arvos::HostSettings().root;
   std::vector<std::string> created;
   if (!arvos::PrepareRoot(root, &created)) return 1;
@@ -20,18 +19,17 @@ int InitCommand(const Words& words) {
   return 0;
 }
 
-int DrivesCommand(const Words& words) {
-  if (!words.empty()) return BadUse("drives takes no arguments");
+int DrivesCommand(const Arguments&) {
   for (const auto& [letter, folder] : arvos::TheHost().Drives().Drives())
     std::printf("%c: %s\n", letter, folder.c_str());
   return 0;
 }
 
-int PathCommand(const Words& words) {
-  if (words.size() != 1) return BadUse("path takes one Arvos path");
-  arvos::Resolution r = arvos::TheHost().Drives().Resolve(words[0]);
+int PathCommand(const Arguments& a) {
+  const std::string& path = a.Word("ARVOSPATH");
+  arvos::Resolution r = arvos::TheHost().Drives().Resolve(path);
   if (r.code != arvos::code::kOk) {
-    std::fprintf(stderr, "arvos: '%s' is not a valid Arvos path on this host (code %u)\n", words[0].c_str(), r.code);
+    std::fprintf(stderr, "arvos: '%s' is not a valid Arvos path on this host (code %u)\n", path.c_str(), r.code);
     return 1;
   }
   std::printf("%s\n", r.linuxPath.c_str());

@@ -1,74 +1,255 @@
-// arvos: prepare and inspect an Arvos host root.
+// arvos: prepare and inspect an Arvos host root. Every verb, its words, options and help
+// are defined once, in kVerbs; the parser, the help and the bash completion are made from it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <list>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "tools/arvos/commands.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: arvos COMMAND [ARGUMENTS]\n"
-    "\n"
-    "Prepares and inspects the Arvos host in $ARVOS_ROOT (default ~/.local/share/arvos).\n"
-    "\n"
-    "  init                          create the host root, or repair what is missing of it\n"
-    "  drives                        show the drive map\n"
-    "  path ARVOSPATH                show the Linux path of an Arvos path\n"
-    "  profile list [APP]            list the applications, or the keys of APP\n"
-    "  profile get APP KEY           show a value\n"
-    "  profile set APP KEY VALUE     write a text value\n"
-    "  profile delete APP [KEY]      delete a key, or a whole application\n"
-    "  profile dump [--json]         show the whole user profile\n"
-    "  shell classes [--json]        list the desktop shell's registered classes\n"
-    "  shell objects [--json]        list the desktop objects\n"
-    "  shell tree                    show the desktop's folders and what they hold\n"
-    "  help, --help                  show this text\n";
+using tool::Arguments;
 
-struct Command {
+constexpr const char* kDescription = "Prepares and inspects the Arvos host in $ARVOS_ROOT (default ~/.local/share/arvos).";
+constexpr const char* kBadUseHint = "(arvos --help lists the commands)";
+
+struct Group {
   const char* name;
-  int (*run)(const tool::Words&);
+  const char* help;
 };
 
-constexpr Command kCommands[] = {
-    {"init", tool::InitCommand},
-    {"drives", tool::DrivesCommand},
-    {"path", tool::PathCommand},
-    {"profile", tool::ProfileCommand},
-    {"shell", tool::ShellCommand},
+constexpr Group kGroups[] = {
+    {"profile", "read and change the user profile"},
+    {"shell", "inspect the desktop shell's classes and objects"},
 };
+
+struct Verb {
+  const char* group;  // null: a verb of its own
+  const char* name;
+  const char* words;  // the words it takes, in order; [WORD] may be left out
+  bool json;          // takes --json
+  const char* help;
+  int (*run)(const Arguments&);
+};
+
+constexpr Verb kVerbs[] = {
+    {nullptr, "init", "", false, "create the host root, or repair what is missing of it", tool::InitCommand},
+    {nullptr, "drives", "", false, "show the drive map", tool::DrivesCommand},
+    {nullptr, "path", "ARVOSPATH", false, "show the Linux path of an Arvos path", tool::PathCommand},
+    {"profile", "list", "[APP]", false, "list the applications, or the keys of APP", tool::ProfileList},
+    {"profile", "get", "APP KEY", false, "show a value", tool::ProfileGet},
+    {"profile", "set", "APP KEY VALUE", false, "write a text value", tool::ProfileSet},
+    {"profile", "delete", "APP [KEY]", false, "delete a key, or a whole application", tool::ProfileDelete},
+    {"profile", "dump", "", true, "show the whole user profile", tool::ProfileDump},
+    {"shell", "classes", "", true, "list the desktop shell's registered classes", tool::ShellClasses},
+    {"shell", "objects", "", true, "list the desktop objects", tool::ShellObjects},
+    {"shell", "tree", "", false, "show the desktop's folders and what they hold", tool::ShellTree},
+};
+
+struct WordHelp {
+  const char* name;
+  const char* help;
+};
+
+constexpr WordHelp kWords[] = {
+    {"ARVOSPATH", "an Arvos path, such as C:\\ARVOS\\DLL"},
+    {"APP", "an application's name in the profile"},
+    {"KEY", "a key's name within the application"},
+    {"VALUE", "the text to store (its terminating zero is added)"},
+};
+
+constexpr const char* kJsonHelp = "write JSON (texts as Unicode, read in code page 850)";
+
+const char* WordHelpOf(std::string_view name) {
+  for (const WordHelp& w : kWords)
+    if (name == w.name) return w.help;
+  return "";
+}
+
+std::vector<std::string> Split(const char* text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+// "profile list [APP] [--json]", as the help shows a verb.
+std::string Synopsis(const Verb& v) {
+  std::string text = v.group ? std::string(v.group) + " " + v.name : v.name;
+  if (*v.words) text += std::string(" ") + v.words;
+  if (v.json) text += " [--json]";
+  return text;
+}
+
+std::string Line(std::string synopsis, const char* help) {
+  synopsis.resize(std::max<std::size_t>(synopsis.size() + 1, 30), ' ');
+  return "  " + synopsis + help + "\n";
+}
+
+// The top-level help lists every verb with its words, not only the groups.
+class Help : public CLI::Formatter {
+ public:
+  std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const override {
+    if (app->get_parent() != nullptr) return CLI::Formatter::make_subcommands(app, mode);
+    std::string out = "\nCommands:\n";
+    for (const Verb& v : kVerbs) out += Line(Synopsis(v), v.help);
+    out += Line("help, --help", "show this text");
+    out += Line("COMMAND --help", "show one command's words and options");
+    return out;
+  }
+};
+
+// Where the parser puts a verb's words before they are handed over.
+struct Slots {
+  std::list<std::pair<std::string, std::string>> words;  // name, word; a list keeps addresses
+  std::vector<std::pair<const std::string*, CLI::Option*>> options;
+};
+
+CLI::App* GroupApp(CLI::App& app, const char* group) {
+  if (!group) return &app;
+  for (CLI::App* sub : app.get_subcommands({}))
+    if (sub->get_name() == group) return sub;
+  for (const Group& g : kGroups)
+    if (std::strcmp(g.name, group) == 0) {
+      CLI::App* sub = app.add_subcommand(g.name, g.help);
+      sub->require_subcommand(1)->group("Commands");
+      return sub;
+    }
+  return &app;
+}
+
+void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, std::list<Slots>& slots) {
+  CLI::App* sub = GroupApp(app, v.group)->add_subcommand(v.name, v.help)->group("Commands");
+  Slots& mine = slots.emplace_back();
+  for (std::string word : Split(v.words)) {
+    bool optional = word.front() == '[';
+    if (optional) word = word.substr(1, word.size() - 2);
+    auto& slot = mine.words.emplace_back(word, std::string());
+    CLI::Option* option = sub->add_option(word, slot.second, WordHelpOf(word));
+    if (!optional) option->required();
+    mine.options.emplace_back(&slot.first, option);
+  }
+  if (v.json) sub->add_flag("--json", arguments.json, kJsonHelp)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  sub->callback([&arguments, &status, &mine, run = v.run] {
+    for (auto [name, option] : mine.options)
+      if (option->count() > 0) arguments.words[*name] = option->as<std::string>();
+    status = run(arguments);
+  });
+}
+
+// What bad use is reported as. The parser's own texts serve within a verb, with the verb named;
+// a command missing or unknown where a verb or group is expected names those there are.
+std::string BadUseText(const CLI::App& app, const std::vector<std::string>& words, const CLI::ParseError& error) {
+  const CLI::App* level = &app;
+  std::string path;
+  for (const std::string& word : words) {
+    if (word.starts_with("-")) return path + error.what();
+    const CLI::App* sub = nullptr;
+    for (const CLI::App* s : level->get_subcommands({}))
+      if (s->get_name() == word) sub = s;
+    if (!sub) {
+      std::string known;
+      for (const CLI::App* s : level->get_subcommands({})) known += (known.empty() ? "" : ", ") + s->get_name();
+      return "unknown " + path + "command '" + word + "' (known: " + known + ")";
+    }
+    level = sub;
+    path += word + (sub->get_subcommands({}).empty() ? ": " : " ");
+    if (sub->get_subcommands({}).empty()) return path + error.what();
+  }
+  std::string known;
+  for (const CLI::App* s : level->get_subcommands({})) known += (known.empty() ? "" : ", ") + s->get_name();
+  return path + "needs a command: " + known;
+}
+
+// A bash completion script for the verbs and options, written from kVerbs.
+std::string Completion() {
+  std::string top = "--help --bash-completion";
+  for (const Verb& v : kVerbs)
+    if (!v.group) top += std::string(" ") + v.name;
+  for (const Group& g : kGroups) top += std::string(" ") + g.name;
+  std::string cases = "    '') words='" + top + "' ;;\n";
+  for (const Group& g : kGroups) {
+    std::string verbs = "--help";
+    for (const Verb& v : kVerbs)
+      if (v.group && std::strcmp(v.group, g.name) == 0) verbs += std::string(" ") + v.name;
+    cases += std::string("    ' ") + g.name + "') words='" + verbs + "' ;;\n";
+  }
+  for (const Verb& v : kVerbs) {
+    std::string path = std::string(" ") + (v.group ? std::string(v.group) + " " : "") + v.name;
+    cases += "    '" + path + "'|'" + path + " '*) words='--help" + (v.json ? " --json" : "") + "' ;;\n";
+  }
+  return "# bash completion for arvos, written by `arvos --bash-completion`.\n"
+         "_arvos() {\n"
+         "  local cur=${COMP_WORDS[COMP_CWORD]} path='' words='' i\n"
+         "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
+         "    [[ ${COMP_WORDS[i]} == -* ]] || path+=\" ${COMP_WORDS[i]}\"\n"
+         "  done\n"
+         "  case $path in\n" +
+         cases +
+         "  esac\n"
+         "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
+         "}\n"
+         "complete -F _arvos arvos\n";
+}
 
 }  // namespace
 
 namespace tool {
 
-int BadUse(const std::string& text) {
-  std::fprintf(stderr, "arvos: %s\n(arvos --help lists the commands)\n", text.c_str());
-  return 2;
-}
-
-int RunVerb(const char* group, const char* known, std::span<const Verb> verbs, const Words& words) {
-  if (words.empty()) return BadUse(std::string(group) + " needs " + known);
-  Words rest(words.begin() + 1, words.end());
-  for (const Verb& verb : verbs)
-    if (words[0] == verb.name) return verb.run(rest);
-  return BadUse("unknown " + std::string(group) + " command '" + words[0] + "'");
+const std::string& Arguments::Word(const char* name) const {
+  static const std::string kNone;
+  auto it = words.find(name);
+  return it == words.end() ? kNone : it->second;
 }
 
 }  // namespace tool
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
+  CLI::App app(kDescription, "arvos");
+  auto help = std::make_shared<Help>();
+  help->label("Usage", "usage");
+  help->label("[SUBCOMMAND]", "COMMAND");
+  help->label("SUBCOMMAND", "COMMAND");
+  app.formatter(help);
+  app.set_help_flag("-h,--help", "show this text");
+  app.require_subcommand(0, 1);
+  bool completion = false;
+  app.add_flag("--bash-completion", completion, "print a bash completion script for arvos");
+  Arguments arguments;
+  int status = 0;
+  std::list<Slots> slots;
+  for (const Verb& v : kVerbs) AddVerb(app, v, arguments, status, slots);
+
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.size() == 1 && words[0] == "help") words[0] = "--help";
+  if (words.empty()) {
+    std::fputs(app.help().c_str(), stderr);
     return 2;
   }
-  std::string name = argv[1];
-  if (name == "help" || name == "--help" || name == "-h") {
-    std::fputs(kUsage, stdout);
+  std::vector<std::string> reversed(words.rbegin(), words.rend());  // CLI11 takes its words last first
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "arvos: %s\n%s\n", BadUseText(app, words, e).c_str(), kBadUseHint);
+    return 2;
+  }
+  if (completion) {
+    std::fputs(Completion().c_str(), stdout);
     return 0;
   }
-  tool::Words words(argv + 2, argv + argc);
-  for (const Command& command : kCommands)
-    if (name == command.name) return command.run(words);
-  return tool::BadUse("unknown command '" + name + "'");
+  if (app.get_subcommands().empty()) {
+    std::fprintf(stderr, "arvos: needs a command\n%s\n", kBadUseHint);
+    return 2;
+  }
+  return status;
 }

@@ -14,60 +14,53 @@ arvos::Shell& Desktop() { return arvos::TheHost().Desktop(); }
 
 int Status() { return arvos::TheHost().Db().Usable() ? 0 : 1; }
 
-bool JsonFlag(const Words& w, bool* json) {
-  *json = w.size() == 1 && w[0] == "--json";
-  return w.empty() || *json;
+// A folder is named by its object id when it has one, else by its handle.
+Json Location(const std::map<arvos::ObjectHandle, const arvos::ShellObject*>& byHandle, arvos::ObjectHandle location) {
+  if (!location) return nullptr;
+  auto it = byHandle.find(location);
+  if (it != byHandle.end() && !it->second->objectId.empty()) return UnicodeText(it->second->objectId);
+  return location;
 }
 
-int Classes(const Words& w) {
-  bool json = false;
-  if (!JsonFlag(w, &json)) return BadUse("shell classes takes only --json");
+}  // namespace
+
+int ShellClasses(const Arguments& a) {
   auto classes = Desktop().Classes();
-  if (json) std::printf("[");
-  for (std::size_t i = 0; i < classes.size(); ++i) {
-    const auto& c = classes[i];
-    if (json)
-      std::printf("%s\n  {\"name\": %s, \"module\": %s}", i ? "," : "", JsonString(c.name).c_str(),
-                  JsonString(c.module).c_str());
+  Json all = Json::array();
+  for (const auto& c : classes) {
+    if (a.json)
+      all.push_back({{"name", UnicodeText(c.name)}, {"module", UnicodeText(c.module)}});
     else
       std::printf("%-20s %s\n", ShowBytes(c.name).c_str(), c.module.empty() ? "(built in)" : ShowBytes(c.module).c_str());
   }
-  if (json) std::printf("%s]\n", classes.empty() ? "" : "\n");
+  if (a.json && Status() == 0) PrintJson(all);
   return Status();
 }
 
-// A folder is named by its object id when it has one, else by its handle.
-std::string LocationJson(const std::map<arvos::ObjectHandle, const arvos::ShellObject*>& byHandle,
-                         arvos::ObjectHandle location) {
-  if (!location) return "null";
-  auto it = byHandle.find(location);
-  if (it != byHandle.end() && !it->second->objectId.empty()) return JsonString(it->second->objectId);
-  return std::to_string(location);
-}
-
-int Objects(const Words& w) {
-  bool json = false;
-  if (!JsonFlag(w, &json)) return BadUse("shell objects takes only --json");
+int ShellObjects(const Arguments& a) {
   auto objects = Desktop().Objects();
   std::map<arvos::ObjectHandle, const arvos::ShellObject*> byHandle;
   for (const auto& o : objects) byHandle[o.handle] = &o;
-  if (json) std::printf("[");
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const auto& o = objects[i];
+  Json all = Json::array();
+  for (const auto& o : objects) {
     std::string setup = arvos::FormatSetup(o.setup);
-    if (json)
-      std::printf("%s\n  {\"handle\": %u, \"class\": %s, \"title\": %s, \"objectId\": %s, \"location\": %s, "
-                  "\"setup\": %s, \"open\": %s}",
-                  i ? "," : "", o.handle, JsonString(o.className).c_str(), JsonString(o.title).c_str(),
-                  o.objectId.empty() ? "null" : JsonString(o.objectId).c_str(), LocationJson(byHandle, o.location).c_str(),
-                  JsonString(setup).c_str(), o.open ? "true" : "false");
+    if (a.json)
+      all.push_back({{"handle", o.handle},
+                     {"class", UnicodeText(o.className)},
+                     {"title", UnicodeText(o.title)},
+                     {"objectId", o.objectId.empty() ? Json(nullptr) : Json(UnicodeText(o.objectId))},
+                     {"location", Location(byHandle, o.location)},
+                     {"setup", UnicodeText(setup)},
+                     {"open", o.open}});
     else
       std::printf("%u\t%s\t%s\t%s\t%u\t%s%s\n", o.handle, ShowBytes(o.className).c_str(), ShowBytes(o.title).c_str(),
                   o.objectId.c_str(), o.location, ShowBytes(setup).c_str(), o.open ? "\topen" : "");
   }
-  if (json) std::printf("%s]\n", objects.empty() ? "" : "\n");
+  if (a.json && Status() == 0) PrintJson(all);
   return Status();
 }
+
+namespace {
 
 // A title on one line: its line breaks shown as " / ".
 std::string OneLine(const std::string& title) {
@@ -89,8 +82,9 @@ void PrintTree(const std::multimap<arvos::ObjectHandle, const arvos::ShellObject
   for (auto it = begin; it != end; ++it) PrintTree(children, *it->second, depth + 1);
 }
 
-int Tree(const Words& w) {
-  if (!w.empty()) return BadUse("shell tree takes no arguments");
+}  // namespace
+
+int ShellTree(const Arguments&) {
   auto objects = Desktop().Objects();
   std::multimap<arvos::ObjectHandle, const arvos::ShellObject*> children;
   for (const auto& o : objects)
@@ -99,11 +93,5 @@ int Tree(const Words& w) {
     if (!o.location) PrintTree(children, o, 0);
   return Status();
 }
-
-constexpr Verb kVerbs[] = {{"classes", Classes}, {"objects", Objects}, {"tree", Tree}};
-
-}  // namespace
-
-int ShellCommand(const Words& words) { return RunVerb("shell", "classes, objects or tree", kVerbs, words); }
 
 }  // namespace tool

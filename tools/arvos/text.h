@@ -4,13 +4,22 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 namespace tool {
+
+// Keeps members in the order they were added: applications and keys in the host's order.
+using Json = nlohmann::ordered_json;
 
 // A stored value as text: one terminating zero dropped, bytes that are not printable ASCII
 // as \xHH.
 std::string ShowBytes(std::string_view bytes);
 
-// A JSON string literal of ShowBytes(bytes).
-std::string JsonString(std::string_view bytes);
+// A stored value as Unicode (UTF-8) for JSON: one terminating zero dropped, every other byte
+// kept, those above 127 read in the host's code page (850).
+std::string UnicodeText(std::string_view bytes);
+
+// Writes `value` to stdout as indented JSON followed by a line break.
+void PrintJson(const Json& value);
 
 }  // namespace tool

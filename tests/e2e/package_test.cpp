@@ -1,0 +1,56 @@
+// The distribution as a user gets it: `cmake --install` into a prefix, then an unattended
+// installation run from there, which must find the product files beside the installer it
+// reaches through bin/ovani-setup, and leave the product installed.
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/host_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PackageTest : public e2e::SetupProcess {};
+
+TEST_F(PackageTest, InstalledProgramsInstallTheProduct) {
+  const std::string prefix = root_ + "/prefix";
+  Outcome install = RunChild({CMAKE_PROGRAM, "--install", OVANI_BUILD_DIR, "--prefix", prefix}, {});
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  const std::string privateDir = prefix + "/lib/ovani";
+  for (const char* file : {"bin/arvos", "bin/ovani-setup", "lib/ovani/ovani-setup", "lib/ovani/OVANI.DLL",
+                           "lib/ovani/OVANI.HLP", "share/man/man1/ovani-setup.1.gz", "share/man/man1/arvos.1.gz",
+                           "share/bash-completion/completions/arvos", "share/doc/ovani/README.md",
+                           "share/doc/ovani/DECISIONS.md", "share/doc/ovani/copyright"})
+    EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
+  EXPECT_TRUE(fs::is_symlink(prefix + "/bin/ovani-setup"));
+
+  Options options;
+  options.args = {"/USELIBPATH"};
+  options.program = prefix + "/bin/ovani-setup";
+  Outcome setup = RunSetup(options);
+  EXPECT_NE(setup.err.find("Successfully installed."), std::string::npos) << setup.err;
+  EXPECT_EQ(setup.err.find("Unable to access"), std::string::npos) << setup.err;
+  EXPECT_EQ(e2e::FileBytes(HostC("ARVOS/DLL/OVANI.DLL")), e2e::FileBytes(privateDir + "/OVANI.DLL"));
+  EXPECT_EQ(e2e::FileBytes(HostC("ARVOS/HELP/OVANI.HLP")), e2e::FileBytes(privateDir + "/OVANI.HLP"));
+
+  // The installed completion offers the verbs of a group.
+  Outcome completion = RunChild({"/bin/bash", "-c",
+                                 "source \"$1\"; COMP_WORDS=(arvos profile d); COMP_CWORD=2; _arvos; "
+                                 "echo \"${COMPREPLY[*]}\"",
+                                 "bash", prefix + "/share/bash-completion/completions/arvos"},
+                                {});
+  EXPECT_EQ(completion.out, "delete dump\n") << completion.err;
+
+  // The installed command reads the installed host.
+  Outcome objects = RunChild({prefix + "/bin/arvos", "shell", "objects", "--json"}, {});
+  ASSERT_EQ(objects.status, 0) << objects.err;
+  nlohmann::json all = nlohmann::json::parse(objects.out, nullptr, false);
+  ASSERT_TRUE(all.is_array()) << objects.out;
+  bool found = false;
+  for (const auto& o : all) found = found || (o["class"] == "OvEvent" && o["title"] == "Medical\r\nAppointment");
+  EXPECT_TRUE(found) << objects.out;
+}
+
+}  // namespace
