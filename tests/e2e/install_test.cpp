@@ -286,6 +286,21 @@ TEST_F(E2eInstall, FirstUnattendedInstallationLeavesTheCatalogueAndNothingElse) 
   }
 }
 
+// The installer closes the database when it ends: profile.db alone, copied before anything else
+// opens it and without its journal, holds the whole installation.
+TEST_F(E2eInstall, ProfileFileAloneHoldsTheInstallation) {
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  const std::string installed = host_;
+  FreshHost();
+  std::filesystem::copy_file(installed + "/profile.db", host_ + "/profile.db",
+                             std::filesystem::copy_options::overwrite_existing);
+  e2e::Snapshot copy = Take();
+  SetSetting("ARVOS_ROOT", installed);
+  e2e::Snapshot original = Take();
+  e2e::ExpectSequence(e2e::ObjectRows(copy.objects), kInstalledObjects, "desktop objects of the copy");
+  ExpectSame(copy, original);
+}
+
 struct ReinstallCase {
   const char* name;
   const char* first;
