@@ -2,13 +2,16 @@
 // unattended installation (what the desktop, the classes and the target folders hold after it,
 // and the install worker's trace against the sequence written out below as data), repeated
 // installations that converge instead of piling up, and the interactive question and result.
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "arvos/database.h"
 #include "host/shell.h"
 #include "tests/e2e/setup_process.h"
+#include "tests/support/lock_holder.h"
 
 namespace {
 
@@ -299,6 +302,22 @@ TEST_F(E2eInstall, ProfileFileAloneHoldsTheInstallation) {
   e2e::Snapshot original = Take();
   e2e::ExpectSequence(e2e::ObjectRows(copy.objects), kInstalledObjects, "desktop objects of the copy");
   ExpectSame(copy, original);
+}
+
+// Another program holding the profile's write lock does not hold the installer up: it starts,
+// finds the installation and shows its dialog without waiting for the lock.
+TEST_F(E2eInstall, StartsAtOnceWhileAnotherProgramHoldsTheProfileLock) {
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  testing_support::LockHolder holder(host_ + "/profile.db");
+  ASSERT_TRUE(holder.Held());
+  const auto started = std::chrono::steady_clock::now();
+  Outcome run = RunSetup({{}, "", ""});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, arvos::kLockWait) << "the start waited for the lock";
+  std::string installButton = "(none)";
+  for (const e2e::TraceRow& row : e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "ControlSetText"))
+    if (row.args[0] == "1") installButton = row.args[1];
+  EXPECT_EQ(installButton, "~Reinstall");
+  EXPECT_GE(e2e::FindLine(e2e::Lines(run.err), "dialog 6000 \"Ovani - Installation\""), 0) << run.err;
 }
 
 struct ReinstallCase {
