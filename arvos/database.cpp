@@ -223,7 +223,7 @@ int Database::WaitForLock(void* self, int attempts) {
   auto* db = static_cast<Database*>(self);
   auto now = std::chrono::steady_clock::now();
   if (attempts == 0) db->waitingSince_ = now;
-  if (now - db->waitingSince_ >= kLockWait) return 0;
+  if (now - db->waitingSince_ >= (db->lockStuck_ ? kLockWaitWhileStuck : kLockWait)) return 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(attempts < 20 ? 1 : 5));
   return 1;
 }
@@ -249,8 +249,8 @@ void Database::ReportFailure(int rc, std::string_view during) {
   int primary = rc & 0xff;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
     tLastFailure = code::kLockViolation;
-    if (reportedLock_) return;
-    reportedLock_ = true;
+    if (lockStuck_) return;
+    lockStuck_ = true;
     ReportError("the profile database " + path_ + " is locked by another program: a change waited " +
                 std::to_string(kLockWait.count() / 1000) + " seconds and was not made");
     return;

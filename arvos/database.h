@@ -18,8 +18,11 @@
 
 namespace arvos {
 
-// How long a write waits for another process's write lock before it fails with 33.
+// How long a write waits for another process's write lock before it fails with 33; once one
+// has failed so, a holder that keeps the lock that long is stuck, and the following writes wait
+// only the short time until one gets through.
 inline constexpr std::chrono::milliseconds kLockWait{3000};
+inline constexpr std::chrono::milliseconds kLockWaitWhileStuck{250};
 
 class Database;
 
@@ -71,8 +74,8 @@ class Database {
   // held elsewhere once until a write gets through.
   void ReportFailure(int rc, std::string_view during);
   bool Exec(const char* sql);
-  // Marks a write committed: a later lock held elsewhere is reported again.
-  void NoteCommitted() { reportedLock_ = false; }
+  // Marks a write committed: a later lock held elsewhere is waited for and reported again.
+  void NoteCommitted() { lockStuck_ = false; }
 
   // The host code of the calling thread's last database failure: 33 for a write lock that
   // another process held too long, 5 for a file that cannot be written.
@@ -93,7 +96,7 @@ class Database {
   bool readOnly_ = false;
   bool reportedDamage_ = false;
   bool reportedReadOnly_ = false;
-  bool reportedLock_ = false;
+  bool lockStuck_ = false;  // a write failed on the lock, and none has got through since
   std::chrono::steady_clock::time_point waitingSince_;
 };
 

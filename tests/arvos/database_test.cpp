@@ -107,15 +107,18 @@ TEST_F(ProfileDatabase, LockHeldByAnotherProcessLetsReadsThroughAndFailsWritesWi
   EXPECT_TRUE(Desktop().Object(arvos::Shell::kDesktop).has_value());
   EXPECT_LT(Clock::now() - opened, arvos::kLockWait) << "opening or reading waited for the lock";
 
+  // The first write waits for the lock as long as the bound says, and no longer (it once waited
+  // 30 s); the lock is then taken to be stuck, and the following ones wait only briefly.
+  bool first = true;
   for (const Change& change : Changes()) {
     SCOPED_TRACE(change.what);
     const auto started = Clock::now();
     EXPECT_FALSE(change.run());
     const auto waited = Clock::now() - started;
     EXPECT_EQ(arvos::Database::LastFailure(), arvos::code::kLockViolation);
-    // It waits for the lock as long as the bound says, and no longer (it once waited 30 s).
-    EXPECT_GE(waited, arvos::kLockWait);
-    EXPECT_LT(waited, arvos::kLockWait + std::chrono::seconds(10));
+    EXPECT_GE(waited, first ? arvos::kLockWait : arvos::kLockWaitWhileStuck);
+    EXPECT_LT(waited, first ? arvos::kLockWait + std::chrono::seconds(10) : arvos::kLockWait);
+    first = false;
   }
   EXPECT_EQ(Store().ReadValue("App", "Key"), "before");
   const std::string errors = testing::internal::GetCapturedStderr();
@@ -126,7 +129,7 @@ TEST_F(ProfileDatabase, LockHeldByAnotherProcessLetsReadsThroughAndFailsWritesWi
   EXPECT_EQ(QueryFile(DbPath(), "PRAGMA integrity_check"), "ok");
 }
 
-// A lock that comes back after a write went through is reported again.
+// A lock that comes back after a write went through is waited for in full and reported again.
 TEST_F(ProfileDatabase, LockIsReportedAgainAfterAWriteWentThrough) {
   Watchdog watchdog(100);
   ASSERT_TRUE(Store().Write("App", "Key", "before"));
@@ -134,7 +137,9 @@ TEST_F(ProfileDatabase, LockIsReportedAgainAfterAWriteWentThrough) {
   for (int round = 0; round < 2; ++round) {
     LockHolder holder(DbPath());
     ASSERT_TRUE(holder.Held());
+    const auto started = Clock::now();
     EXPECT_FALSE(Store().Write("App", "Key", "held"));
+    EXPECT_GE(Clock::now() - started, arvos::kLockWait) << "round " << round;
     holder.Release();
     EXPECT_TRUE(Store().Write("App", "Key", "free"));
   }
