@@ -12,6 +12,7 @@
 #include "host/shell.h"
 #include "tests/e2e/setup_process.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/scratch_disk.h"
 
 namespace {
 
@@ -318,6 +319,29 @@ TEST_F(E2eInstall, StartsAtOnceWhileAnotherProgramHoldsTheProfileLock) {
     if (row.args[0] == "1") installButton = row.args[1];
   EXPECT_EQ(installButton, "~Reinstall");
   EXPECT_GE(e2e::FindLine(e2e::Lines(run.err), "dialog 6000 \"Ovani - Installation\""), 0) << run.err;
+}
+
+// A host root that cannot be written: the installer still finds the installation, since reading
+// works, and the host says once, naming the root, that it is not writable.
+TEST_F(E2eInstall, ReadOnlyRootStillShowsTheInstallation) {
+  const std::string folder = root_ + "/readonly";
+  testing_support::ScratchDisk disk(folder, 16 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+  host_ = folder;
+  SetSetting("ARVOS_ROOT", host_);
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  ASSERT_TRUE(disk.MakeReadOnly());
+
+  Outcome run = RunSetup({{}, "", ""});
+  std::string installButton = "(none)";
+  for (const e2e::TraceRow& row : e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "ControlSetText"))
+    if (row.args[0] == "1") installButton = row.args[1];
+  EXPECT_EQ(installButton, "~Reinstall");
+  const auto lines = e2e::Lines(run.err);
+  const long said = e2e::FindLine(lines, "the host root " + folder + " is not writable");
+  EXPECT_GE(said, 0) << run.err;
+  EXPECT_LT(e2e::FindLine(lines, "the host root", said + 1), 0) << "said more than once:\n" << run.err;
+  EXPECT_LT(e2e::FindLine(lines, "readonly database"), 0) << run.err;
 }
 
 struct ReinstallCase {
