@@ -14,6 +14,7 @@ inline constexpr ReturnCode kPathNotFound = 3;
 inline constexpr ReturnCode kAccessDenied = 5;
 inline constexpr ReturnCode kInvalidHandle = 6;
 inline constexpr ReturnCode kSharingViolation = 32;
+inline constexpr ReturnCode kLockViolation = 33;
 inline constexpr ReturnCode kInvalidParameter = 87;
 inline constexpr ReturnCode kBufferOverflow = 111;
 inline constexpr ReturnCode kDiskFull = 112;

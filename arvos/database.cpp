@@ -1,38 +1,59 @@
 #include "arvos/database.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <thread>
+
 #include "arvos/report.h"
+#include "arvos/schema.h"
 
 namespace arvos {
 namespace {
 
-// Long enough for another installer's whole transaction; short enough to report a stuck peer.
-constexpr int kBusyTimeoutMs = 30000;
 constexpr int kWalRetryMs = 10;
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS profile (
-  id    INTEGER PRIMARY KEY,
-  app   BLOB NOT NULL,
-  key   BLOB NOT NULL,
-  value BLOB NOT NULL,
-  UNIQUE (app, key)
-);
--- An application's key names in insertion order, read from this index alone: a key-name list
--- needs neither a sort nor a look-up of each row.
-CREATE INDEX IF NOT EXISTS profile_in_order ON profile (app, id, key);
-)sql";
+thread_local ReturnCode tLastFailure = code::kOk;
 
 // Switches the file to WAL; the SQLite result. Two processes creating the file at once both
 // hold a read lock when they switch, and SQLite answers one BUSY at once, without the busy
-// handler (waiting there could deadlock); the other is done in moments, so retry until the timeout.
+// handler (waiting there could deadlock); the other is done in moments, so retry for the wait.
 int SwitchToWal(sqlite3* db) {
   int rc = SQLITE_BUSY;
-  for (int waitedMs = 0; waitedMs <= kBusyTimeoutMs; waitedMs += kWalRetryMs) {
+  for (int waitedMs = 0; waitedMs <= kLockWait.count(); waitedMs += kWalRetryMs) {
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if ((rc & 0xff) != SQLITE_BUSY) return rc;
     sqlite3_sleep(kWalRetryMs);
   }
   return rc;
+}
+
+bool Denied(const std::filesystem::path& path) {
+  return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+// Whether the database can be written: the file (when there is one) and its folder, where SQLite
+// keeps the journal. A symbolic link is followed, as SQLite does.
+bool Writable(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path file = fs::weakly_canonical(path, ec);
+  if (ec) file = path;
+  fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  return !(fs::exists(file, ec) && Denied(file)) && !Denied(folder);
+}
+
+// The path as the file name of an SQLite URI.
+std::string UriPath(const std::string& path) {
+  std::string uri;
+  for (char c : path) {
+    if (c == '%') uri += "%25";
+    else if (c == '?') uri += "%3f";
+    else if (c == '#') uri += "%23";
+    else uri += c;
+  }
+  return uri;
 }
 
 }  // namespace
@@ -96,22 +117,83 @@ Database::Database(std::string path) : path_(std::move(path)) {
 
 Database::~Database() { sqlite3_close(db_); }
 
+ReturnCode Database::LastFailure() { return tLastFailure; }
+
 bool Database::Open() {
-  int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  readOnly_ = !Writable(path_);
+  if (readOnly_) ReportFailure(SQLITE_READONLY, "opening");
+  if (!OpenConnection(false)) return false;
+  FileIdentity identity = IdentifyFile(db_);
+  if (identity.kind == FileKind::kUnreadable && readOnly_) {
+    // A read-only file in WAL mode cannot be read the usual way without its shared-memory file,
+    // which cannot be made here; what the file itself holds can still be read as unchanging.
+    sqlite3_close(db_);
+    db_ = nullptr;
+    if (!OpenConnection(true)) return false;
+    identity = IdentifyFile(db_);
+  }
+  switch (identity.kind) {
+    case FileKind::kUnreadable:
+      ReportFailure(identity.rc, "opening");
+      return false;
+    case FileKind::kForeign:
+      ReportNotOurs();
+      return false;
+    case FileKind::kEmpty:
+      if (readOnly_) return false;  // nothing to read, and said already
+      break;
+    default:
+      break;
+  }
+  return Prepare(identity.kind) && Verify();
+}
+
+bool Database::OpenConnection(bool immutable) {
+  int flags = SQLITE_OPEN_FULLMUTEX | (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  std::string name = path_;
+  if (immutable) {
+    flags |= SQLITE_OPEN_URI;
+    name = "file:" + UriPath(path_) + "?immutable=1";
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     ReportFailure(rc, "opening");
     return false;
   }
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // Switching reads the file's header and the schema check its pages, so a file that is not a
-  // database or is damaged is caught here rather than in the middle of an installation.
-  rc = SwitchToWal(db_);
+  sqlite3_busy_handler(db_, &Database::WaitForLock, this);
+  return true;
+}
+
+// A file that can be written is put in WAL mode and given what its schema lacks; one that is
+// current needs no write lock for that, so opening never waits on another process's writer.
+bool Database::Prepare(FileKind kind) {
+  if (readOnly_) return true;
+  int rc = SwitchToWal(db_);
   if (rc != SQLITE_OK) {
     ReportFailure(rc, "opening");
     return false;
   }
-  return Exec("PRAGMA synchronous=FULL") && Exec(kSchema) && Verify();
+  if (!Exec("PRAGMA synchronous=FULL")) return false;
+  return kind == FileKind::kCurrent || Migrate();
+}
+
+// Another process may have prepared the file meanwhile: it is looked at again under the lock.
+bool Database::Migrate() {
+  if (!Exec("BEGIN IMMEDIATE")) return false;
+  FileIdentity identity = IdentifyFile(db_);
+  bool ok = false;
+  if (identity.kind == FileKind::kCurrent) {
+    ok = true;
+  } else if (identity.kind == FileKind::kForeign) {
+    ReportNotOurs();
+  } else if (identity.kind == FileKind::kUnreadable) {
+    ReportFailure(identity.rc, "opening");
+  } else {
+    ok = Exec(SchemaScript());
+  }
+  if (ok && Exec("COMMIT")) return true;
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
 bool Database::Verify() {
@@ -120,6 +202,30 @@ bool Database::Verify() {
   if (check.ColumnBytes(0) == "ok") return true;
   ReportFailure(SQLITE_CORRUPT, "checking");
   return false;
+}
+
+bool Database::CloseIfIdle() {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  if (!db_) return true;
+  if (sqlite3_get_autocommit(db_) == 0) return false;
+  // Closing folds the journal back only for the last connection to the file; with another
+  // process still on it, what no reader needs is folded back now, without waiting for anyone.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (sqlite3_close(db_) != SQLITE_OK) return false;
+  db_ = nullptr;
+  return true;
+}
+
+// SQLite's own busy wait sleeps up to 100 ms between tries, so among several busy writers one
+// can lose every try; short sleeps give each a fair chance within the bound.
+int Database::WaitForLock(void* self, int attempts) {
+  auto* db = static_cast<Database*>(self);
+  auto now = std::chrono::steady_clock::now();
+  if (attempts == 0) db->waitingSince_ = now;
+  if (now - db->waitingSince_ >= (db->lockStuck_ ? kLockWaitWhileStuck : kLockWait)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(attempts < 20 ? 1 : 5));
+  return 1;
 }
 
 bool Database::Exec(const char* sql) {
@@ -132,8 +238,32 @@ bool Database::Exec(const char* sql) {
   return true;
 }
 
+void Database::ReportNotOurs() {
+  tLastFailure = code::kAccessDenied;
+  ReportError("the profile database " + path_ +
+              " belongs to another program (it holds tables that are not the host's); it is left as it is: "
+              "move it or the link away, then run 'arvos init'");
+}
+
 void Database::ReportFailure(int rc, std::string_view during) {
   int primary = rc & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+    tLastFailure = code::kLockViolation;
+    if (lockStuck_) return;
+    lockStuck_ = true;
+    ReportError("the profile database " + path_ + " is locked by another program: a change waited " +
+                std::to_string(kLockWait.count() / 1000) + " seconds and was not made");
+    return;
+  }
+  tLastFailure = code::kAccessDenied;
+  if (primary == SQLITE_READONLY || (readOnly_ && primary == SQLITE_CANTOPEN)) {
+    if (reportedReadOnly_) return;
+    reportedReadOnly_ = true;
+    std::string folder = std::filesystem::path(path_).parent_path().string();
+    ReportError("the host root " + folder + " is not writable: the profile database " + path_ +
+                " is only read, and nothing can be installed, removed or changed");
+    return;
+  }
   bool damage = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
   if (damage) {
     if (reportedDamage_) return;
@@ -142,12 +272,17 @@ void Database::ReportFailure(int rc, std::string_view during) {
                 "); it is left as it is: repair or move it away, then run 'arvos init'");
     return;
   }
+  if (primary == SQLITE_FULL) tLastFailure = code::kDiskFull;
   ReportError("the profile database " + path_ + " failed while " + std::string(during) + ": " +
               sqlite3_errstr(rc));
 }
 
 Transaction::Transaction(Database& db) : db_(db), lock_(db.Lock()) {
   outer_ = db.Usable() && sqlite3_get_autocommit(db.Handle()) != 0;
+  if (db.Usable() && db.ReadOnly()) {
+    db.ReportFailure(SQLITE_READONLY, "writing");
+    return;
+  }
   // IMMEDIATE takes the write lock up front, so two processes never deadlock upgrading a read.
   ok_ = db.Usable() && db.Exec(outer_ ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
 }
@@ -155,7 +290,9 @@ Transaction::Transaction(Database& db) : db_(db), lock_(db.Lock()) {
 bool Transaction::Commit() {
   if (!ok_ || done_) return false;
   done_ = true;
-  return db_.Exec(outer_ ? "COMMIT" : "RELEASE nested");
+  if (!db_.Exec(outer_ ? "COMMIT" : "RELEASE nested")) return false;
+  if (outer_) db_.NoteCommitted();
+  return true;
 }
 
 Transaction::~Transaction() {

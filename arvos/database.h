@@ -1,17 +1,28 @@
 // The host's SQLite database (profile.db): one connection per process, shared by the threads
 // under one recursive lock, so a shell hook that writes the profile inside a shell transaction
-// joins that transaction. Several processes meet through WAL and the busy timeout.
+// joins that transaction. Several processes meet through WAL: readers never wait, and a writer
+// waits a bounded time for another process's write lock.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "arvos/codes.h"
+#include "arvos/schema.h"
+
 namespace arvos {
+
+// How long a write waits for another process's write lock before it fails with 33; once one
+// has failed so, a holder that keeps the lock that long is stuck, and the following writes wait
+// only the short time until one gets through.
+inline constexpr std::chrono::milliseconds kLockWait{3000};
+inline constexpr std::chrono::milliseconds kLockWaitWhileStuck{250};
 
 class Database;
 
@@ -41,28 +52,52 @@ class Statement {
 class Database {
  public:
   // Opens (creating when missing) the database file and its schema. A file that is not a
-  // database or is damaged is reported once, naming the file, and left as it is.
+  // database, is damaged or is another program's is reported once, naming the file, and left as
+  // it is. Only a new or older file is written to on opening; a file that cannot be written is
+  // opened for reading, said once.
   explicit Database(std::string path);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
   bool Usable() const { return db_ != nullptr; }
+  bool ReadOnly() const { return readOnly_; }
   const std::string& Path() const { return path_; }
   std::recursive_mutex& Lock() { return mutex_; }
   sqlite3* Handle() { return db_; }
 
-  // Reports an SQLite failure once per kind, with the file's name.
+  // Closes the connection, folding the journal back into the file, unless another thread is
+  // inside a call or a transaction; the database is unusable afterwards. True when closed.
+  bool CloseIfIdle();
+
+  // Reports an SQLite failure with the file's name: damage and a read-only file once, a lock
+  // held elsewhere once until a write gets through.
   void ReportFailure(int rc, std::string_view during);
   bool Exec(const char* sql);
+  // Marks a write committed: a later lock held elsewhere is waited for and reported again.
+  void NoteCommitted() { lockStuck_ = false; }
+
+  // The host code of the calling thread's last database failure: 33 for a write lock that
+  // another process held too long, 5 for a file that cannot be written.
+  static ReturnCode LastFailure();
 
  private:
   bool Open();
+  bool OpenConnection(bool immutable);
+  bool Prepare(FileKind kind);
+  bool Migrate();
   bool Verify();
+  void ReportNotOurs();
+  static int WaitForLock(void* self, int attempts);
+
   std::string path_;
   sqlite3* db_ = nullptr;
   std::recursive_mutex mutex_;
+  bool readOnly_ = false;
   bool reportedDamage_ = false;
+  bool reportedReadOnly_ = false;
+  bool lockStuck_ = false;  // a write failed on the lock, and none has got through since
+  std::chrono::steady_clock::time_point waitingSince_;
 };
 
 // A write transaction held for the object's life, nested as a savepoint inside an outer one.

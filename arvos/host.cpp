@@ -41,6 +41,10 @@ Host& TheHost() {
   return *gHost;
 }
 
+void CloseHostDatabase() {
+  if (Host* host = gReady.load(std::memory_order_acquire)) host->Db().CloseIfIdle();
+}
+
 void ResetHost() {
   std::lock_guard lock(gHostMutex);
   gReady.store(nullptr, std::memory_order_release);

@@ -40,6 +40,10 @@ class Host {
 // The host of the root in the settings, made on first use.
 Host& TheHost();
 
+// Closes the database of the host, if one was built and no other thread is inside a call or
+// transaction on it, so that profile.db alone holds everything. For a program's end.
+void CloseHostDatabase();
+
 // Drops the host and reads the settings again; the next TheHost() builds a new one. For tests,
 // when no other thread uses the host.
 void ResetHost();

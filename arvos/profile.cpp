@@ -56,7 +56,8 @@ std::vector<std::string> Profile::KeyNames(std::string_view app) {
 std::size_t Profile::VisitKeyNames(std::string_view app, const std::function<bool(std::string_view name)>& visit) {
   std::lock_guard lock(db_.Lock());
   std::size_t visited = 0;
-  if (snapshot_.held && snapshot_.app == app && sqlite3_get_autocommit(db_.Handle()) != 0 &&
+  // A database closed at the program's end has no connection to ask.
+  if (snapshot_.held && db_.Usable() && snapshot_.app == app && sqlite3_get_autocommit(db_.Handle()) != 0 &&
       snapshot_.stamp == ChangeStamp()) {
     // Taken out while it is walked: a visitor may use the profile, even ask for a list again.
     ListSnapshot list = std::exchange(snapshot_, {});

@@ -11,29 +11,6 @@
 namespace arvos {
 namespace {
 
-// Handles start high, so that a handle read in the wrong base is caught at once.
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS shell_classes (
-  id     INTEGER PRIMARY KEY,
-  name   BLOB NOT NULL UNIQUE,
-  module BLOB NOT NULL
-);
-CREATE TABLE IF NOT EXISTS shell_objects (
-  handle    INTEGER PRIMARY KEY AUTOINCREMENT,
-  class     BLOB NOT NULL,
-  title     BLOB NOT NULL,
-  object_id BLOB UNIQUE,
-  location  INTEGER,
-  setup     BLOB NOT NULL,
-  open      INTEGER NOT NULL DEFAULT 0
-);
-CREATE INDEX IF NOT EXISTS shell_objects_by_location ON shell_objects (location);
-INSERT OR IGNORE INTO shell_classes (name, module) VALUES (CAST('DSFolder' AS BLOB), CAST('' AS BLOB));
-INSERT OR IGNORE INTO shell_objects (handle, class, title, object_id, location, setup)
-  VALUES (65536, CAST('DSFolder' AS BLOB), CAST('Desktop' AS BLOB), CAST('<DS_DESKTOP>' AS BLOB), NULL,
-          CAST('OBJECTID=<DS_DESKTOP>' AS BLOB));
-)sql";
-
 // Hooks are plain C functions without context: they reach the profile of the one shell.
 Profile* gHookProfile = nullptr;
 
@@ -73,12 +50,13 @@ Shell::Shell(Database& db, Profile& profile, ModuleTable& modules)
   Prepare();
 }
 
+// The schema comes with the database; the desktop's location is written only when missing, so
+// that opening the host takes no write lock.
 bool Shell::Prepare() {
-  Transaction t(db_);
-  if (!t.Ok() || !db_.Exec(kSchema)) return false;
   auto desktop = Object(kDesktop);
-  if (desktop && !Record(*desktop)) return false;
-  return t.Commit();
+  if (!desktop || Recorded(*desktop)) return true;
+  Transaction t(db_);
+  return t.Ok() && Record(*desktop) && t.Commit();
 }
 
 const ArvosClassDescriptor* Shell::LoadDescriptor(std::string_view module, std::string_view className,

@@ -109,6 +109,7 @@ class Shell {
                       ObjectHandle location);
   bool Update(ObjectHandle handle, const std::string* title, const SetupPairs& pairs);
   bool Record(const ShellObject& object);
+  bool Recorded(const ShellObject& object);
   void Unrecord(const ShellObject& object, const ShellObject* now = nullptr);
   bool Remove(ObjectHandle handle);
   std::vector<ObjectHandle> Children(ObjectHandle folder);

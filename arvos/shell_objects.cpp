@@ -98,6 +98,13 @@ bool Shell::Record(const ShellObject& object) {
   return true;
 }
 
+// Whether the profile holds what Record writes for the object.
+bool Shell::Recorded(const ShellObject& object) {
+  if (!object.objectId.empty() && profile_.ReadValue(kLocationApp, object.objectId) != HandleValue(object.handle))
+    return false;
+  return !IsTemplate(object) || profile_.ReadValue(kTemplatesApp, TemplateKey(object)) == HandleValue(object.handle);
+}
+
 // Deletes the profile records of `object` that `now` (the object after an update) no longer
 // has; without `now`, all of them. A record that still holds is left alone: deleting and
 // writing it again would move it to the end of the profile's key list.

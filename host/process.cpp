@@ -38,6 +38,7 @@ int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::w
   // its trace line was written: it gets a moment to finish.
   host::WaitForCallsInFlight(200);
   arvos::display::StopDisplay();
+  arvos::CloseHostDatabase();
   std::fflush(nullptr);
   std::_Exit(code);
 }

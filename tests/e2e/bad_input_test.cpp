@@ -16,11 +16,13 @@
 
 #include "arvos/host.h"
 #include "tests/e2e/setup_process.h"
+#include "tests/support/scratch_disk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::Step;
+using testing_support::ScratchDisk;
 
 constexpr const char* kCaption = "Ovani - Installation (*";
 constexpr const char* kErrorBox = "ENTER|ERROR|DEFAULT1|MOVABLE";
@@ -238,42 +240,6 @@ TEST_F(E2eBadInputTargets, UnusualDirectoriesThatExistAreInstalledInto) {
 }
 
 // ---- Folders that take no files: read-only, full -------------------------------------------
-
-// A small tmpfs mounted on a folder for the scope, so that a disk really fills up or turns
-// read-only; unmounted at the end. Mounted() is false when this machine refuses to mount.
-class ScratchDisk {
- public:
-  ScratchDisk(const std::string& folder, std::size_t bytes) : folder_(folder) {
-    fs::create_directories(folder);
-    std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~ScratchDisk() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
-  ScratchDisk(const ScratchDisk&) = delete;
-  ScratchDisk& operator=(const ScratchDisk&) = delete;
-
-  bool Mounted() const { return mounted_; }
-
-  // Takes the disk's last free byte with a filler file.
-  void Fill() const {
-    std::FILE* filler = std::fopen((folder_ + "/filler").c_str(), "wb");
-    ASSERT_NE(filler, nullptr);
-    const std::string block(1 << 16, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
-    }
-    std::fclose(filler);
-  }
-
-  bool MakeReadOnly() const {
-    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-};
 
 struct FolderCase {
   const char* name;

@@ -2,13 +2,17 @@
 // unattended installation (what the desktop, the classes and the target folders hold after it,
 // and the install worker's trace against the sequence written out below as data), repeated
 // installations that converge instead of piling up, and the interactive question and result.
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "arvos/database.h"
 #include "host/shell.h"
 #include "tests/e2e/setup_process.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/scratch_disk.h"
 
 namespace {
 
@@ -284,6 +288,60 @@ TEST_F(E2eInstall, FirstUnattendedInstallationLeavesTheCatalogueAndNothingElse) 
     EXPECT_GE(e2e::FindLine(lines, "opened \"Ovani Folder\""), 0) << run.err;
     EXPECT_GE(e2e::FindLine(lines, "dialog 6000 \"Ovani - Installation\" dismissed (1)"), 0) << run.err;
   }
+}
+
+// The installer closes the database when it ends: profile.db alone, copied before anything else
+// opens it and without its journal, holds the whole installation.
+TEST_F(E2eInstall, ProfileFileAloneHoldsTheInstallation) {
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  const std::string installed = host_;
+  FreshHost();
+  std::filesystem::copy_file(installed + "/profile.db", host_ + "/profile.db",
+                             std::filesystem::copy_options::overwrite_existing);
+  e2e::Snapshot copy = Take();
+  SetSetting("ARVOS_ROOT", installed);
+  e2e::Snapshot original = Take();
+  e2e::ExpectSequence(e2e::ObjectRows(copy.objects), kInstalledObjects, "desktop objects of the copy");
+  ExpectSame(copy, original);
+}
+
+// Another program holding the profile's write lock does not hold the installer up: it starts,
+// finds the installation and shows its dialog without waiting for the lock.
+TEST_F(E2eInstall, StartsAtOnceWhileAnotherProgramHoldsTheProfileLock) {
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  testing_support::LockHolder holder(host_ + "/profile.db");
+  ASSERT_TRUE(holder.Held());
+  const auto started = std::chrono::steady_clock::now();
+  Outcome run = RunSetup({{}, "", ""});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, arvos::kLockWait) << "the start waited for the lock";
+  std::string installButton = "(none)";
+  for (const e2e::TraceRow& row : e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "ControlSetText"))
+    if (row.args[0] == "1") installButton = row.args[1];
+  EXPECT_EQ(installButton, "~Reinstall");
+  EXPECT_GE(e2e::FindLine(e2e::Lines(run.err), "dialog 6000 \"Ovani - Installation\""), 0) << run.err;
+}
+
+// A host root that cannot be written: the installer still finds the installation, since reading
+// works, and the host says once, naming the root, that it is not writable.
+TEST_F(E2eInstall, ReadOnlyRootStillShowsTheInstallation) {
+  const std::string folder = root_ + "/readonly";
+  testing_support::ScratchDisk disk(folder, 16 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+  host_ = folder;
+  SetSetting("ARVOS_ROOT", host_);
+  RunSetup({{"/USELIBPATH"}, "", ""});
+  ASSERT_TRUE(disk.MakeReadOnly());
+
+  Outcome run = RunSetup({{}, "", ""});
+  std::string installButton = "(none)";
+  for (const e2e::TraceRow& row : e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "ControlSetText"))
+    if (row.args[0] == "1") installButton = row.args[1];
+  EXPECT_EQ(installButton, "~Reinstall");
+  const auto lines = e2e::Lines(run.err);
+  const long said = e2e::FindLine(lines, "the host root " + folder + " is not writable");
+  EXPECT_GE(said, 0) << run.err;
+  EXPECT_LT(e2e::FindLine(lines, "the host root", said + 1), 0) << "said more than once:\n" << run.err;
+  EXPECT_LT(e2e::FindLine(lines, "readonly database"), 0) << run.err;
 }
 
 struct ReinstallCase {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "arvos/host.h"
 #include "arvos/root.h"
 #include "host/host.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_host.h"
 
 extern char** environ;
@@ -370,6 +372,49 @@ TEST_F(CommandTest, DamagedProfileIsReportedAndLeftAsItIs) {
       EXPECT_TRUE(ReadFile(database) == damaged) << "the damaged file was changed";
     }
   }
+}
+
+// Another program holding the profile's write lock: reading commands answer at once, a change
+// fails within the bound with the reason, and nothing is lost once the lock is let go.
+TEST_F(CommandTest, LockHeldByAnotherProgramFailsChangesNotReads) {
+  using Clock = std::chrono::steady_clock;
+  ASSERT_EQ(Run({"profile", "set", "App", "Key", "value"}).status, 0);
+  testing_support::LockHolder holder(root_ + "/profile.db");
+  ASSERT_TRUE(holder.Held());
+
+  const Words reads[] = {{"profile", "get", "App", "Key"}, {"profile", "list"}, {"shell", "objects"}};
+  for (const Words& words : reads) {
+    SCOPED_TRACE(Shown(words));
+    const auto started = Clock::now();
+    Outcome result = Run(words);
+    EXPECT_LT(Clock::now() - started, arvos::kLockWait) << "a read waited for the lock";
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_EQ(Run({"profile", "get", "App", "Key"}).out, "value\n");
+
+  const auto started = Clock::now();
+  Outcome set = Run({"profile", "set", "App", "Key", "changed"});
+  EXPECT_LT(Clock::now() - started, arvos::kLockWait + std::chrono::seconds(10));
+  EXPECT_EQ(set.status, 1);
+  EXPECT_TRUE(Contains(set.err, "arvos: the profile database " + root_ + "/profile.db is locked by another program"))
+      << set.err;
+
+  holder.Release();
+  EXPECT_EQ(Run({"profile", "set", "App", "Key", "changed"}).status, 0);
+  EXPECT_EQ(Run({"profile", "get", "App", "Key"}).out, "changed\n");
+}
+
+// The command closes the database when it ends: profile.db alone, copied without the journal,
+// holds what it wrote.
+TEST_F(CommandTest, ProfileFileAloneHoldsWhatWasWritten) {
+  ASSERT_EQ(Run({"profile", "set", "App", "Key", "value"}).status, 0);
+  const std::string copy = root_ + "/copy";
+  fs::create_directories(copy);
+  fs::copy_file(root_ + "/profile.db", copy + "/profile.db");
+  Outcome get = Run({"profile", "get", "App", "Key"}, copy);
+  EXPECT_EQ(get.status, 0) << get.err;
+  EXPECT_EQ(get.out, "value\n");
 }
 
 }  // namespace
