@@ -145,6 +145,33 @@ TEST_F(Modules, LoadFailures) {
   }
 }
 
+// Shared objects whose start-up code crashes, ends the process or never returns are tried in a
+// process of their own: each fails with 193 and this process goes on. The answer is kept for
+// the file as it is, and asked again once the file has changed.
+TEST_F(Modules, HostileModulesFailWithoutHarm) {
+  Watchdog watchdog(60);
+  for (const std::string kind : {"crash", "exit", "loop"}) {
+    SCOPED_TRACE(kind);
+    const std::string hostile = std::string(HOSTILE_MODULE_DIR) + "/hostile_" + kind + ".so";
+    const std::string relative = "HOSTILE/" + kind + ".dll", name = "C:\\HOSTILE\\" + kind + ".dll";
+    Place(hostile.c_str(), relative);
+    Handle handle = 99;
+    std::string failName;
+    EXPECT_EQ(Table().Load(name, &handle, &failName), 193u);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(failName, kind + ".dll");
+    EXPECT_EQ(Table().Load(name, &handle, nullptr), 193u);
+
+    // The same file rewritten with a sound module loads; rewritten hostile again, it fails.
+    Place(SAMPLE_MODULE_1, relative);
+    ASSERT_EQ(Load(name, &handle), 0u);
+    EXPECT_EQ(Answer(handle), 1);
+    EXPECT_EQ(Table().Free(handle), 0u);
+    Place(hostile.c_str(), relative);
+    EXPECT_EQ(Load(name, &handle), 193u);
+  }
+}
+
 TEST_F(Modules, BuiltinWindowModule) {
   Handle handle = 0, again = 0;
   ASSERT_EQ(Load("ZLWIN", &handle), 0u);
