@@ -17,5 +17,6 @@ inline constexpr ReturnCode kNoError = 0;
 inline constexpr ReturnCode kErrorFileNotFound = 2;
 inline constexpr ReturnCode kErrorPathNotFound = 3;
 inline constexpr ReturnCode kErrorAccessDenied = 5;
+inline constexpr ReturnCode kErrorSharingViolation = 32;
 inline constexpr ReturnCode kErrorBadModule = 193;
 inline constexpr ReturnCode kErrorModuleInUse = 296;
