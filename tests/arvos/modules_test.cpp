@@ -15,6 +15,7 @@
 #include "arvos/files.h"
 #include "arvos/host.h"
 #include "host/files.h"
+#include "host/shell.h"
 #include "tests/support/temp_host.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(Modules, LoadFailures) {
 }
 
 // Shared objects whose start-up code crashes, ends the process or never returns are tried in a
-// process of their own: each fails with 193 and this process goes on. The answer is kept for
+// process of their own: each fails with 193 (and as a class module) and this process goes on. The answer is kept for
 // the file as it is, and asked again once the file has changed.
 TEST_F(Modules, HostileModulesFailWithoutHarm) {
   Watchdog watchdog(60);
@@ -161,6 +162,7 @@ TEST_F(Modules, HostileModulesFailWithoutHarm) {
     EXPECT_EQ(handle, 0u);
     EXPECT_EQ(failName, kind + ".dll");
     EXPECT_EQ(Table().Load(name, &handle, nullptr), 193u);
+    EXPECT_FALSE(ShellRegisterClass("OvPlace", name.c_str()));
 
     // The same file rewritten with a sound module loads; rewritten hostile again, it fails.
     Place(SAMPLE_MODULE_1, relative);
