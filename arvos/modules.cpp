@@ -150,14 +150,15 @@ ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, Mod
   if (!S_ISREG(st.st_mode)) return code::kAccessDenied;
   if (!builtin && !SegmentsWithinFile(file.get(), st.st_size)) return code::kBadModule;
 
-  std::lock_guard lock(mutex_);
-  for (auto& [h, entry] : loaded_) {
-    if (entry.device == st.st_dev && entry.inode == st.st_ino) {
-      ++entry.references;
-      *handle = h;
-      return code::kOk;
-    }
+  {
+    std::lock_guard lock(mutex_);
+    if (FindLoaded(st, handle)) return code::kOk;
   }
+  // Tried outside the lock: a trial may take up to its time limit, and other loads go on.
+  if (!builtin && !probe_.Loads(linuxPath, st)) return code::kBadModule;
+
+  std::lock_guard lock(mutex_);
+  if (FindLoaded(st, handle)) return code::kOk;
   Entry entry{linuxPath, nullptr, st.st_dev, st.st_ino, 1};
   if (!builtin) {
     entry.library = OpenLibrary(linuxPath);
@@ -166,6 +167,18 @@ ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, Mod
   *handle = next_++;
   loaded_.emplace(*handle, std::move(entry));
   return code::kOk;
+}
+
+// A module of this file already loaded gets one more reference; the caller holds mutex_.
+bool ModuleTable::FindLoaded(const struct stat& st, ModuleHandle* handle) {
+  for (auto& [h, entry] : loaded_) {
+    if (entry.device == st.st_dev && entry.inode == st.st_ino) {
+      ++entry.references;
+      *handle = h;
+      return true;
+    }
+  }
+  return false;
 }
 
 ReturnCode ModuleTable::QueryFileName(ModuleHandle handle, std::string* arvosPath) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "arvos/codes.h"
+#include "arvos/module_probe.h"
 
 namespace arvos {
 
@@ -29,7 +30,8 @@ class ModuleTable {
 
   // Loads a module; the same file loaded again gets the same handle and one more reference.
   // 2/3 for a missing file or folder, 5 for a folder or an unreadable file, 193 for a file
-  // that is not a loadable shared object; then `failName` gets the module's file name.
+  // that is not a loadable shared object or whose trial load in a process of its own crashed,
+  // ended that process or did not end in time; then `failName` gets the module's file name.
   ReturnCode Load(std::string_view name, ModuleHandle* handle, std::string* failName);
   // The Arvos path of a loaded module's file.
   ReturnCode QueryFileName(ModuleHandle handle, std::string* arvosPath);
@@ -56,10 +58,12 @@ class ModuleTable {
 
   bool IsBuiltinFile(const std::string& linuxPath) const;
   ReturnCode LoadFile(const std::string& linuxPath, bool builtin, ModuleHandle* handle);
+  bool FindLoaded(const struct stat& st, ModuleHandle* handle);
   void* OpenLibrary(const std::string& linuxPath);
 
   const DriveMap& drives_;
   std::vector<std::string> libpath_;
+  ModuleProbe probe_;
   std::mutex mutex_;
   std::map<ModuleHandle, Entry> loaded_;
   ModuleHandle next_ = 1;

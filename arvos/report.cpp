@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 namespace arvos {
@@ -12,6 +13,16 @@ void ReportError(std::string_view text) {
   line.push_back('\n');
   // One write, so lines of two threads never interleave.
   [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+namespace {
+std::atomic<NoteSink> gNoteSink{nullptr};
+}  // namespace
+
+void SetNoteSink(NoteSink sink) { gNoteSink = sink; }
+
+void Note(std::string_view text) {
+  if (NoteSink sink = gNoteSink) sink(text);
 }
 
 }  // namespace arvos

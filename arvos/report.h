@@ -7,4 +7,10 @@ namespace arvos {
 
 void ReportError(std::string_view text);
 
+// A remark on the host's own work for whoever follows it (the boundary's trace), such as class
+// hooks left out; dropped while no one listens.
+using NoteSink = void (*)(std::string_view text);
+void SetNoteSink(NoteSink sink);
+void Note(std::string_view text);
+
 }  // namespace arvos

@@ -76,7 +76,7 @@ const ArvosClassDescriptor* Shell::LoadDescriptor(std::string_view module, std::
   return descriptor;
 }
 
-const ArvosClassDescriptor* Shell::Descriptor(std::string_view className) {
+const ArvosClassDescriptor* Shell::Descriptor(std::string_view className, std::string* unloadable) {
   if (className == kFolderClass) return &kFolderDescriptor;
   std::optional<std::string> module;
   {
@@ -94,7 +94,10 @@ const ArvosClassDescriptor* Shell::Descriptor(std::string_view className) {
   if (it != loaded_.end() && it->second.module == *module) return it->second.descriptor;
   LoadedClass loaded{*module, 0, nullptr};
   loaded.descriptor = LoadDescriptor(*module, className, &loaded.handle);
-  if (!loaded.descriptor) return nullptr;
+  if (!loaded.descriptor) {
+    if (unloadable) *unloadable = *module;
+    return nullptr;
+  }
   if (it != loaded_.end()) {
     modules_.Free(it->second.handle);
     it->second = loaded;

@@ -98,7 +98,9 @@ class Shell {
   };
 
   bool Prepare();
-  const ArvosClassDescriptor* Descriptor(std::string_view className);
+  // The class's descriptor; null for a class not registered, or (`unloadable` then names the
+  // module) one whose module cannot be loaded.
+  const ArvosClassDescriptor* Descriptor(std::string_view className, std::string* unloadable = nullptr);
   const ArvosClassDescriptor* LoadDescriptor(std::string_view module, std::string_view className, ModuleHandle* handle);
   void Forget(std::string_view className);
   void Notify(const ShellObject& object, const SetupPairs& pairs, ArvosObjectHook ArvosClassDescriptor::*hook);

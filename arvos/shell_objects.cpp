@@ -3,6 +3,7 @@
 
 #include "arvos/database.h"
 #include "arvos/profile.h"
+#include "arvos/report.h"
 #include "arvos/shell.h"
 
 namespace arvos {
@@ -83,7 +84,13 @@ std::vector<ObjectHandle> Shell::Children(ObjectHandle folder) {
 }
 
 void Shell::Notify(const ShellObject& object, const SetupPairs& pairs, ArvosObjectHook ArvosClassDescriptor::*hook) {
-  const ArvosClassDescriptor* descriptor = Descriptor(object.className);
+  std::string unloadable;
+  const ArvosClassDescriptor* descriptor = Descriptor(object.className, &unloadable);
+  // The object still changes (a broken module must not keep its objects from being destroyed);
+  // that its class had no say in it is noted.
+  if (!descriptor && !unloadable.empty())
+    Note("hooks of " + object.className + " skipped for object " + std::to_string(object.handle) + ": its module " +
+         unloadable + " cannot be loaded");
   if (!descriptor || !(descriptor->*hook)) return;
   std::string setup = FormatSetup(pairs);
   ArvosObject view{object.handle, object.className.c_str(), object.title.c_str(), setup.c_str()};

@@ -75,6 +75,10 @@ State& Current() {
   return gState;
 }
 
+// The host's remarks become trace lines of their own: "Note", the text, no result.
+void TraceNote(std::string_view text) { TraceCall("Note", {text}, "-"); }
+[[maybe_unused]] const bool gNotesTraced = (arvos::SetNoteSink(&TraceNote), true);
+
 }  // namespace
 
 CallInFlight::CallInFlight() {

@@ -1,5 +1,7 @@
 #include "host/system.h"
 
+#include "arvos/install_lock.h"
+#include "arvos/settings.h"
 #include "arvos/system.h"
 #include "arvos/window/queue.h"
 #include "host/boundary.h"
@@ -40,4 +42,11 @@ ReturnCode EventWait(EventHandle event, std::uint32_t milliseconds) {
     return arvos::window::CurrentQueue() ? arvos::window::EventWaitServing(event, milliseconds)
                                          : arvos::EventWait(event, milliseconds);
   });
+}
+
+ReturnCode InstallLockAcquire() {
+  // The root's settings alone: taking the lock opens no database, so an installer turned away
+  // has changed nothing and never waited on another's write.
+  return host::Perform<ReturnCode>("InstallLockAcquire", {},
+                                   [] { return arvos::AcquireInstallLock(arvos::HostSettings().root); });
 }

@@ -16,3 +16,8 @@ ReturnCode EventPost(EventHandle event);
 // Waits until the event is posted or the time (under the host's time scale) has passed; on a
 // thread with a message queue, serving sends to it meanwhile.
 ReturnCode EventWait(EventHandle event, std::uint32_t milliseconds);
+
+// Takes the host's installation lock for the rest of the process: 0 when it holds it (also when
+// it did already), 32 while another process holds it, another code when it cannot be taken. The
+// system lets it go when the process ends, however it ends.
+ReturnCode InstallLockAcquire();

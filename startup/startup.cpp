@@ -7,6 +7,7 @@
 #include "startup/catalogue.h"
 #include "startup/paths.h"
 #include "startup/services.h"
+#include "startup/single_installation.h"
 #include "startup/state.h"
 
 namespace {
@@ -98,6 +99,7 @@ int InstallerEntry(int argumentCount, char** arguments) {
   AnchorHandle anchor = WindowInitialize(0);
   QueueHandle queue = QueueCreate(anchor, 0);
   EventCreate(&InstallerState.pauseEvent);
+  if (!OnlyInstallation()) return EarlyEnd(anchor, queue);
   if (!VersionAccepted()) return EarlyEnd(anchor, queue);
   const char* argument0 = argumentCount > 0 ? arguments[0] : "";
   SetDefaultPaths(argument0);

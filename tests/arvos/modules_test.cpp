@@ -15,6 +15,7 @@
 #include "arvos/files.h"
 #include "arvos/host.h"
 #include "host/files.h"
+#include "host/shell.h"
 #include "tests/support/temp_host.h"
 
 namespace {
@@ -142,6 +143,34 @@ TEST_F(Modules, LoadFailures) {
     EXPECT_EQ(Table().Load(c.module, &handle, &failName), c.code);
     EXPECT_EQ(handle, 0u);
     EXPECT_EQ(failName, c.failName);
+  }
+}
+
+// Shared objects whose start-up code crashes, ends the process or never returns are tried in a
+// process of their own: each fails with 193 (and as a class module) and this process goes on. The answer is kept for
+// the file as it is, and asked again once the file has changed.
+TEST_F(Modules, HostileModulesFailWithoutHarm) {
+  Watchdog watchdog(60);
+  for (const std::string kind : {"crash", "exit", "loop"}) {
+    SCOPED_TRACE(kind);
+    const std::string hostile = std::string(HOSTILE_MODULE_DIR) + "/hostile_" + kind + ".so";
+    const std::string relative = "HOSTILE/" + kind + ".dll", name = "C:\\HOSTILE\\" + kind + ".dll";
+    Place(hostile.c_str(), relative);
+    Handle handle = 99;
+    std::string failName;
+    EXPECT_EQ(Table().Load(name, &handle, &failName), 193u);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(failName, kind + ".dll");
+    EXPECT_EQ(Table().Load(name, &handle, nullptr), 193u);
+    EXPECT_FALSE(ShellRegisterClass("OvPlace", name.c_str()));
+
+    // The same file rewritten with a sound module loads; rewritten hostile again, it fails.
+    Place(SAMPLE_MODULE_1, relative);
+    ASSERT_EQ(Load(name, &handle), 0u);
+    EXPECT_EQ(Answer(handle), 1);
+    EXPECT_EQ(Table().Free(handle), 0u);
+    Place(hostile.c_str(), relative);
+    EXPECT_EQ(Load(name, &handle), 193u);
   }
 }
 

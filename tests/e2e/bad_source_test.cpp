@@ -1,5 +1,6 @@
 // The installer started from folders with unusual names ("%0" and "%%", bytes above 127, a path
-// beyond 259 characters), and a corrupt OVANI.DLL beside it (cut short, random bytes, text).
+// beyond 259 characters), and a corrupt OVANI.DLL beside it (cut short, random bytes, text) or
+// a hostile one (its start-up code crashes, ends the process or loops).
 // Each run ends with the installer's own message; a corrupt module never takes the process
 // down, not at the load check and not when the shell later meets it, and the previous
 // installation's profile entries and desktop objects stay as they were until the uninstall.
@@ -176,6 +177,44 @@ TEST_F(E2eBadInputSource, CorruptModuleEndsWith275AndIsUninstalledAfter) {
 
     RunOn(host, Program(), {}, "press:1001;yes;no");
     EXPECT_EQ(HostState(host), fresh);
+  }
+}
+
+// ---- A hostile module ----------------------------------------------------------------------
+
+// A sound shared object whose start-up code crashes, ends the process or loops, copied over a
+// previous installation: the load check tries it without loading it into the installer and
+// fails with 275, the installer ends as after any failed installation, and the uninstall that
+// follows destroys the objects of the product's classes all the same, their hooks left out
+// with a note in the trace each, so the host ends as it was before the first installation.
+TEST_F(E2eBadInputSource, HostileModuleEndsWith275AndIsUninstalledAfter) {
+  testing_support::Watchdog watchdog(110);
+  const std::string text = "DLL 'C:\\ARVOS\\DLL\\OVANI.DLL' is corrupted.  Verify you downloaded it correctly and try again.";
+  int n = 0;
+  for (const std::string kind : {"crash", "exit", "loop"}) {
+    SCOPED_TRACE(kind);
+    const std::string host = root_ + "/hostile-" + std::to_string(++n);
+    const std::string fresh = HostState(host);
+    RunOn(host, Program(), {"/USELIBPATH"});
+    const std::string installed = HostState(host);
+
+    const std::string program = ProgramCopy("hostile-" + kind, {"OVANI.HLP"});
+    const std::string hostile = ReadFile(std::string(HOSTILE_MODULE_DIR) + "/hostile_" + kind + ".so");
+    WriteFile((fs::path(program).parent_path() / "OVANI.DLL").string(), hostile);
+    Outcome o = RunOn(host, program, {"/USELIBPATH"});
+    EXPECT_FALSE(o.timedOut);
+    EXPECT_EQ(BoxTexts(o, "worker"), std::vector<std::string>{text});
+    EXPECT_EQ(LastStatus(o), "Installation did not succeed.");
+    EXPECT_TRUE(ReadFile(host + "/drive_c/ARVOS/DLL/OVANI.DLL") == hostile);
+    EXPECT_EQ(HostState(host), installed);
+
+    Outcome removal = RunOn(host, Program(), {}, "press:1001;yes;no");
+    EXPECT_FALSE(removal.timedOut);
+    EXPECT_EQ(HostState(host), fresh);
+    std::size_t notes = 0;
+    for (const Row& row : RowsOf(removal.trace, "main"))
+      if (row[1] == "Note" && row[2].find("skipped") != std::string::npos) ++notes;
+    EXPECT_GT(notes, 0u);
   }
 }
 

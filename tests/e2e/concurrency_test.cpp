@@ -1,8 +1,10 @@
-// Two installers on one host at the same time, both unattended into the same target: both run
-// to their end, and the host then holds one complete installation, the same as a single
-// installer leaves (no object, class or profile entry twice, nothing missing), in a sound
-// database, with whole files and no temporary file left over. Repeated a few times from each
-// starting point, to give the races a chance.
+// Two installers on one host at the same time, both unattended into the same target: one runs,
+// the other (unless the first has ended before it starts) says that another installation is
+// running and ends with nothing changed; the host then holds one complete installation, the same
+// as a single installer leaves (no object, class or profile entry twice, nothing missing), in a
+// sound database, with whole files and no temporary file left over. Repeated a few times from
+// each starting point, to give the races a chance. An installer held at its start keeps a second
+// one out for as long as it runs, and killed, keeps out none.
 //
 // Also here: the shell's own part in that, made certain rather than left to chance. An object
 // is created only if its class is still registered when the creation is written, so another
@@ -73,10 +75,11 @@ const StartCase kStarts[] = {
     {"a host with the product installed", Start::kInstalledRoot},
 };
 
-// Each run ends by itself; each ends its dialog as an unattended run ends it, on success (a
-// run whose step failed because the other had just deregistered the product's classes, as a
-// reinstallation does first, reports that and ends too). Whatever the interleaving, the one
-// that deregistered last goes on undisturbed, so the host ends complete.
+constexpr const char* kAnotherRunning = "Another installation of Ovani is running.  Try again when it has ended.";
+
+// Each run ends by itself: it either installs and ends its dialog as an unattended run ends it,
+// or finds the other at work and ends at its box without showing its dialog. At least one
+// installs, and the host ends complete.
 TEST_F(E2eConcurrentInstall, TwoInstallersAtOnceLeaveOneCompleteInstallation) {
   RunSetup({{"/USELIBPATH"}, "", ""});
   const e2e::HostState single = e2e::StateOf(Take());
@@ -88,8 +91,15 @@ TEST_F(E2eConcurrentInstall, TwoInstallersAtOnceLeaveOneCompleteInstallation) {
       if (c.start == Start::kPreparedRoot) Arvos({"init"});
       if (c.start == Start::kInstalledRoot) RunSetup({{"/USELIBPATH"}, "", ""});
       std::vector<std::string> transcripts = InstallTwiceAtOnce();
-      for (const std::string& transcript : transcripts)
-        EXPECT_NE(transcript.find("dialog 6000 \"Ovani - Installation\" dismissed"), std::string::npos) << transcript;
+      int installed = 0;
+      for (const std::string& transcript : transcripts) {
+        bool ran = transcript.find("dialog 6000 \"Ovani - Installation\" dismissed") != std::string::npos;
+        bool turnedAway = transcript.find(kAnotherRunning) != std::string::npos;
+        EXPECT_NE(ran, turnedAway) << transcript;
+        EXPECT_EQ(turnedAway, transcript.find("dialog 6000") == std::string::npos) << transcript;
+        installed += ran;
+      }
+      EXPECT_GE(installed, 1);
 
       EXPECT_TRUE(e2e::SameState(e2e::StateOf(Take()), single));
       EXPECT_EQ(e2e::IntegrityOf(host_ + "/profile.db"), "ok");
@@ -97,6 +107,44 @@ TEST_F(E2eConcurrentInstall, TwoInstallersAtOnceLeaveOneCompleteInstallation) {
       if (HasFailure()) return;
     }
   }
+}
+
+// An installer held in its product information window (shown for a minute at the real time
+// scale) has the host's installation lock: a second one started meanwhile shows the warning box
+// with the installer's caption and OK, changes nothing and ends with 0. Once the first is
+// killed, the kernel has let its lock go and the next installer installs.
+TEST_F(E2eConcurrentInstall, AnInstallerAtWorkKeepsASecondOutUntilItIsKilled) {
+  Arvos({"init"});
+  Arvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "60000"});
+  const std::string firstTrace = root_ + "/first-trace.txt";
+  ChildProcess first({OVANI_SETUP, "/USELIBPATH"}, {{"ARVOS_TIMESCALE", "1"}, {"ARVOS_TRACE", firstTrace}},
+                     root_ + "/first.out", root_ + "/first.err");
+  ASSERT_TRUE(first.Started());
+  auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(30);
+  while (ReadFile(firstTrace).find("InstallLockAcquire\t=0") == std::string::npos) {
+    ASSERT_LT(ChildProcess::Clock::now(), deadline) << "the first installer never took the lock";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const e2e::Snapshot before = Take();
+
+  Outcome second = RunSetup({{"/USELIBPATH"}, "", ""});
+  e2e::ExpectSequence(e2e::Slice(
+                          e2e::ThreadRows(second.trace, "main"),
+                          [](const e2e::TraceRow& row) { return row.op == "InstallLockAcquire"; },
+                          [](const e2e::TraceRow& row) { return row.op == "MessageBox"; }),
+                      {{"InstallLockAcquire", {}, "32"},
+                       {"MessageBox", {"Ovani - Installation (*", kAnotherRunning, "OK|WARNING|DEFAULT1|MOVABLE", "0"}, "OK"}},
+                      "the second installer");
+  EXPECT_NE(second.err.find(kAnotherRunning), std::string::npos) << second.err;
+  EXPECT_TRUE(e2e::OfOp(second.trace, "FileCopy").empty());
+  ExpectSame(Take(), before);
+  EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
+
+  EXPECT_TRUE(first.Kill().killed);
+  Outcome third = RunSetup({{"/USELIBPATH"}, "", ""});
+  EXPECT_EQ(e2e::OfOp(third.trace, "InstallLockAcquire").at(0).result, "0");
+  EXPECT_NE(third.err.find("dialog 6000 \"Ovani - Installation\" dismissed"), std::string::npos) << third.err;
+  EXPECT_TRUE(e2e::ProductFilesInstalled(host_));
 }
 
 // ---------------------------------------------------------------------------------------------

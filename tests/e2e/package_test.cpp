@@ -19,12 +19,14 @@ TEST_F(PackageTest, InstalledProgramsInstallTheProduct) {
   Outcome install = RunChild({CMAKE_PROGRAM, "--install", OVANI_BUILD_DIR, "--prefix", prefix}, {});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   const std::string privateDir = prefix + "/lib/ovani";
-  for (const char* file : {"bin/arvos", "bin/ovani-setup", "lib/ovani/ovani-setup", "lib/ovani/OVANI.DLL",
+  for (const char* file : {"bin/arvos", "bin/ovani-setup", "lib/ovani/ovani-setup", "lib/ovani/arvos",
+                           "lib/ovani/arvos-probe", "lib/ovani/OVANI.DLL",
                            "lib/ovani/OVANI.HLP", "share/man/man1/ovani-setup.1.gz", "share/man/man1/arvos.1.gz",
                            "share/bash-completion/completions/arvos", "share/doc/ovani/README.md",
                            "share/doc/ovani/DECISIONS.md", "share/doc/ovani/copyright"})
     EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
   EXPECT_TRUE(fs::is_symlink(prefix + "/bin/ovani-setup"));
+  EXPECT_TRUE(fs::is_symlink(prefix + "/bin/arvos"));
 
   Options options;
   options.args = {"/USELIBPATH"};

@@ -1,0 +1,99 @@
+#include "arvos/module_probe.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "arvos/posix.h"
+#include "arvos/report.h"
+
+extern char** environ;
+
+namespace arvos {
+namespace {
+
+// Real time, not scaled: a module's start-up code does not run faster under ARVOS_TIMESCALE=0.
+constexpr auto kTimeLimit = std::chrono::seconds(3);
+
+// The trial program beside the running program; else the one of the build this host came from,
+// for programs (tests) that run from elsewhere.
+std::string ProbeProgram() {
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    self[n] = '\0';
+    std::string beside = FolderOf(self) + "/" + kProbeProgramName;
+    if (::access(beside.c_str(), X_OK) == 0) return beside;
+  }
+#ifdef ARVOS_PROBE_BUILT
+  if (::access(ARVOS_PROBE_BUILT, X_OK) == 0) return ARVOS_PROBE_BUILT;
+#endif
+  return {};
+}
+
+// Waits for the trial process until the time limit, then kills it; its exit status, or -1 when
+// it did not end by itself.
+int AwaitTrial(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  auto nap = std::chrono::microseconds(100);
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(nap);
+    nap = std::min(nap * 2, std::chrono::microseconds(1000));
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return -1;
+}
+
+// Runs the trial program on the module, its standard streams on /dev/null (the module's own
+// output is not the caller's). posix_spawn, not fork: this process has threads, and a forked
+// copy of it could only call what is safe after a fork until it execs.
+std::optional<bool> Trial(const std::string& program, const std::string& linuxPath) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(linuxPath.c_str()), nullptr};
+  pid_t pid = 0;
+  int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return std::nullopt;
+  return AwaitTrial(pid) == kProbeLoaded;
+}
+
+}  // namespace
+
+bool ModuleProbe::Loads(const std::string& linuxPath, const struct stat& st) {
+  const Key key{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = results_.find(key); it != results_.end()) return it->second;
+  }
+  static const std::string program = ProbeProgram();
+  std::optional<bool> loads = program.empty() ? std::nullopt : Trial(program, linuxPath);
+  if (!loads) {
+    static std::once_flag noted;
+    std::call_once(noted, [] { ReportError("no trial loader (arvos-probe) can be started; modules are loaded untried"); });
+    return true;
+  }
+  std::lock_guard lock(mutex_);
+  results_[key] = *loads;
+  return *loads;
+}
+
+}  // namespace arvos

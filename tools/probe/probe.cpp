@@ -1,0 +1,19 @@
+// The host's trial loader: loads the one module named by its argument and ends with a status that
+// says whether the loader accepted it. Its caller watches it with a time limit, so whatever the
+// module's own start-up code does (crash, end the process, loop) stays in here.
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "arvos/module_probe.h"
+
+int main(int argc, char** argv) {
+  // A module that loops must not outlive a caller that was killed while it waited.
+  const pid_t parent = ::getppid();
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent || argc != 2) ::_exit(arvos::kProbeRefused);
+  void* module = ::dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  // No destructors: the module's end code is not what is being tried.
+  ::_exit(module ? arvos::kProbeLoaded : arvos::kProbeRefused);
+}
