@@ -8,6 +8,16 @@
 
 #include "arvos/module_probe.h"
 
+// Under a sanitizer, a module that crashes gives the trial its answer; it is no fault of this
+// program. The signals are left to the kernel, so no sanitizer report is written for it.
+extern "C" const char* __asan_default_options() {
+  return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+}
+extern "C" const char* __tsan_default_options() {
+  return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+}
+extern "C" const char* __ubsan_default_options() { return "handle_segv=0:handle_sigbus=0:handle_abort=0"; }
+
 int main(int argc, char** argv) {
   // A module that loops must not outlive a caller that was killed while it waited.
   const pid_t parent = ::getppid();
