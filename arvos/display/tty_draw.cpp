@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arvos/display/tty.h"
+#include "arvos/text/codepage.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/resources.h"
 #include "arvos/window/text_layout.h"
@@ -61,6 +62,19 @@ attr_t ColourAttr(int fg, int bg) {
   return COLOR_PAIR(pair) | bold;
 }
 
+// Draws one code page byte at a cell as the character it stands for, '?' where the terminal's
+// encoding has no such character.
+void PutByte(int row, int col, unsigned char byte, attr_t attr) {
+  if (byte < 0x80) {
+    mvaddch(row, col, byte | attr);
+    return;
+  }
+  wchar_t shown[2] = {static_cast<wchar_t>(text::Shown(byte)), L'\0'};
+  cchar_t cell{};
+  setcchar(&cell, shown, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
+  mvadd_wch(row, col, &cell);
+}
+
 // Writes a text at a cell, cut to `width` cells; the letter after "~" is underlined.
 void PutText(int row, int col, const std::string& text, int width, attr_t attr) {
   int x = 0;
@@ -70,7 +84,7 @@ void PutText(int row, int col, const std::string& text, int width, attr_t attr) 
       ++i;
       a |= A_UNDERLINE;
     }
-    mvaddch(row, col + x++, static_cast<unsigned char>(text[i]) | a);
+    PutByte(row, col + x++, static_cast<unsigned char>(text[i]), a);
   }
 }
 
@@ -187,8 +201,8 @@ void Tty::DrawControl(const Placement& at, Window& frame, Window& c) {
       mvaddch(row, col, '[' | dim);
       for (int i = 0; i < inner; ++i) {
         std::size_t k = first + i;
-        chtype ch = k < c.text.size() ? static_cast<unsigned char>(c.text[k]) : '_';
-        mvaddch(row, col + 1 + i, ch | dim | (focused ? A_BOLD : 0));
+        unsigned char ch = k < c.text.size() ? static_cast<unsigned char>(c.text[k]) : '_';
+        PutByte(row, col + 1 + i, ch, dim | (focused ? A_BOLD : 0));
       }
       mvaddch(row, col + 1 + inner, ']' | dim);
       if (focused) cursorRow_ = row, cursorCol_ = col + 1 + static_cast<int>(caret - first);

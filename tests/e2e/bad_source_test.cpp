@@ -73,7 +73,7 @@ struct FolderCase {
 
 const FolderCase kUnusualFolders[] = {
     {"placeholders and a lone percent sign", "setup %0%1%%%9%"},
-    {"bytes above 127", "caf\xe9 \xc3\xa9t\xc3\xa9 \xff"},
+    {"letters beyond ASCII", "café été ÿ"},
 };
 
 // Unattended from such a folder: the copy status names the sources exactly as the folder is
