@@ -1,6 +1,8 @@
 #include "arvos/config.h"
 
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "arvos/report.h"
@@ -27,12 +29,39 @@ std::vector<std::string> SplitList(const std::string& value) {
   return items;
 }
 
+// A line as it can be shown in a report: bytes outside printable ASCII as \xHH, so a binary
+// file puts no terminal control sequence on stderr; long lines cut.
+std::string Printable(const std::string& line) {
+  constexpr std::size_t kShown = 80;
+  std::string out;
+  for (std::size_t i = 0; i < line.size() && i < kShown; ++i) {
+    auto c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (line.size() > kShown) out += "...";
+  return out;
+}
+
 bool IsDriveLetter(const std::string& s) {
   return s.size() == 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
 }
 
+// The state of one file's reading: where each drive was given, so a second one is noticed.
+struct Reading {
+  HostConfig config;
+  std::map<char, int> driveLines;
+  std::string source;
+};
+
 // Applies one "name = value" line; false when it is not understood.
-bool Apply(HostConfig& config, const std::string& name, const std::string& value, const std::string& root) {
+bool Apply(Reading& reading, int number, const std::string& name, const std::string& value, const std::string& root) {
+  HostConfig& config = reading.config;
   if (name == "version") return ParseVersion(value, &config.versionMajor, &config.versionMinor);
   if (name == "libpath") {
     config.libpath = SplitList(value);
@@ -42,6 +71,12 @@ bool Apply(HostConfig& config, const std::string& name, const std::string& value
     std::string letter = Trim(name.substr(6));
     if (!IsDriveLetter(letter) || value.empty()) return false;
     char upper = static_cast<char>(letter[0] & ~0x20);
+    // A later line wins, as it does for every other name; the repetition is most likely a slip.
+    if (auto [earlier, first] = reading.driveLines.emplace(upper, number); !first) {
+      ReportError(reading.source + ":" + std::to_string(number) + ": drive " + std::string(1, upper) +
+                  " given again (first on line " + std::to_string(earlier->second) + "); this line is used");
+      earlier->second = number;
+    }
     config.drives[upper] = value[0] == '/' ? value : root + "/" + value;
     return true;
   }
@@ -62,18 +97,22 @@ std::string DefaultConfigText() {
 }
 
 HostConfig ParseConfig(const std::string& text, const std::string& root, const std::string& source) {
-  HostConfig config;
+  Reading reading;
+  reading.source = source;
+  HostConfig& config = reading.config;
   config.libpath = {"C:\\ARVOS\\DLL"};
   config.drives = {{'C', root + "/drive_c"}, {'Z', "/"}};
-  std::stringstream in(text);
+  // Editors that save UTF-8 may start the file with a byte-order mark; it is no part of line 1.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::stringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     line = Trim(line);
     if (line.empty() || line[0] == '#') continue;
     auto eq = line.find('=');
     bool ok = eq != std::string::npos &&
-              Apply(config, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), root);
-    if (!ok) ReportError(source + ":" + std::to_string(number) + ": not understood, skipped: " + line);
+              Apply(reading, number, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), root);
+    if (!ok) ReportError(source + ":" + std::to_string(number) + ": not understood, skipped: " + Printable(line));
   }
   return config;
 }

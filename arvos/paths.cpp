@@ -10,6 +10,7 @@
 
 #include "arvos/ascii.h"
 #include "arvos/posix.h"
+#include "arvos/text/codepage.h"
 
 namespace arvos {
 namespace {
@@ -23,17 +24,20 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The on-disk name in `dir` that matches `name`: exactly if present, else the first (in byte
-// order) that matches without regard to ASCII case. Empty when there is none.
+// The on-disk (UTF-8) name in `dir` that matches the code page name `name`: exactly if present,
+// else the first (in byte order) whose code page form matches without regard to ASCII case.
+// Names on disk that have no code page form are never matched. Empty when there is none.
 std::string MatchComponent(const std::string& dir, const std::string& name) {
-  if (Exists(dir + "/" + name)) return name;
+  std::string exact = text::ToUtf8(name);
+  if (Exists(dir + "/" + exact)) return exact;
   std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(dir.c_str()), ::closedir);
   if (!handle) return {};
   std::string best;
   while (dirent* entry = ::readdir(handle.get())) {
     std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
-    if (EqualsIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+    auto arvosName = text::FromUtf8(candidate);
+    if (arvosName && EqualsIgnoringCase(*arvosName, name) && (best.empty() || candidate < best)) best = candidate;
   }
   return best;
 }
@@ -132,7 +136,7 @@ Resolution DriveMap::Resolve(std::string_view path) const {
       folderMissing = folderMissing || i + 1 < parts.size();
     }
     if (r.linuxPath != "/") r.linuxPath += '/';
-    r.linuxPath += missing ? parts[i] : match;
+    r.linuxPath += missing ? text::ToUtf8(parts[i]) : match;
     // A file in the middle of a path is not a folder.
     if (!missing && i + 1 < parts.size() && !IsDirectory(r.linuxPath)) folderMissing = true;
   }
@@ -155,11 +159,15 @@ std::optional<std::string> DriveMap::ArvosPathOf(const std::string& linuxPath) c
     std::size_t depth = static_cast<std::size_t>(std::distance(root.begin(), root.end()));
     if (best && depth <= bestDepth) continue;
     std::string arvos{letter, ':'};
-    for (auto it = targetIt; it != target.end(); ++it) {
+    bool named = true;
+    for (auto it = targetIt; it != target.end() && named; ++it) {
       if (it->empty()) continue;
+      auto component = text::FromUtf8(it->string());
+      named = component.has_value();
       arvos += '\\';
-      arvos += it->string();
+      if (named) arvos += *component;
     }
+    if (!named) continue;  // a name on disk that the code page cannot write
     if (arvos.size() == 2) arvos += '\\';
     best = arvos;
     bestDepth = depth;

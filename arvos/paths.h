@@ -1,5 +1,6 @@
 // Arvos paths on Linux: drive letters mapped to folders, "\" and "/" both separators,
-// components matched exactly first and then without regard to ASCII case.
+// components matched exactly first and then without regard to ASCII case. Arvos paths are code
+// page bytes and Linux names UTF-8; the conversion happens here, in both directions.
 #pragma once
 
 #include <map>
@@ -41,7 +42,7 @@ class DriveMap {
   std::optional<std::string> Qualify(std::string_view arvosPath) const;
 
   // The Arvos path of a Linux file, through the drive with the longest matching folder;
-  // empty when no drive holds it.
+  // empty when no drive holds it or a name on the way has no code page form.
   std::optional<std::string> ArvosPathOf(const std::string& linuxPath) const;
 
   const std::map<char, std::string>& Drives() const { return drives_; }

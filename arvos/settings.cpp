@@ -24,6 +24,8 @@ std::string DefaultRoot() {
   return "arvos-root";
 }
 
+constexpr double kMaxTimescale = 1000;
+
 bool ParseUnsigned(std::string_view text, unsigned* out) {
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
@@ -44,8 +46,9 @@ void ReadTimescale(Settings& s) {
   if (value.empty()) return;
   char* end = nullptr;
   double factor = std::strtod(value.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(factor) || factor < 0) {
-    ReportError("ARVOS_TIMESCALE must be a number of 0 or more, not '" + value + "'; using 1");
+  // Beyond a thousandfold, waits overflow their clocks and a program looks hung, never slow.
+  if (*end != '\0' || !std::isfinite(factor) || factor < 0 || factor > kMaxTimescale) {
+    ReportError("ARVOS_TIMESCALE must be a number from 0 to 1000, not '" + value + "'; using 1");
     return;
   }
   s.timescale = factor;

@@ -28,6 +28,7 @@ struct State {
   unsigned generation = 0;
   int traceFd = -1;
   std::vector<FaultRule> rules;
+  bool traceWriteFailed = false;  // noted once: a full disk would otherwise note every call
 };
 
 std::mutex gMutex;
@@ -206,7 +207,11 @@ void TraceCall(const char* operation, std::initializer_list<TraceArg> args, cons
   line += result;
   line += '\n';
   // One write to a file opened for appending: lines of threads and processes never mix.
-  [[maybe_unused]] auto written = ::write(fd, line.data(), line.size());
+  auto written = ::write(fd, line.data(), line.size());
+  if (written != static_cast<ssize_t>(line.size()) && !gState.traceWriteFailed) {
+    gState.traceWriteFailed = true;
+    arvos::ReportError("ARVOS_TRACE: cannot write to " + arvos::HostSettings().tracePath + "; the trace misses lines");
+  }
 }
 
 }  // namespace host

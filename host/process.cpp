@@ -9,6 +9,7 @@
 
 #include "arvos/display/display.h"
 #include "arvos/host.h"
+#include "arvos/text/codepage.h"
 #include "arvos/window/resources.h"
 #include "host/boundary.h"
 
@@ -23,15 +24,23 @@ std::string OwnArvosPath(const char* argv0) {
   return arvos::TheHost().Drives().ArvosPathOf(buffer).value_or(argv0);
 }
 
+// The program's arguments in the code page. A Linux command line is UTF-8; an argument that is
+// not, or holds a character the code page lacks, is passed as its bytes.
+std::vector<std::string> CodePageArguments(int argc, char** argv) {
+  std::vector<std::string> converted;
+  for (int i = 1; i < argc; ++i) converted.push_back(arvos::text::FromUtf8(argv[i]).value_or(argv[i]));
+  return converted;
+}
+
 }  // namespace
 
 int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::window::ResourceTable* resources,
                int argc, char** argv) {
   arvos::window::SetProgramResources(resources);
   std::string self = OwnArvosPath(argc > 0 ? argv[0] : "");
-  std::vector<char*> arguments(argv, argv + argc);
-  if (arguments.empty()) arguments.push_back(nullptr);
-  arguments[0] = self.data();
+  std::vector<std::string> texts = CodePageArguments(argc, argv);
+  std::vector<char*> arguments{self.data()};
+  for (std::string& text : texts) arguments.push_back(text.data());
   arguments.push_back(nullptr);
   int code = entry(argc > 0 ? argc : 1, arguments.data());
   // Another thread's last call (the worker's end message) may have ended the program before

@@ -13,10 +13,12 @@ namespace {
 constexpr std::size_t kTextSize = 512;
 
 // Reports a failed copy or replacement: 265 with the path for code 3, else 257 with the code.
-void ReportCopyFailure(WindowHandle owner, ReturnCode code, const char* path) {
+// Code 3 comes from either end of the copy: the source is named when it cannot be read (a
+// link that loops, say), else the target.
+void ReportCopyFailure(WindowHandle owner, ReturnCode code, const char* source, const char* target) {
   char text[kTextSize];
   if (code == kErrorPathNotFound) {
-    ExpandPlaceholders(text, sizeof text, CatalogueText(265), path);
+    ExpandPlaceholders(text, sizeof text, CatalogueText(265), FileCanRead(source) ? target : source);
   } else {
     char number[16];
     std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(code));
@@ -39,11 +41,11 @@ bool DeployFiles(WindowHandle owner, const char* sourceModulePath, const char* t
   if (code == kErrorModuleInUse || code == kErrorFileNotFound)
     code = FileCopy(sourceModulePath, targetModulePath, kCopyReplace);
   if (code != kNoError) {
-    ReportCopyFailure(owner, code, targetModulePath);
+    ReportCopyFailure(owner, code, sourceModulePath, targetModulePath);
     return false;
   }
   code = FileCopy(sourceHelpPath, targetHelpPath, kCopyReplace);
-  if (code != kNoError) ReportCopyFailure(owner, code, targetHelpPath);
+  if (code != kNoError) ReportCopyFailure(owner, code, sourceHelpPath, targetHelpPath);
   return code == kNoError;
 }
 

@@ -1,8 +1,14 @@
 #include "arvos/display/actions.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
-#include <fstream>
 #include <sstream>
+
+#include "arvos/posix.h"
+#include "arvos/text/codepage.h"
 
 namespace arvos::display {
 namespace {
@@ -32,6 +38,39 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
+// An actions file is a few lines written by a person or a test; anything larger is a mistake
+// (a device that never ends, a wrong file), refused before it is read whole.
+constexpr std::size_t kMaxActionsFile = 1 << 20;
+
+// The actions file's text; false with `error` set for one that cannot be read, a folder, or one
+// larger than kMaxActionsFile.
+bool ReadActionsFile(const std::string& path, std::string* text, std::string* error) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+    *error = "cannot read the actions file " + path;
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    *error = "the actions file " + path + " is a folder; no actions taken from it";
+    return false;
+  }
+  char buffer[65536];
+  ssize_t n = 0;
+  while ((n = ::read(fd.get(), buffer, sizeof buffer)) > 0) {
+    text->append(buffer, static_cast<std::size_t>(n));
+    if (text->size() > kMaxActionsFile) {
+      *error = "the actions file " + path + " is larger than 1 MiB; no actions taken from it";
+      return false;
+    }
+  }
+  if (n < 0) {
+    *error = "cannot read the actions file " + path;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Action> ParseAction(const std::string& raw, std::string* error) {
@@ -55,6 +94,15 @@ std::optional<Action> ParseAction(const std::string& raw, std::string* error) {
       ok = second != std::string::npos && ParseId(rest.substr(0, second), &action.control);
       if (ok) action.text = rest.substr(second + 1);
     }
+    // Typed texts and keys are written in UTF-8, like everything else a person types.
+    if (ok && (w.kind == Action::Kind::kType || w.kind == Action::Kind::kKey)) {
+      auto codePage = text::FromUtf8(action.text);
+      if (!codePage) {
+        *error = "'" + text + "' holds a character that code page 850 does not have";
+        return std::nullopt;
+      }
+      action.text = *codePage;
+    }
     if (ok) return action;
     *error = "'" + text + "' is not " + name + (w.fields == 2 ? ":ID:TEXT" : w.fields == 1 ? ":ID" : w.fields ? ":NAME" : "");
     return std::nullopt;
@@ -66,9 +114,13 @@ std::optional<Action> ParseAction(const std::string& raw, std::string* error) {
 std::vector<Action> ParseActions(const std::string& setting, std::vector<std::string>* errors) {
   std::vector<std::string> items;
   if (setting.starts_with("@")) {
-    std::ifstream file(setting.substr(1));
-    if (!file) errors->push_back("cannot read the actions file " + setting.substr(1));
-    for (std::string line; std::getline(file, line);) items.push_back(line);
+    std::string text, error;
+    if (!ReadActionsFile(setting.substr(1), &text, &error)) {
+      errors->push_back(error);
+      text.clear();
+    }
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) items.push_back(line);
   } else {
     std::stringstream in(setting);
     for (std::string item; std::getline(in, item, ';');) items.push_back(item);

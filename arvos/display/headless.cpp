@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "arvos/text/codepage.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/queue.h"
@@ -15,7 +16,7 @@ using window::Model;
 using window::Window;
 using window::WindowHandle;
 
-// A text on one transcript line: line breaks and control bytes escaped.
+// A text on one transcript line, in UTF-8: line breaks and control bytes escaped.
 std::string Shown(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -27,7 +28,8 @@ std::string Shown(const std::string& text) {
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
     } else {
-      out += static_cast<char>(c);
+      char byte = static_cast<char>(c);
+      out += text::ToUtf8(std::string_view(&byte, 1));
     }
   }
   return out + "\"";

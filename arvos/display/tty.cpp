@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "arvos/text/codepage.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/queue.h"
 
@@ -281,8 +282,10 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
   }
   for (const KeyRow& row : kKeys)
     if (row.code == key && (isKeyCode || key < KEY_MIN)) return window::Post(active, window::msg::kKey, row.key, 0);
-  if (!isKeyCode && key >= 32 && key < 256)
-    return window::Post(active, window::msg::kKey, window::kKeyChar, static_cast<window::Param>(key));
+  // A typed character the code page does not have is refused: it would stand for another.
+  if (!isKeyCode && key >= 32)
+    if (auto byte = text::FromUnicode(static_cast<char32_t>(key)))
+      return window::Post(active, window::msg::kKey, window::kKeyChar, static_cast<window::Param>(*byte));
   return false;
 }
 

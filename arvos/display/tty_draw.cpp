@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arvos/display/tty.h"
+#include "arvos/text/codepage.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/resources.h"
 #include "arvos/window/text_layout.h"
@@ -82,6 +83,20 @@ void PutGlyph(int row, int col, const char* utf8) {
   if (gClip.Holds(row, col)) mvaddstr(row, col, utf8);
 }
 
+// Draws one code page byte at a cell as the character it stands for, '?' where the terminal's
+// encoding has no such character.
+void PutByte(int row, int col, unsigned char byte, attr_t attr) {
+  if (!gClip.Holds(row, col)) return;
+  if (byte < 0x80) {
+    mvaddch(row, col, byte | attr);
+    return;
+  }
+  wchar_t shown[2] = {static_cast<wchar_t>(text::Shown(byte)), L'\0'};
+  cchar_t cell{};
+  setcchar(&cell, shown, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
+  mvadd_wch(row, col, &cell);
+}
+
 // Writes a text at a cell, cut to `width` cells; the letter after "~" is underlined.
 void PutText(int row, int col, const std::string& text, int width, attr_t attr) {
   int x = 0;
@@ -91,7 +106,7 @@ void PutText(int row, int col, const std::string& text, int width, attr_t attr) 
       ++i;
       a |= A_UNDERLINE;
     }
-    PutCell(row, col + x++, static_cast<unsigned char>(text[i]) | a);
+    PutByte(row, col + x++, static_cast<unsigned char>(text[i]), a);
   }
 }
 
@@ -306,9 +321,9 @@ void Tty::DrawEntryField(const Area& area, const Window& c, bool focused) {
   PutCell(row, col, static_cast<unsigned char>(marks.open) | dim);
   for (int i = 0; i < inner; ++i) {
     std::size_t k = first + static_cast<std::size_t>(i);
-    chtype ch = k < c.text.size() ? static_cast<unsigned char>(c.text[k]) : '_';
+    unsigned char ch = k < c.text.size() ? static_cast<unsigned char>(c.text[k]) : '_';
     attr_t selected = focused && k >= from && k < to ? A_REVERSE : 0;
-    PutCell(row, col + 1 + i, ch | dim | selected | (focused ? A_BOLD : 0));
+    PutByte(row, col + 1 + i, ch, dim | selected | (focused ? A_BOLD : 0));
   }
   PutCell(row, col + 1 + inner, static_cast<unsigned char>(marks.close) | dim);
   if (focused) cursorRow_ = row, cursorCol_ = col + 1 + static_cast<int>(caret - first);

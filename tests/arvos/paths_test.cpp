@@ -62,6 +62,8 @@ class Paths : public testing_support::TempHost {
     WriteFile(DriveC("Apps/Data.txt"), "data");
     WriteFile(DriveC("Apps/Sub/Deep.txt"), "deep");
     WriteFile(DriveC("Apps/Café.txt"), "cafe");
+    WriteFile(DriveC("Apps/Ωmega.txt"), "not in the code page");
+    WriteFile(DriveC("Apps/latin\xe9.txt"), "not UTF-8");
     WriteFile(DriveC("Pair/in.txt"), "exact");
     WriteFile(DriveC("PAIR/in.txt"), "upper");
     WriteFile(DriveC("plain.txt"), "plain");
@@ -104,8 +106,13 @@ TEST_F(Paths, ResolvesFullPaths) {
       {"exact match preferred", "C:\\Pair\\in.txt", 0, c + "/Pair/in.txt"},
       {"exact match preferred, other name", "C:\\PAIR\\in.txt", 0, c + "/PAIR/in.txt"},
       {"no exact match: first in byte order", "C:\\pair\\IN.TXT", 0, c + "/PAIR/in.txt"},
-      {"ASCII letters ignore case", "c:\\apps\\CAFé.TXT", 0, c + "/Apps/Café.txt"},
-      {"other letters keep their case", "C:\\Apps\\CAFÉ.txt", 2, c + "/Apps/CAFÉ.txt"},
+      // Arvos names are code page 850: 0x82 is "é", 0x90 "É" and 0x9A "Ü".
+      {"code page name of a UTF-8 name on disk", "C:\\Apps\\Caf\x82.txt", 0, c + "/Apps/Café.txt"},
+      {"ASCII letters ignore case", "c:\\apps\\CAF\x82.TXT", 0, c + "/Apps/Café.txt"},
+      {"other letters keep their case", "C:\\Apps\\CAF\x90.txt", 2, c + "/Apps/CAFÉ.txt"},
+      {"a missing name is made in UTF-8", "C:\\Apps\\\x9A" "ber\x82.txt", 2, c + "/Apps/Überé.txt"},
+      {"a name on disk that is not UTF-8 is not the code page's byte", "C:\\Apps\\latin\xe9.txt", 2,
+       c + "/Apps/latin\xc3\x9a.txt"},
       {"missing leaf keeps the case given", "c:\\apps\\New.TXT", 2, c + "/Apps/New.TXT"},
       {"missing folder", "C:\\Apps\\NoDir\\x.txt", 3, c + "/Apps/NoDir/x.txt"},
       {"file used as a folder", "C:\\PLAIN.TXT\\x", 3, c + "/plain.txt/x"},
@@ -186,13 +193,17 @@ TEST_F(Paths, ArvosPathOfALinuxFile) {
   struct Case {
     const char* name;
     std::string linuxPath;
-    std::string arvosPath;
+    std::optional<std::string> arvosPath;
   } cases[] = {
       {"file on C:", DriveC("Apps/Sub/Deep.txt"), "C:\\Apps\\Sub\\Deep.txt"},
       {"drive root", root_ + "/drive_c", "C:\\"},
       {"file yet to be made", DriveC("Apps/Later.txt"), "C:\\Apps\\Later.txt"},
       {"file outside C:", root_ + "/arvos.conf", OnDriveZ(realRoot_) + "\\arvos.conf"},
       {"Linux root", "/", "Z:\\"},
+      {"UTF-8 name in the code page", DriveC("Apps/Café.txt"), "C:\\Apps\\Caf\x82.txt"},
+      {"a name the code page cannot write has none", DriveC("Apps/Ωmega.txt"), std::nullopt},
+      {"a name that is not UTF-8 has none", DriveC("Apps/latin\xe9.txt"), std::nullopt},
+      {"inside a folder that has none", DriveC("Apps/Ωmega.txt/x"), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,6 +39,7 @@ TEST_F(SettingsTest, Timescale) {
   const Case cases[] = {
       {"0", false, 0.0}, {"0.01", false, 0.01}, {"2.5", false, 2.5},
       {"abc", true, 1.0}, {"-1", true, 1.0}, {"1.5x", true, 1.0}, {"inf", true, 1.0}, {"nan", true, 1.0},
+      {"1000", false, 1000.0}, {"1000.5", true, 1.0}, {"1e308", true, 1.0}, {"1e4", true, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "arvos/host.h"
+#include "arvos/text/codepage.h"
 #include "tests/e2e/setup_process.h"
 #include "tests/support/scratch_disk.h"
 
@@ -37,7 +38,8 @@ std::string CopyFailed(int code) {
          " at an Arvos command prompt for a list of possible causes of the error.";
 }
 
-// A text as the headless transcript quotes it: in quotes, backslashes, quotes and line breaks escaped.
+// A text as the headless transcript quotes it: in quotes, backslashes, quotes and line breaks
+// escaped, in UTF-8.
 std::string Transcribed(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -46,7 +48,7 @@ std::string Transcribed(const std::string& text) {
     else if (c == '"' || c == '\\') (out += '\\') += c;
     else out += c;
   }
-  return out + "\"";
+  return arvos::text::ToUtf8(out + "\"");
 }
 
 // An Arvos directory on drive C of exactly `length` characters: "C:\LONG", then folders of up
@@ -196,9 +198,10 @@ const std::string kLong249 = LongDirectory(249, 'D');
 
 const PlacedCase kPlacedTargets[] = {
     {"placeholders in the directories", {"c:\\p%0\\q%%", "c:\\h%1%"}, "P%0/Q%%", "H%1%", "C:\\P%0\\Q%%\\OVANI.DLL"},
-    {"bytes above 127, matched without regard to the case of the ASCII letters",
-     {"c:\\caf\xe9\\\xc3\xa9t\xc3\xa9", "c:\\\xff"}, "caf\xe9/\xc3\xa9t\xc3\xa9", "\xff",
-     "C:\\CAF\xe9\\\xc3\xa9T\xc3\xa9\\OVANI.DLL"},
+    // Arguments are UTF-8 and used in the code page ("é" is 0x82, the no-break space 0xFF); the
+    // folders on disk are UTF-8.
+    {"letters beyond ASCII, matched without regard to the case of the ASCII letters",
+     {"c:\\café\\été", "c:\\\xc2\xa0"}, "café/été", "\xc2\xa0", "C:\\CAF\x82\\\x82T\x82\\OVANI.DLL"},
     {"a directory of 249 characters: its module path is the longest that fits", {kLong249},
      kLong249.substr(3), "ARVOS/HELP", kLong249 + "\\OVANI.DLL"},
 };

@@ -74,7 +74,7 @@ struct FolderCase {
 
 const FolderCase kUnusualFolders[] = {
     {"placeholders and a lone percent sign", "setup %0%1%%%9%"},
-    {"bytes above 127", "caf\xe9 \xc3\xa9t\xc3\xa9 \xff"},
+    {"letters beyond ASCII", "café été ÿ"},
 };
 
 // Unattended from such a folder: the copy status names the sources exactly as the folder is
@@ -122,6 +122,39 @@ TEST_F(E2eBadInputSource, UnusualInstallerFolderWithoutTheFilesIsNamedIn261) {
     EXPECT_EQ(BoxTexts(o, "main"), std::vector<std::string>{text});
     EXPECT_TRUE(FindLine(o.transcript, "box {...} error: " + Quoted(text) + " [ENTER*]"));
     EXPECT_FALSE(fs::exists(host + "/drive_c/ARVOS/DLL/OVANI.DLL"));
+  }
+}
+
+// ---- A source that turns into a looping link -----------------------------------------------
+
+struct LoopCase {
+  const char* name;
+  const char* looping;  // the file beside the installer that becomes a link to itself
+  const char* kept;     // the other one, a real copy
+};
+
+const LoopCase kLoopingSources[] = {
+    {"the help file", "OVANI.HLP", "OVANI.DLL"},
+    {"the module", "OVANI.DLL", "OVANI.HLP"},
+};
+
+// A source file that became a link to itself after the start-up check (the check on the main
+// thread is answered by a fault rule, as if the files were readable then): the copy fails at
+// its source, and the message names that source, not the target it was to be copied to.
+TEST_F(E2eBadInputSource, LoopingSourceIsNamedAsTheSource) {
+  testing_support::Watchdog watchdog(100);
+  int n = 0;
+  for (const LoopCase& c : kLoopingSources) {
+    SCOPED_TRACE(c.name);
+    const std::string host = root_ + "/host-loop-" + std::to_string(++n);
+    const std::string program = ProgramCopy("loop-" + std::to_string(n), {c.kept});
+    fs::create_symlink(c.looping, fs::path(program).parent_path() / c.looping);
+    const std::string sources = UpperAscii(ArvosPathOf(fs::canonical(program).parent_path().string())) + "\\";
+    fs::create_directories(host);
+    Outcome o = Run(program, {"/USELIBPATH"}, {{"ARVOS_ROOT", host}, {"ARVOS_FAULTS", "FileCanRead:main=1"}});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(BoxTexts(o, "worker"), std::vector<std::string>{"Path '" + sources + c.looping + "' is not valid."});
+    EXPECT_EQ(LastStatus(o), "Installation did not succeed.");
   }
 }
 

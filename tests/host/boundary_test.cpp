@@ -303,3 +303,20 @@ TEST_F(BoundaryTest, LinesOfTwoThreadsNeverInterleave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trace that cannot be written (a full disk) is noted on stderr once, not once a call, and
+// the calls themselves go on.
+TEST_F(BoundaryTest, UnwritableTraceIsNotedOnce) {
+  testing::internal::CaptureStderr();
+  SetSetting("ARVOS_TRACE", "/dev/full");
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(FileCanRead(kStub));
+  std::string errors = testing::internal::GetCapturedStderr();
+  const std::string note = "ARVOS_TRACE: cannot write to /dev/full";
+  auto first = errors.find(note);
+  ASSERT_NE(first, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(note, first + 1), std::string::npos) << errors;
+}
+
+}  // namespace

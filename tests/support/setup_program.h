@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "arvos/text/codepage.h"
 #include "host/boundary.h"
 #include "startup/state.h"
 #include "tests/support/temp_host.h"
@@ -222,7 +223,7 @@ inline std::optional<std::size_t> FindLine(const Lines& lines, const std::string
 
 // The Arvos path of a Linux path: drive Z: is the Linux root.
 inline std::string ArvosPathOf(const std::string& linuxPath) {
-  std::string path = "Z:" + linuxPath;
+  std::string path = "Z:" + arvos::text::FromUtf8(linuxPath).value_or(linuxPath);
   for (char& c : path)
     if (c == '/') c = '\\';
   return path;
@@ -234,7 +235,7 @@ inline std::string UpperAscii(std::string text) {
   return text;
 }
 
-// A text as the headless display quotes it on a transcript line.
+// A text as the headless display quotes it on a transcript line, in UTF-8.
 inline std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -247,7 +248,7 @@ inline std::string Quoted(const std::string& text) {
     else
       out += c;
   }
-  return out + "\"";
+  return arvos::text::ToUtf8(out + "\"");
 }
 
 // The installer's own texts as the transcript and the trace show them.

@@ -44,6 +44,9 @@ TEST(ActionParseTest, UnderstoodActions) {
       {"key:alt+i", "key 0 [alt+i] (key:alt+i)"},
       {"key::", "key 0 [:] (key::)"},
       {"close", "close 0 [] (close)"},
+      // Typed in UTF-8, used in the code page: "É" is 0x90, "é" 0x82.
+      {"type:1002:C:\\CAFÉ", "type 1002 [C:\\CAF\x90] (type:1002:C:\\CAFÉ)"},
+      {"key:é", "key 0 [\x82] (key:é)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -76,6 +79,9 @@ TEST(ActionParseTest, ActionsNotUnderstood) {
       {"type:1002", "'type:1002' is not type:ID:TEXT"},
       {"type::C:", "'type::C:' is not type:ID:TEXT"},
       {"key:", "'key:' is not key:NAME"},
+      {"type:1002:caf€", "'type:1002:caf€' holds a character that code page 850 does not have"},
+      {"type:1002:caf\xe9", "'type:1002:caf\xe9' holds a character that code page 850 does not have"},
+      {"key:€", "'key:€' holds a character that code page 850 does not have"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -95,6 +101,10 @@ TEST_F(ActionListTest, ListsAndFiles) {
                                "   press:1   \n"
                                "bogus\n"
                                "close");
+  // Over the bound by one line: the whole file is refused, not its first megabyte used.
+  std::string large;
+  for (int i = 0; i <= (1 << 20) / 4; ++i) large += "yes\n";
+  const std::string largeFile = WriteFile(root_ + "/large.txt", large);
   struct Case {
     const char* name;
     std::string setting;
@@ -115,6 +125,11 @@ TEST_F(ActionListTest, ListsAndFiles) {
        {std::string("'bogus'") + kWordList}},
       {"a file that cannot be read", "@" + root_ + "/none.txt", {},
        {"cannot read the actions file " + root_ + "/none.txt"}},
+      {"a folder", "@" + root_, {}, {"the actions file " + root_ + " is a folder; no actions taken from it"}},
+      {"a file over 1 MiB", "@" + largeFile, {},
+       {"the actions file " + largeFile + " is larger than 1 MiB; no actions taken from it"}},
+      {"a device that never ends", "@/dev/zero", {},
+       {"the actions file /dev/zero is larger than 1 MiB; no actions taken from it"}},
       {"nothing", "", {}, {}},
   };
   for (const Case& c : cases) {
