@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 # How long `make test` runs each fuzzer: enough to replay the seeds and try a little more.
 FUZZ_BRIEF   ?= 10
 # The tests that run threads, installations and uninstallations, again under ThreadSanitizer.
-TSAN_TESTS   ?= Window|Headless|Box|Queue|Send|Modal|Timer|Keyboard|Menu|Thread|Profile|E2e|Install|Uninstall|System
+TSAN_TESTS   ?= Window|Headless|Box|Queue|Send|Modal|Timer|Keyboard|Menu|Thread|Profile|Database|E2e|Install|Uninstall|System
 
 # Sanitizer reports are written to files in the build's reports/ folder, since a child program's
 # report would otherwise vanish into a test's captured output; any file there fails the run.

@@ -1,6 +1,5 @@
 #include "arvos/config.h"
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -27,25 +26,6 @@ std::vector<std::string> SplitList(const std::string& value) {
     if (!item.empty()) items.push_back(item);
   }
   return items;
-}
-
-// A line as it can be shown in a report: bytes outside printable ASCII as \xHH, so a binary
-// file puts no terminal control sequence on stderr; long lines cut.
-std::string Printable(const std::string& line) {
-  constexpr std::size_t kShown = 80;
-  std::string out;
-  for (std::size_t i = 0; i < line.size() && i < kShown; ++i) {
-    auto c = static_cast<unsigned char>(line[i]);
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  if (line.size() > kShown) out += "...";
-  return out;
 }
 
 bool IsDriveLetter(const std::string& s) {
@@ -112,7 +92,7 @@ HostConfig ParseConfig(const std::string& text, const std::string& root, const s
     auto eq = line.find('=');
     bool ok = eq != std::string::npos &&
               Apply(reading, number, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), root);
-    if (!ok) ReportError(source + ":" + std::to_string(number) + ": not understood, skipped: " + Printable(line));
+    if (!ok) ReportError(source + ":" + std::to_string(number) + ": not understood, skipped: " + PrintableBytes(line, 80));
   }
   return config;
 }

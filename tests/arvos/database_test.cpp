@@ -21,6 +21,7 @@
 #include "arvos/schema.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scratch_disk.h"
+#include "tests/support/sqlite_file.h"
 #include "tests/support/temp_host.h"
 
 namespace {
@@ -32,20 +33,7 @@ using testing_support::LockHolder;
 using testing_support::ScratchDisk;
 using testing_support::Watchdog;
 
-// The first column of the first row of `sql`, from a connection of the test's own.
-std::string QueryFile(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  std::string answer = "(cannot open)";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    answer = "(no answer)";
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-      answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return answer;
-}
+using testing_support::QueryFile;
 
 // Runs `sql` on a file with a connection of the test's own; true when it succeeded.
 bool ExecFile(const std::string& path, const std::string& sql) {

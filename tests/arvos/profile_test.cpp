@@ -16,6 +16,7 @@
 
 #include "arvos/database.h"
 #include "arvos/host.h"
+#include "tests/support/sqlite_file.h"
 #include "tests/support/temp_host.h"
 
 namespace {
@@ -27,21 +28,7 @@ using namespace std::string_view_literals;
 using Names = std::vector<std::string>;
 
 
-// The first column of the first row of `sql`, run on the database file with a connection of
-// the test's own, so the answer is the file's and not the host's.
-std::string QueryFile(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  std::string answer = "(cannot open)";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    answer = "(no answer)";
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-      answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return answer;
-}
+using testing_support::QueryFile;
 
 // The applications in `all` that are not in `fresh`: a new host records some of its own.
 Names Added(const Names& all, const Names& fresh) {

@@ -36,21 +36,7 @@ const NameCase kNames[] = {
     {"é typed for an existing É", {"CAFÉ", "AIDE"}, "c:\\café", "c:\\aide", "C:\\CAF\x82\\OVANI.DLL", "", ""},
 };
 
-class E2eAccentedNames : public e2e::SetupProcess {
- protected:
-  static std::string LastStatus(const Outcome& run) {
-    auto status = e2e::OfOp(e2e::WorkerRows(run.trace), "ControlSetText");
-    return status.empty() ? "(none)" : status.back().args[1];
-  }
-
-  // The text of button 1 when the run ended: it tells what detection last answered.
-  static std::string InstallButton(const Outcome& run) {
-    std::string text = "(none)";
-    for (const e2e::TraceRow& row : e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "ControlSetText"))
-      if (row.args[0] == "1") text = row.args[1];
-    return text;
-  }
-};
+class E2eAccentedNames : public e2e::SetupProcess {};
 
 // Installs into the folders, finds the installation on the next start, and uninstalls it with
 // the folders typed in; the delete prompt deletes the files where they were put. A name typed

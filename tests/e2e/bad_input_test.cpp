@@ -97,11 +97,6 @@ class E2eBadInputTargets : public e2e::SetupProcess {
     return texts;
   }
 
-  static std::string LastStatus(const Outcome& run) {
-    auto status = e2e::OfOp(e2e::WorkerRows(run.trace), "ControlSetText");
-    return status.empty() ? "(none)" : status.back().args[1];
-  }
-
   // A refused run: exactly the one error box, the failure in the status line, and the dialog
   // left open until its close request.
   static void ExpectRefused(const Outcome& run, const std::string& box) {

@@ -37,19 +37,6 @@ class E2eBadInputProfile : public e2e::SetupProcess {
     return boxes;
   }
 
-  static std::string LastStatus(const Outcome& run) {
-    auto status = e2e::OfOp(e2e::WorkerRows(run.trace), "ControlSetText");
-    return status.empty() ? "(none)" : status.back().args[1];
-  }
-
-  // The text of button 1 when the run ended: it tells what detection last answered.
-  static std::string InstallButton(const Outcome& run) {
-    std::string text = "(none)";
-    for (const e2e::TraceRow& row : e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "ControlSetText"))
-      if (row.args[0] == "1") text = row.args[1];
-    return text;
-  }
-
   static std::vector<std::string> KeyNames(const char* app) { return arvos::TheHost().UserProfile().KeyNames(app); }
 
   static bool ObjectExists(ObjectHandle handle) { return arvos::TheHost().Desktop().Object(handle).has_value(); }

@@ -319,6 +319,20 @@ class SetupProcess : public testing_support::TempHost {
     EXPECT_EQ(got.profile, want.profile);
   }
 
+  // The install worker's last status text, "(none)" without one.
+  static std::string LastStatus(const Outcome& run) {
+    auto status = OfOp(WorkerRows(run.trace), "ControlSetText");
+    return status.empty() ? "(none)" : status.back().args[1];
+  }
+
+  // The text of button 1 when the run ended: it tells what detection last answered.
+  static std::string InstallButton(const Outcome& run) {
+    std::string text = "(none)";
+    for (const TraceRow& row : OfOp(ThreadRows(run.trace, "main"), "ControlSetText"))
+      if (row.args[0] == "1") text = row.args[1];
+    return text;
+  }
+
   bool Exists(const std::string& driveCPath) const { return std::filesystem::exists(HostC(driveCPath)); }
 
   // The bytes of a product file beside the installer program.

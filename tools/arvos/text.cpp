@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "arvos/report.h"
+
 namespace tool {
 namespace {
 
@@ -42,21 +44,7 @@ std::string_view WithoutTerminator(std::string_view bytes) {
 
 }  // namespace
 
-std::string ShowBytes(std::string_view bytes) {
-  bytes = WithoutTerminator(bytes);
-  std::string out;
-  out.reserve(bytes.size());
-  for (unsigned char c : bytes) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
+std::string ShowBytes(std::string_view bytes) { return arvos::PrintableBytes(WithoutTerminator(bytes)); }
 
 std::string UnicodeText(std::string_view bytes) {
   static const UpperHalf upper = MakeUpperHalf();
