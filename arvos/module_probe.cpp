@@ -23,8 +23,8 @@ namespace {
 // Real time, not scaled: a module's start-up code does not run faster under ARVOS_TIMESCALE=0.
 constexpr auto kTimeLimit = std::chrono::seconds(3);
 
-// The trial program beside the running program; else the one of the build this host came from,
-// for programs (tests) that run from elsewhere.
+// The trial program beside the running program (links followed). No other place is searched: a
+// program found elsewhere could be anyone's.
 std::string ProbeProgram() {
   char self[4096];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -33,9 +33,6 @@ std::string ProbeProgram() {
     std::string beside = FolderOf(self) + "/" + kProbeProgramName;
     if (::access(beside.c_str(), X_OK) == 0) return beside;
   }
-#ifdef ARVOS_PROBE_BUILT
-  if (::access(ARVOS_PROBE_BUILT, X_OK) == 0) return ARVOS_PROBE_BUILT;
-#endif
   return {};
 }
 

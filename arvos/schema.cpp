@@ -110,7 +110,7 @@ bool ReadTables(sqlite3* db, Tables* tables, int* rc) {
     if (IsOurTable(db, name)) {
       ++tables->ours;
       tables->profile = tables->profile || name == "profile";
-    } else {
+    } else if (!name.starts_with("sqlite_")) {  // SQLite's own (statistics) belong to any file
       ++tables->foreign;
     }
   }

@@ -5,7 +5,6 @@
 
 #include "dialogs/install_request.h"
 #include "dialogs/product_info.h"
-#include "install/deploy.h"
 #include "removal/detection.h"
 #include "removal/uninstall.h"
 #include "startup/catalogue.h"

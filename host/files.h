@@ -15,7 +15,8 @@ bool FileCanRead(const char* path);
 
 // The full path ("X:\\...") of a full or relative one, taken against the current directory,
 // with "." and ".." applied, into `buffer` of `size` bytes: 0; 3 when it names no mapped drive,
-// climbs above a drive's root or grows too long; 111 when it does not fit (then the buffer is empty).
+// climbs above a drive's root or grows too long; 111 when it does not fit (then the buffer is empty);
+// 87 without a path or a buffer.
 ReturnCode PathQualify(const char* path, std::uint32_t size, char* buffer);
 
 // Loads a module by path, or by bare name along LIBPATH. On failure `failName` (when given,

@@ -56,6 +56,7 @@ const KeyName kKeyNames[] = {
     {"space", window::kKeySpace},     {"left", window::kKeyLeft},        {"right", window::kKeyRight},
     {"up", window::kKeyUp},           {"down", window::kKeyDown},        {"home", window::kKeyHome},
     {"end", window::kKeyEnd},         {"backspace", window::kKeyBackspace}, {"delete", window::kKeyDelete},
+    {"ctrl+u", window::kKeyClearField},
 };
 
 // The key message of a key's name: a name of the table, one character, or "alt+" and one.

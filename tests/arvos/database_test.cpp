@@ -255,6 +255,7 @@ const OwnerCase kOwners[] = {
      false, false},
     {"our older tables without a stamp", kUnstampedTables, false, true},
     {"our older tables without a stamp, through a link", kUnstampedTables, true, true},
+    {"our older tables with SQLite's statistics", std::string(kUnstampedTables) + "ANALYZE;", false, true},
     {"an empty file", "", false, true},
 };
 

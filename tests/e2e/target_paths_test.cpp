@@ -32,6 +32,7 @@ struct EmptyFieldCase {
 const EmptyFieldCase kEmptyFields[] = {
     {"install, module field empty", false, "type:1002:;press:1", "OVANI.DLL"},
     {"install, help field empty", false, "type:1003:;press:1", "OVANI.HLP"},
+    {"install, the focused module field emptied with Ctrl+U", false, "key:ctrl+u;press:1", "OVANI.DLL"},
     {"reinstall, both empty: the module field is named", true, "type:1002:;type:1003:;press:1", "OVANI.DLL"},
     {"uninstall, module field empty", true, "type:1002:;press:1001;yes;yes", "OVANI.DLL"},
     {"uninstall, help field empty", true, "type:1003:;press:1001;yes;yes", "OVANI.HLP"},

@@ -324,11 +324,13 @@ class SetupProgram : public testing_support::TempHost {
     ASSERT_EQ(o.status, 0) << "arvos profile set " << app << " " << key << " " << value;
   }
 
-  // A folder of this root holding a copy of the installer and the named product files only.
+  // A folder of this root holding a copy of the installer, with the module trial program it
+  // needs beside it, and the named product files only.
   std::string ProgramCopy(const std::string& folderName, const std::vector<std::string>& productFiles) {
     fs::path folder = fs::path(root_) / folderName;
     fs::create_directories(folder);
     fs::copy_file(Program(), folder / "ovani-setup", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(DistFolder()) / "arvos-probe", folder / "arvos-probe", fs::copy_options::overwrite_existing);
     for (const auto& name : productFiles)
       fs::copy_file(fs::path(DistFolder()) / name, folder / name, fs::copy_options::overwrite_existing);
     return (folder / "ovani-setup").string();

@@ -155,8 +155,10 @@ TEST_F(CommandTest, PathShowsTheLinuxPathWithItsCaseOnDisk) {
     const char* error;  // a part of stderr; null: stderr empty
   };
   ASSERT_EQ(Run({"init"}).status, 0);
+  fs::create_directories(root_ + "/drive_c/CAFÉ");
   const Case cases[] = {
       {"c:\\arvos\\dll\\zlwin.dll", 0, root_ + "/drive_c/ARVOS/DLL/ZLWIN.DLL\n", nullptr},
+      {"C:\\CAFÉ", 0, root_ + "/drive_c/CAFÉ\n", nullptr},  // typed in UTF-8, like any argument
       {"C:/Arvos/Help", 0, root_ + "/drive_c/ARVOS/HELP\n", nullptr},
       {"Q:\\ARVOS\\DLL", 1, "", "'Q:\\ARVOS\\DLL' is not a valid Arvos path"},
   };

@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arvos/text/codepage.h"
 #include "tools/arvos/commands.h"
 
 namespace {
@@ -228,7 +229,10 @@ int main(int argc, char** argv) {
   std::list<Slots> slots;
   for (const Verb& v : kVerbs) AddVerb(app, v, arguments, status, slots);
 
-  std::vector<std::string> words(argv + 1, argv + argc);
+  // Arvos texts are code page bytes and a Linux command line is UTF-8: the words are converted
+  // here, at the edge, as the installer's arguments are; one that does not convert stays as it is.
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.push_back(arvos::text::FromUtf8(argv[i]).value_or(argv[i]));
   if (words.size() == 1 && words[0] == "help") words[0] = "--help";
   if (words.empty()) {
     std::fputs(app.help().c_str(), stderr);
