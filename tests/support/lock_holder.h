@@ -31,7 +31,9 @@ class LockHolder {
     ::close(fds[0]);
     input_ = fds[1];
     if (pid_ < 0) return;
-    Send("BEGIN EXCLUSIVE;\nSELECT 1;\n");
+    // The shell waits out the look below, which holds the lock for a moment itself; without a
+    // timeout its BEGIN would fail at once when the two meet.
+    Send(".timeout 10000\nBEGIN EXCLUSIVE;\nSELECT 1;\n");
     // Held once a writer of our own is turned away at once.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!(held_ = Locked()) && std::chrono::steady_clock::now() < deadline)
