@@ -108,16 +108,17 @@ TEST_F(TtyLookTest, LogoInACLocaleUsesOnlyCharactersTheLocaleHas) {
 
 // The status line is 15 units high: two rows, so a long text shows its second line. Every
 // copy fails here, so the installation stops on its first step with the copy's text standing.
+// Where the text breaks depends on how long the source folder's path is.
 TEST_F(TtyLookTest, StatusLineShowsTwoRows) {
   ASSERT_TRUE(StartInstaller({"ARVOS_FAULTS=FileCopy=112"})) << screen_->Dump();
   PtyScreen& screen = *screen_;
   screen.Press(VTERM_KEY_ENTER);
   ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
   screen.Press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(kVersionLine, "Copying Z:") == "Copying Z:"; }))
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(kVersionLine, "Copying") == "Copying"; }))
       << screen.Dump();
   const std::string second = screen.Text(kVersionLine.row + 1, kVersionLine.col, 186 / 4);
-  EXPECT_NE(second.find("OVANI.HLP"), std::string::npos) << screen.Dump();
+  EXPECT_NE(second.find_first_not_of(' '), std::string::npos) << screen.Dump();
 }
 
 // From the install request on, the dialog asks for the wait pointer, and so does the
