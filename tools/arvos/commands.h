@@ -17,6 +17,9 @@ struct Arguments {
   const std::string& Word(const char* name) const;
 };
 
+// The exit status after a read: a damaged database is a failure (1), not an empty result.
+int ReadStatus();
+
 int InitCommand(const Arguments& a);
 int DrivesCommand(const Arguments& a);
 int PathCommand(const Arguments& a);

@@ -8,6 +8,8 @@
 
 namespace tool {
 
+int ReadStatus() { return arvos::TheHost().Db().Usable() ? 0 : 1; }
+
 int InitCommand(const Arguments&) {
   const std::string& root = arvos::HostSettings().root;
   std::vector<std::string> created;

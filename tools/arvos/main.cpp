@@ -146,6 +146,13 @@ void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, st
   });
 }
 
+// The commands of one level of the parser, as "a, b, c".
+std::string KnownCommands(const CLI::App& level) {
+  std::string known;
+  for (const CLI::App* s : level.get_subcommands({})) known += (known.empty() ? "" : ", ") + s->get_name();
+  return known;
+}
+
 // What bad use is reported as. The parser's own texts serve within a verb, with the verb named;
 // a command missing or unknown where a verb or group is expected names those there are.
 std::string BadUseText(const CLI::App& app, const std::vector<std::string>& words, const CLI::ParseError& error) {
@@ -156,18 +163,12 @@ std::string BadUseText(const CLI::App& app, const std::vector<std::string>& word
     const CLI::App* sub = nullptr;
     for (const CLI::App* s : level->get_subcommands({}))
       if (s->get_name() == word) sub = s;
-    if (!sub) {
-      std::string known;
-      for (const CLI::App* s : level->get_subcommands({})) known += (known.empty() ? "" : ", ") + s->get_name();
-      return "unknown " + path + "command '" + word + "' (known: " + known + ")";
-    }
+    if (!sub) return "unknown " + path + "command '" + word + "' (known: " + KnownCommands(*level) + ")";
     level = sub;
     path += word + (sub->get_subcommands({}).empty() ? ": " : " ");
     if (sub->get_subcommands({}).empty()) return path + error.what();
   }
-  std::string known;
-  for (const CLI::App* s : level->get_subcommands({})) known += (known.empty() ? "" : ", ") + s->get_name();
-  return path + "needs a command: " + known;
+  return path + "needs a command: " + KnownCommands(*level);
 }
 
 // A bash completion script for the verbs and options, written from kVerbs.

@@ -11,9 +11,6 @@ namespace {
 
 arvos::Profile& Store() { return arvos::TheHost().UserProfile(); }
 
-// Exit status after a read: a damaged database is a failure, not an empty profile.
-int ReadStatus() { return arvos::TheHost().Db().Usable() ? 0 : 1; }
-
 }  // namespace
 
 int ProfileList(const Arguments& a) {

@@ -12,8 +12,6 @@ namespace {
 
 arvos::Shell& Desktop() { return arvos::TheHost().Desktop(); }
 
-int Status() { return arvos::TheHost().Db().Usable() ? 0 : 1; }
-
 // A folder is named by its object id when it has one, else by its handle.
 Json Location(const std::map<arvos::ObjectHandle, const arvos::ShellObject*>& byHandle, arvos::ObjectHandle location) {
   if (!location) return nullptr;
@@ -33,8 +31,8 @@ int ShellClasses(const Arguments& a) {
     else
       std::printf("%-20s %s\n", ShowBytes(c.name).c_str(), c.module.empty() ? "(built in)" : ShowBytes(c.module).c_str());
   }
-  if (a.json && Status() == 0) PrintJson(all);
-  return Status();
+  if (a.json && ReadStatus() == 0) PrintJson(all);
+  return ReadStatus();
 }
 
 int ShellObjects(const Arguments& a) {
@@ -56,8 +54,8 @@ int ShellObjects(const Arguments& a) {
       std::printf("%u\t%s\t%s\t%s\t%u\t%s%s\n", o.handle, ShowBytes(o.className).c_str(), ShowBytes(o.title).c_str(),
                   o.objectId.c_str(), o.location, ShowBytes(setup).c_str(), o.open ? "\topen" : "");
   }
-  if (a.json && Status() == 0) PrintJson(all);
-  return Status();
+  if (a.json && ReadStatus() == 0) PrintJson(all);
+  return ReadStatus();
 }
 
 namespace {
@@ -91,7 +89,7 @@ int ShellTree(const Arguments&) {
     if (o.location) children.emplace(o.location, &o);
   for (const auto& o : objects)
     if (!o.location) PrintTree(children, o, 0);
-  return Status();
+  return ReadStatus();
 }
 
 }  // namespace tool

@@ -1,8 +1,8 @@
-#include "startup/paths.h"
+#include "common/paths.h"
 
 #include <cstring>
 
-#include "startup/state.h"
+#include "common/state.h"
 
 bool CopyPath(char* destination, std::size_t size, const char* text) {
   std::size_t length = std::strlen(text);

@@ -1,24 +1,30 @@
-// The product as the desktop shell sees it: its class names, the ids of the objects the
-// installer creates, and every object's class, title, setup string and location, in the order
-// of creation. Read-only data shared by all threads.
+// The product as the desktop shell sees it: its classes, and every object the installer
+// creates, by number in the order of creation, with its class, title, setup string and
+// location. Read-only data shared by all threads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "common/names.h"
+#include "host/shell.h"
+
 // The product's classes in deregistration order, closed by a null.
 extern const char* const ProductClassList[];
 
-inline constexpr const char* kDesktopId = "<DS_DESKTOP>";
-inline constexpr const char* kInstallFolderId = "<OVANI_INSTALLFOLDER>";
-inline constexpr const char* kPlacesFolderId = "<OVANI_PLACESFOLDER>";
-inline constexpr const char* kEventsFolderId = "<OVANI_EVENTSFOLDER>";
-inline constexpr const char* kCalendarId = "<OVANI_CALENDAR>";
-inline constexpr const char* kCalendarTodoId = "<OVANI_CALENDARTODO>";
-inline constexpr const char* kAddressBookId = "<OVANI_ADDRESSBOOK>";
-inline constexpr const char* kAlarmId = "<OVANI_ALARM>";
-
-inline constexpr std::uint32_t kObjectCount = 33;
+// The objects by number, in creation order: the three folders, the alarm, the places, the
+// event templates, the calendars and the address book.
+inline constexpr std::uint32_t kInstallFolderObject = 1;
+inline constexpr std::uint32_t kPlacesFolderObject = 2;
+inline constexpr std::uint32_t kEventsFolderObject = 3;
+inline constexpr std::uint32_t kAlarmObject = 4;
+inline constexpr std::uint32_t kFirstPlaceObject = 5;     // two places of their own, then the rows
+inline constexpr std::uint32_t kFirstPlaceRowObject = 7;
+inline constexpr std::uint32_t kFirstTemplateObject = 15;  // the event templates' rows
+inline constexpr std::uint32_t kCalendarObject = 31;
+inline constexpr std::uint32_t kTodoObject = 32;
+inline constexpr std::uint32_t kAddressBookObject = 33;
+inline constexpr std::uint32_t kObjectCount = kAddressBookObject;
 inline constexpr std::uint32_t kFolderIcon = 19;       // given to the product folder at the end
 inline constexpr const char* kIconSetupFormat = "ICONRESOURCE=%u %s;";
 inline constexpr const char* kOpenSetup = "OPEN=DEFAULT";
@@ -32,24 +38,12 @@ struct CatalogueObject {
   const char* location;
 };
 
-struct PlaceRow {
-  std::uint32_t icon;  // 0 closes the table
-  const char* title;
-};
+inline constexpr std::uint32_t kPlaceRowCount = 8;
+inline constexpr std::uint32_t kEventTemplateCount = 16;
 
-struct EventTemplateRow {
-  const char* title;
-  const char* setup;
-  std::uint32_t icon;  // 0: no icon setting
-};
-
-extern const PlaceRow PlaceTable[];                  // eight rows and the closing row
-extern const EventTemplateRow EventTemplateTable[];  // sixteen rows
-inline constexpr std::size_t kEventTemplateCount = 16;
-
-// Object `number` (1 to kObjectCount) of the catalogue, in creation order; the places 7 to 14
-// come from PlaceTable and the templates 15 to 30 from EventTemplateTable. False for any other
-// number.
+// Object `number` (1 to kObjectCount) of the catalogue, in creation order; the places from
+// kFirstPlaceRowObject on and the templates from kFirstTemplateObject on are rows of two tables.
+// False for any other number.
 bool CatalogueObjectAt(std::uint32_t number, CatalogueObject* object);
 
 // The setup text of an object: its format expanded with its icon and the module name in

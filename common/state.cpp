@@ -1,4 +1,4 @@
-#include "startup/state.h"
+#include "common/state.h"
 
 InstallerStateRecord InstallerState;
 

@@ -1,25 +1,59 @@
-#include "startup/catalogue.h"
+#include "common/texts.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "startup/state.h"
+#include "common/state.h"
 
 MessageCatalogueRecord MessageCatalogue;
 
-#define PROGRESS(id) {id, &MessageCatalogue.progress[(id) - 1024]}
-#define GENERAL(id) {id, &MessageCatalogue.general[(id) - 256]}
+#define PROGRESS(id) {id, &MessageCatalogue.progress[(id) - kFirstProgressText]}
+#define GENERAL(id) {id, &MessageCatalogue.general[(id) - kFirstGeneralText]}
 
 const CatalogueEntry ProgressTable[] = {
-    PROGRESS(1024), PROGRESS(1025), PROGRESS(1026), PROGRESS(1027), PROGRESS(1028), PROGRESS(1029), PROGRESS(1030),
-    PROGRESS(1031), PROGRESS(1032), PROGRESS(1033), PROGRESS(1034), PROGRESS(1035), PROGRESS(1036), {0, nullptr},
+    PROGRESS(kTextRegisteringCalendar),
+    PROGRESS(kTextAskCalendarClass),
+    PROGRESS(kTextPreparingClasses),
+    PROGRESS(kTextCreatingFolders),
+    PROGRESS(kTextInstallFolderTitle),
+    PROGRESS(kTextPlacesFolderTitle),
+    PROGRESS(kTextEventsFolderTitle),
+    PROGRESS(kTextRegisteringAlarmAndTime),
+    PROGRESS(kTextAskTimeClass),
+    PROGRESS(kTextAskAlarmClass),
+    PROGRESS(kTextRegisteringPlace),
+    PROGRESS(kTextAskPlaceClass),
+    PROGRESS(kTextCreatingPlaces),
+    {0, nullptr},
 };
 
+// In the order the general texts are loaded.
 const CatalogueEntry GeneralTable[] = {
-    GENERAL(256), GENERAL(257), GENERAL(258), GENERAL(259), GENERAL(260), GENERAL(261), GENERAL(262), GENERAL(266),
-    GENERAL(263), GENERAL(265), GENERAL(264), GENERAL(268), GENERAL(272), GENERAL(273), GENERAL(274), GENERAL(275),
-    GENERAL(276), GENERAL(271), GENERAL(277), GENERAL(278), GENERAL(270), GENERAL(269), GENERAL(267), {0, nullptr},
+    GENERAL(kTextProgramException),
+    GENERAL(kTextCopyFailed),
+    GENERAL(kTextConfirmReinstall),
+    GENERAL(kTextConfirmInstall),
+    GENERAL(kTextAskDeleteFiles),
+    GENERAL(kTextSourcesUnreadable),
+    GENERAL(kTextUnsupportedVersion),
+    GENERAL(kTextInstallerCaption),
+    GENERAL(kTextProductName),
+    GENERAL(kTextInvalidPath),
+    GENERAL(kTextVersionLine),
+    GENERAL(kTextCopyright),
+    GENERAL(kTextCopying),
+    GENERAL(kTextLoading),
+    GENERAL(kTextModuleNotFound),
+    GENERAL(kTextModuleCorrupted),
+    GENERAL(kTextModuleLoadFailed),
+    GENERAL(kTextInstalled),
+    GENERAL(kTextInstalledWithErrors),
+    GENERAL(kTextInstalledWithErrorCount),
+    GENERAL(kTextInstallFailed),
+    GENERAL(kTextLeftEmpty),
+    GENERAL(kTextUninstalled),
+    {0, nullptr},
 };
 
 #undef PROGRESS
@@ -31,8 +65,10 @@ namespace {
 constexpr const char* kNoMemoryText = "MRI missing";
 
 const char** SlotOf(std::uint32_t id) {
-  if (id >= 1024 && id < 1024 + 13) return &MessageCatalogue.progress[id - 1024];
-  if (id >= 256 && id < 256 + 23) return &MessageCatalogue.general[id - 256];
+  if (id >= kFirstProgressText && id < kFirstProgressText + kProgressTextCount)
+    return &MessageCatalogue.progress[id - kFirstProgressText];
+  if (id >= kFirstGeneralText && id < kFirstGeneralText + kGeneralTextCount)
+    return &MessageCatalogue.general[id - kFirstGeneralText];
   return nullptr;
 }
 
@@ -59,8 +95,8 @@ const char* CatalogueText(std::uint32_t messageId) {
 
 void FormatInstallerCaption() {
   char buffer[kLoadBufferSize];
-  ExpandPlaceholders(buffer, sizeof buffer, CatalogueText(kMsgInstallerCaption), kBuildDate);
-  *SlotOf(kMsgInstallerCaption) = Copy(buffer);
+  ExpandPlaceholders(buffer, sizeof buffer, CatalogueText(kTextInstallerCaption), kBuildDate);
+  *SlotOf(kTextInstallerCaption) = Copy(buffer);
 }
 
 char* ExpandPlaceholderArray(char* destination, std::size_t size, const char* pattern, const char* const* arguments,

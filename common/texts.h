@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::uint32_t kMsgInstallerCaption = 266;
-inline constexpr std::uint32_t kMsgProductName = 263;
+#include "common/ids.h"
+
 inline constexpr std::size_t kLoadBufferSize = 1024;
 
 struct CatalogueEntry {
@@ -16,8 +16,8 @@ struct CatalogueEntry {
 
 // One slot per message id; empty until its table is loaded.
 struct MessageCatalogueRecord {
-  const char* progress[13];  // ids 1024 to 1036
-  const char* general[23];   // ids 256 to 278
+  const char* progress[kProgressTextCount];
+  const char* general[kGeneralTextCount];
 };
 extern MessageCatalogueRecord MessageCatalogue;
 

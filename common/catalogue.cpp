@@ -1,18 +1,33 @@
-#include "install/catalogue.h"
+#include "common/catalogue.h"
 
 #include <cstdio>
 
+#include "common/ids.h"
+
 const char* const ProductClassList[] = {
-    "OvCalendar", "OvTransient", "OvEvent", "OvPlace", "OvTime", "OvAlarm", "OvAddressBook", "OvPerson", nullptr,
+    kCalendarClass, kTransientClass, kEventClass, kPlaceClass, kTimeClass, kAlarmClass, kAddressBookClass, kPersonClass,
+    nullptr,
 };
 
-const PlaceRow PlaceTable[] = {
+namespace {
+
+struct PlaceRow {
+  std::uint32_t icon;
+  const char* title;
+};
+
+struct EventTemplateRow {
+  const char* title;
+  const char* setup;
+  std::uint32_t icon;  // 0: no icon setting
+};
+
+constexpr PlaceRow kPlaceTable[kPlaceRowCount] = {
     {12, "Office"},        {8, "Home"},  {13, "Classroom"},        {9, "Restaurant"},
     {11, "Vacation Spot"}, {10, "Tourist Spot"}, {14, "Doctor's Office"}, {4, "Place"},
-    {0, nullptr},
 };
 
-const EventTemplateRow EventTemplateTable[kEventTemplateCount] = {
+constexpr EventTemplateRow kEventTemplateTable[kEventTemplateCount] = {
     {"Lunch", "TEMPLATE=YES;STARTTIME=12:00;ENDTIME=13:00;PLACE=Restaurant;", 0},
     {"Morning Meeting", "TEMPLATE=YES;STARTTIME=9:00;ENDTIME=10:00;PLACE=Office;ALARM=ON;", 0},
     {"Afternoon Meeting", "TEMPLATE=YES;STARTTIME=13:00;ENDTIME=14:00;PLACE=Office;ALARM=ON;", 0},
@@ -31,11 +46,6 @@ const EventTemplateRow EventTemplateTable[kEventTemplateCount] = {
     {"To-do\r\n(Low Priority)", "TEMPLATE=YES;PRIORITY=4;STARTTIME=9:00", 0},
 };
 
-namespace {
-
-constexpr std::uint32_t kFirstPlace = 7;
-constexpr std::uint32_t kFirstTemplate = 15;
-
 struct NumberedObject {
   std::uint32_t number;
   CatalogueObject object;
@@ -45,16 +55,26 @@ struct NumberedObject {
 // title of its own in the catalogue: it is called "New Place", which no other place of the
 // folder is called, so that a reinstallation finds it again instead of merging it with another.
 constexpr NumberedObject kFixedObjects[] = {
-    {1, {"DSFolder", 1028, nullptr, "ICONVIEWPOS=25 25 50 50;OBJECTID=<OVANI_INSTALLFOLDER>", 0, kDesktopId}},
-    {2, {"DSFolder", 1029, nullptr, "ICONVIEWPOS=40 10 50 40;OBJECTID=<OVANI_PLACESFOLDER>", 0, kInstallFolderId}},
-    {3, {"DSFolder", 1030, nullptr, "ICONVIEWPOS=45 20 50 40;OBJECTID=<OVANI_EVENTSFOLDER>", 0, kInstallFolderId}},
-    {4, {"OvAlarm", 0, "Ovani.ALM", "OBJECTID=<OVANI_ALARM>", 0, kDesktopId}},
-    {5, {"OvPlace", 0, "Favorite Place", "ICONRESOURCE=%u %s;MAKEDEFAULT=YES", 4, kPlacesFolderId}},
-    {6, {"OvPlace", 0, "New Place", "ICONRESOURCE=%u %s;", 20, kPlacesFolderId}},
-    {31, {"OvCalendar", 0, "Ovani", "OBJECTID=<OVANI_CALENDAR>", 0, kInstallFolderId}},
-    {32, {"OvCalendar", 0, "Ovani\r\nTo-Do List", "DEFAULTVIEW=TODO;OBJECTID=<OVANI_CALENDARTODO>", 0, kInstallFolderId}},
-    {33, {"OvAddressBook", 0, "Address Book", "ALWAYSSORT=YES;OBJECTID=<OVANI_ADDRESSBOOK>", 0, kInstallFolderId}},
+    {kInstallFolderObject,
+     {kShellFolderClass, kTextInstallFolderTitle, nullptr, "ICONVIEWPOS=25 25 50 50;OBJECTID=" OVANI_INSTALL_FOLDER_ID, 0,
+      kShellDesktopId}},
+    {kPlacesFolderObject,
+     {kShellFolderClass, kTextPlacesFolderTitle, nullptr, "ICONVIEWPOS=40 10 50 40;OBJECTID=" OVANI_PLACES_FOLDER_ID, 0,
+      kInstallFolderId}},
+    {kEventsFolderObject,
+     {kShellFolderClass, kTextEventsFolderTitle, nullptr, "ICONVIEWPOS=45 20 50 40;OBJECTID=" OVANI_EVENTS_FOLDER_ID, 0,
+      kInstallFolderId}},
+    {kAlarmObject, {kAlarmClass, 0, "Ovani.ALM", "OBJECTID=" OVANI_ALARM_ID, 0, kShellDesktopId}},
+    {kFirstPlaceObject, {kPlaceClass, 0, "Favorite Place", "ICONRESOURCE=%u %s;MAKEDEFAULT=YES", 4, kPlacesFolderId}},
+    {kFirstPlaceObject + 1, {kPlaceClass, 0, "New Place", kIconSetupFormat, 20, kPlacesFolderId}},
+    {kCalendarObject, {kCalendarClass, 0, "Ovani", "OBJECTID=" OVANI_CALENDAR_ID, 0, kInstallFolderId}},
+    {kTodoObject,
+     {kCalendarClass, 0, "Ovani\r\nTo-Do List", "DEFAULTVIEW=TODO;OBJECTID=" OVANI_CALENDAR_TODO_ID, 0, kInstallFolderId}},
+    {kAddressBookObject,
+     {kAddressBookClass, 0, "Address Book", "ALWAYSSORT=YES;OBJECTID=" OVANI_ADDRESS_BOOK_ID, 0, kInstallFolderId}},
 };
+static_assert(kFirstPlaceObject + 2 == kFirstPlaceRowObject && kFirstPlaceRowObject + kPlaceRowCount == kFirstTemplateObject &&
+              kFirstTemplateObject + kEventTemplateCount == kCalendarObject);
 
 }  // namespace
 
@@ -65,14 +85,14 @@ bool CatalogueObjectAt(std::uint32_t number, CatalogueObject* object) {
       return true;
     }
   }
-  if (number >= kFirstPlace && number < kFirstTemplate) {
-    const PlaceRow& row = PlaceTable[number - kFirstPlace];
-    *object = {"OvPlace", 0, row.title, kIconSetupFormat, row.icon, kPlacesFolderId};
+  if (number >= kFirstPlaceRowObject && number < kFirstPlaceRowObject + kPlaceRowCount) {
+    const PlaceRow& row = kPlaceTable[number - kFirstPlaceRowObject];
+    *object = {kPlaceClass, 0, row.title, kIconSetupFormat, row.icon, kPlacesFolderId};
     return true;
   }
-  if (number >= kFirstTemplate && number < kFirstTemplate + kEventTemplateCount) {
-    const EventTemplateRow& row = EventTemplateTable[number - kFirstTemplate];
-    *object = {"OvEvent", 0, row.title, row.setup, row.icon, kEventsFolderId};
+  if (number >= kFirstTemplateObject && number < kFirstTemplateObject + kEventTemplateCount) {
+    const EventTemplateRow& row = kEventTemplateTable[number - kFirstTemplateObject];
+    *object = {kEventClass, 0, row.title, row.setup, row.icon, kEventsFolderId};
     return true;
   }
   return false;

@@ -1,6 +1,6 @@
-#include "startup/services.h"
+#include "common/services.h"
 
-#include "startup/state.h"
+#include "common/state.h"
 
 void Pause(std::uint32_t milliseconds) { EventWait(InstallerState.pauseEvent, milliseconds); }
 

@@ -13,9 +13,9 @@ inline constexpr const char* kModuleFileName = "OVANI.DLL";
 inline constexpr const char* kHelpFileName = "OVANI.HLP";
 inline constexpr const char* kProductVersion = "3.0m";
 
-inline constexpr std::uint32_t MSG_START_INSTALL = 0x1001;
-inline constexpr std::uint32_t MSG_INSTALL_RUNNING = 0x1002;
-inline constexpr std::uint32_t MSG_INSTALL_ENDED = 0x1003;
+inline constexpr std::uint32_t MSG_START_INSTALL = kMsgFirstProgram + 1;
+inline constexpr std::uint32_t MSG_INSTALL_RUNNING = kMsgFirstProgram + 2;
+inline constexpr std::uint32_t MSG_INSTALL_ENDED = kMsgFirstProgram + 3;
 
 struct InstallerStateRecord {
   char targetModuleDir[kDirectorySize];
