@@ -13,7 +13,7 @@
 #include "arvos/host.h"
 #include "bench/bench_support.h"
 #include "host/host.h"
-#include "install/catalogue.h"
+#include "common/catalogue.h"
 #include "removal/detection.h"
 
 namespace {

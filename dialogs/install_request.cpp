@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "dialogs/ids.h"
+#include "common/ids.h"
 #include "install/deploy.h"
 #include "install/worker.h"
 #include "removal/detection.h"
-#include "startup/catalogue.h"
-#include "startup/paths.h"
-#include "startup/state.h"
+#include "common/texts.h"
+#include "common/paths.h"
+#include "common/state.h"
 
 namespace {
 
@@ -52,13 +52,13 @@ bool Confirmed(WindowHandle dialog) {
   if (InstallerState.unattended) return true;
   const InstallerStateRecord& s = InstallerState;
   char text[kConfirmationSize];
-  ExpandPlaceholders(text, sizeof text, CatalogueText(IsInstalled() ? 258 : 259), CatalogueText(kMsgProductName),
+  ExpandPlaceholders(text, sizeof text, CatalogueText(IsInstalled() ? kTextConfirmReinstall : kTextConfirmInstall), CatalogueText(kTextProductName),
                      s.sourceModulePath, s.targetModuleDir, s.sourceHelpPath, s.targetHelpDir);
-  constexpr std::uint32_t style = arvos::window::box::kYesNo | arvos::window::box::kIconQuestion |
-                                  arvos::window::box::kDefault1 | arvos::window::box::kMovable |
-                                  arvos::window::box::kApplicationModal;
-  return MessageBox(kDesktop, dialog, text, CatalogueText(kMsgInstallerCaption), 0, style) ==
-         arvos::window::kAnswerYes;
+  constexpr std::uint32_t style = kBoxYesNo | kBoxIconQuestion |
+                                  kBoxDefault1 | kBoxMovable |
+                                  kBoxApplicationModal;
+  return MessageBox(kDesktop, dialog, text, CatalogueText(kTextInstallerCaption), 0, style) ==
+         kAnswerYes;
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ bool TargetPathsUsable(WindowHandle dialog) {
                                                             : nullptr;
   if (!refused) return true;
   char text[kConfirmationSize];
-  ExpandPlaceholders(text, sizeof text, CatalogueText(265), refused);
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextInvalidPath), refused);
   ShowInstallError(dialog, text);
   return false;
 }

@@ -4,13 +4,13 @@
 
 #include "host/host.h"
 
-// Reads fields 1002 and 1003 (at most 259 characters each, upper-cased, a directory without a
-// drive or a relative one made full against the current directory) and check box 1006 into
+// Reads the two directory fields (at most 259 characters each, upper-cased, a directory without a
+// drive or a relative one made full against the current directory) and the LIBPATH check box into
 // InstallerState and builds the full target paths. Returns the useLibraryPath stored.
 std::uint32_t ReadTargetPaths(WindowHandle dialog);
 
 // True when both target directories last read are full paths. An empty field, or one that could
-// not be made full, is reported with message 265 naming the path as built, in a box owned by
+// not be made full, is reported with the invalid-path text naming the path as built, in a box owned by
 // the dialog; then nothing may be copied, registered or deleted on its account.
 bool TargetPathsUsable(WindowHandle dialog);
 

@@ -7,8 +7,9 @@
 #include "dialogs/product_info.h"
 #include "removal/detection.h"
 #include "removal/uninstall.h"
-#include "startup/catalogue.h"
-#include "startup/state.h"
+#include "common/texts.h"
+#include "common/state.h"
+#include "common/windows.h"
 
 namespace {
 
@@ -25,12 +26,10 @@ constexpr const char* kStatusIncomplete = "Uninstallation did not complete.";
 constexpr const char* kIncomplete =
     "The uninstallation did not complete: parts of %0 are still installed.\r\rChoose Uninstall again to finish it.";
 
-void SetStatus(WindowHandle window, const char* text) { ControlSetText(window, kStatusLine, text); }
-
 // Close, the system menu's item, follows the Cancel button.
 void SetCloseItemDisabled(WindowHandle window, bool disabled) {
-  MenuSetItemAttr(ControlWindow(window, arvos::window::kSystemMenuId), arvos::window::kCloseItemId, true,
-                  arvos::window::kItemDisabled, disabled ? arvos::window::kItemDisabled : 0);
+  MenuSetItemAttr(ControlWindow(window, kSystemMenu), kMenuItemClose, true,
+                  kMenuItemDisabled, disabled ? kMenuItemDisabled : 0);
 }
 
 MessageResult Initialise(WindowHandle window) {
@@ -38,10 +37,10 @@ MessageResult Initialise(WindowHandle window) {
   char text[kTextSize];
   WindowQueryText(window, sizeof pattern, pattern);
   char title[kTitleSize];
-  ExpandPlaceholders(title, sizeof title, pattern, CatalogueText(kMsgProductName));
+  ExpandPlaceholders(title, sizeof title, pattern, CatalogueText(kTextProductName));
   WindowSetText(window, title);
-  ExpandPlaceholders(text, sizeof text, CatalogueText(264), kProductVersion, kBuildDate, kBuildTime);
-  SetStatus(window, text);
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextVersionLine), kProductVersion, kBuildDate, kBuildTime);
+  SetStatusLine(window, text);
   ControlSetText(window, kFieldModuleDir, InstallerState.targetModuleDir);
   ControlSetText(window, kFieldHelpDir, InstallerState.targetHelpDir);
   ControlSetText(window, kLabelHelp, kHelpFileName);
@@ -80,21 +79,21 @@ void DeleteFiles(WindowHandle window) {
     failed = true;
   }
   if (!failed) return;
-  SetStatus(window, kStatusNotDeleted);
-  constexpr std::uint32_t style = arvos::window::box::kOk | arvos::window::box::kIconError |
-                                  arvos::window::box::kMovable | arvos::window::box::kApplicationModal;
-  MessageBox(kDesktop, window, text, CatalogueText(kMsgInstallerCaption), 0, style);
+  SetStatusLine(window, kStatusNotDeleted);
+  constexpr std::uint32_t style = kBoxOk | kBoxIconError |
+                                  kBoxMovable | kBoxApplicationModal;
+  MessageBox(kDesktop, window, text, CatalogueText(kTextInstallerCaption), 0, style);
 }
 
 void OfferToDeleteFiles(WindowHandle window) {
   const InstallerStateRecord& s = InstallerState;
-  SetStatus(window, CatalogueText(267));
+  SetStatusLine(window, CatalogueText(kTextUninstalled));
   char text[kDeletePromptSize];
-  ExpandPlaceholders(text, sizeof text, CatalogueText(260), s.targetModulePath, s.targetHelpPath);
-  constexpr std::uint32_t style = arvos::window::box::kYesNo | arvos::window::box::kIconQuestion |
-                                  arvos::window::box::kDefault2 | arvos::window::box::kMovable |
-                                  arvos::window::box::kApplicationModal;
-  if (MessageBox(kDesktop, window, text, CatalogueText(kMsgInstallerCaption), 0, style) == arvos::window::kAnswerYes)
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextAskDeleteFiles), s.targetModulePath, s.targetHelpPath);
+  constexpr std::uint32_t style = kBoxYesNo | kBoxIconQuestion |
+                                  kBoxDefault2 | kBoxMovable |
+                                  kBoxApplicationModal;
+  if (MessageBox(kDesktop, window, text, CatalogueText(kTextInstallerCaption), 0, style) == kAnswerYes)
     DeleteFiles(window);
 }
 
@@ -102,25 +101,25 @@ void OfferToDeleteFiles(WindowHandle window) {
 // product installed: it is not reported as a success, and the files it still needs are not
 // offered for deletion. A rerun repeats every step and finishes it.
 void ReportIncomplete(WindowHandle window) {
-  SetStatus(window, kStatusIncomplete);
+  SetStatusLine(window, kStatusIncomplete);
   char text[kTextSize];
-  ExpandPlaceholders(text, sizeof text, kIncomplete, CatalogueText(kMsgProductName));
-  constexpr std::uint32_t style = arvos::window::box::kOk | arvos::window::box::kIconWarning |
-                                  arvos::window::box::kMovable | arvos::window::box::kApplicationModal;
-  MessageBox(kDesktop, window, text, CatalogueText(kMsgInstallerCaption), 0, style);
+  ExpandPlaceholders(text, sizeof text, kIncomplete, CatalogueText(kTextProductName));
+  constexpr std::uint32_t style = kBoxOk | kBoxIconWarning |
+                                  kBoxMovable | kBoxApplicationModal;
+  MessageBox(kDesktop, window, text, CatalogueText(kTextInstallerCaption), 0, style);
 }
 
 void UninstallCommand(WindowHandle window) {
   ReadTargetPaths(window);
   if (!TargetPathsUsable(window)) return;
-  if (!Uninstall(window)) SetStatus(window, "");
+  if (!Uninstall(window)) SetStatusLine(window, "");
   else if (IsInstalled()) ReportIncomplete(window);
   else OfferToDeleteFiles(window);
   UpdateInstallButtons(window);
 }
 
 void Command(WindowHandle window, std::uint32_t id) {
-  SetStatus(window, "");
+  SetStatusLine(window, "");
   switch (id) {
     case kButtonInstall: MessagePost(window, MSG_START_INSTALL, 0, 0); return;
     case kButtonCancel: DialogDismiss(window, 2); return;
@@ -133,7 +132,7 @@ void Command(WindowHandle window, std::uint32_t id) {
 void StartInstall(WindowHandle window) {
   InstallerState.busy = 1;
   WindowPlace(window, 0, 0, kPlaceTop | kPlaceShow | kPlaceActivate);
-  SetStatus(window, "");
+  SetStatusLine(window, "");
   ReadTargetPaths(window);
   ConfirmAndStartInstall(window);
 }

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "startup/catalogue.h"
+#include "common/names.h"
+#include "common/texts.h"
+#include "common/windows.h"
 
 namespace {
 
@@ -32,16 +34,9 @@ void ShowLogo(WindowHandle window, const ProductInfoSetup* setup) {
   ControlSetBitmap(area, logo);
 }
 
-void CentreOnTop(WindowHandle window) {
-  std::int32_t x = 0, y = 0, cx = 0, cy = 0, screenCx = 0, screenCy = 0;
-  WindowQueryRect(window, &x, &y, &cx, &cy);
-  ScreenQuerySize(&screenCx, &screenCy);
-  WindowPlace(window, (screenCx - cx) / 2, (screenCy - cy) / 2, kPlaceMove | kPlaceTop | kPlaceShow | kPlaceActivate);
-}
-
 MessageResult Initialise(WindowHandle window, MessageParam p1, MessageParam p2) {
   const auto* setup = reinterpret_cast<const ProductInfoSetup*>(p2);
-  std::int32_t time = ProfileQueryInt(UserProfile, "ZL_ControlPanel", "LogoDisplayTime", kDefaultLogoTime);
+  std::int32_t time = ProfileQueryInt(UserProfile, kControlPanelApp, kLogoDisplayTimeKey, kDefaultLogoTime);
   if (setup->autoClose && time > 0) TimerStart(window, kLogoTimer, static_cast<std::uint32_t>(time));
   MessageResult result = DialogDefaultProc(window, kMsgCreate, p1, p2);
   if (setup->autoClose && time <= 0) {
@@ -49,7 +44,7 @@ MessageResult Initialise(WindowHandle window, MessageParam p1, MessageParam p2) 
     return result;
   }
   ShowLogo(window, setup);
-  CentreOnTop(window);
+  CentreOnScreen(window, true);
   return result;
 }
 
@@ -72,8 +67,8 @@ MessageResult ProductInfoDialogProc(WindowHandle window, std::uint32_t message, 
 std::uint32_t ShowLicenceNotice(WindowHandle owner) {
   char text[512];
   std::memcpy(text, kLicenceNotice, sizeof kLicenceNotice);
-  constexpr std::uint32_t style = arvos::window::box::kEnter | arvos::window::box::kIconNone |
-                                  arvos::window::box::kMovable | arvos::window::box::kApplicationModal;
+  constexpr std::uint32_t style = kBoxEnter | kBoxIconNone |
+                                  kBoxMovable | kBoxApplicationModal;
   return MessageBox(kDesktop, owner, text, kLicenceCaption, kLicenceBoxId, style);
 }
 

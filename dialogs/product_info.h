@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "dialogs/ids.h"
+#include "common/ids.h"
 #include "host/host.h"
 
 // The creation record the callers hand to the window.

@@ -1,7 +1,10 @@
 // How a program of the host starts and ends.
 #pragma once
 
-#include "arvos/window/templates.h"
+// The program's resource table is the window system's; the program only hands it over.
+namespace arvos::window {
+struct ResourceTable;
+}
 
 // Runs `entry` with argument 0 replaced by the program's own Arvos path (as the system passes
 // it) and the other arguments as given; then ends the process with its exit code, without

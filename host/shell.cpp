@@ -5,7 +5,14 @@
 #include <string_view>
 
 #include "arvos/host.h"
+#include "arvos/shell.h"
 #include "host/boundary.h"
+
+// The boundary's names are the shell's own.
+static_assert(std::string_view(kShellDesktopId) == arvos::kDesktopId &&
+              std::string_view(kShellFolderClass) == arvos::kFolderClass &&
+              std::string_view(kShellLocationApp) == arvos::kLocationApp &&
+              std::string_view(kShellTemplatesApp) == arvos::kTemplatesApp);
 
 namespace {
 

@@ -5,6 +5,14 @@
 
 using ObjectHandle = std::uint32_t;  // 0: no object
 
+// The shell's own names: the desktop's object id, its folder class, and the profile
+// applications where it records each object with an id (by id) and each template (as
+// "Class:handle").
+inline constexpr const char* kShellDesktopId = "<DS_DESKTOP>";
+inline constexpr const char* kShellFolderClass = "DSFolder";
+inline constexpr const char* kShellLocationApp = "ZL_Deskscape:Location";
+inline constexpr const char* kShellTemplatesApp = "ZL_Deskscape:Templates";
+
 // ShellCreateObject options: what happens when the object exists already.
 inline constexpr std::uint32_t kFailIfExists = 0;
 inline constexpr std::uint32_t kUpdateIfExists = 2;

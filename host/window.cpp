@@ -5,6 +5,7 @@
 #include <optional>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "arvos/display/display.h"
 #include "arvos/window/dialog.h"
@@ -17,6 +18,26 @@
 #include "host/bounded.h"
 
 namespace win = arvos::window;
+
+// The boundary's numbers are the window system's own.
+static_assert(std::is_same_v<WindowHandle, win::WindowHandle> && std::is_same_v<MessageParam, win::Param> &&
+              std::is_same_v<MessageResult, win::Result> && std::is_same_v<WindowProcedure, win::Procedure> &&
+              std::is_same_v<PointerHandle, win::PointerHandle>);
+static_assert(kDesktop == win::kDesktopWindow);
+static_assert(kMsgCreate == win::msg::kCreate && kMsgCommand == win::msg::kCommand && kMsgClose == win::msg::kClose &&
+              kMsgTimer == win::msg::kTimer && kMsgPointerQuery == win::msg::kPointerQuery &&
+              kMsgFirstProgram == win::msg::kFirstProgramMessage);
+static_assert(kSystemPointerArrow == win::kPointerArrow && kSystemPointerWait == win::kPointerWait);
+static_assert(kBoxOk == win::box::kOk && kBoxEnter == win::box::kEnter && kBoxYesNo == win::box::kYesNo &&
+              kBoxIconNone == win::box::kIconNone && kBoxIconError == win::box::kIconError &&
+              kBoxIconWarning == win::box::kIconWarning && kBoxIconQuestion == win::box::kIconQuestion &&
+              kBoxIconInformation == win::box::kIconInformation && kBoxDefault1 == win::box::kDefault1 &&
+              kBoxDefault2 == win::box::kDefault2 && kBoxMovable == win::box::kMovable &&
+              kBoxApplicationModal == win::box::kApplicationModal);
+static_assert(kAnswerOk == win::kAnswerOk && kAnswerEnter == win::kAnswerEnter && kAnswerYes == win::kAnswerYes &&
+              kAnswerNo == win::kAnswerNo);
+static_assert(kSystemMenu == win::kSystemMenuId && kMenuItemClose == win::kCloseItemId &&
+              kMenuItemDisabled == win::kItemDisabled);
 
 // The program's own resources, when the program carries a table.
 extern const win::ResourceTable ProgramResources __attribute__((weak));

@@ -3,30 +3,59 @@
 // the program's resources.
 #pragma once
 
-#include "arvos/window/messages.h"
+#include <cstdint>
+
 #include "host/types.h"
 
-using WindowHandle = arvos::window::WindowHandle;
-using MessageParam = arvos::window::Param;
-using MessageResult = arvos::window::Result;
-using WindowProcedure = arvos::window::Procedure;
+using WindowHandle = std::uint32_t;
+using MessageParam = std::uintptr_t;
+using MessageResult = std::uintptr_t;
+using WindowProcedure = MessageResult (*)(WindowHandle window, std::uint32_t message, MessageParam p1, MessageParam p2);
 using AnchorHandle = std::uint32_t;
 using QueueHandle = std::uint32_t;
-using PointerHandle = arvos::window::PointerHandle;
+using PointerHandle = std::uint32_t;
 using BitmapHandle = std::uint32_t;
 
-inline constexpr WindowHandle kDesktop = arvos::window::kDesktopWindow;
+inline constexpr WindowHandle kDesktop = 1;
 
-// Window messages the installer handles or sends.
-inline constexpr std::uint32_t kMsgCreate = arvos::window::msg::kCreate;
-inline constexpr std::uint32_t kMsgCommand = arvos::window::msg::kCommand;
-inline constexpr std::uint32_t kMsgClose = arvos::window::msg::kClose;
-inline constexpr std::uint32_t kMsgTimer = arvos::window::msg::kTimer;
-inline constexpr std::uint32_t kMsgPointerQuery = arvos::window::msg::kPointerQuery;
+// Window messages the installer handles or sends. A program numbers its own messages from
+// kMsgFirstProgram on.
+inline constexpr std::uint32_t kMsgCreate = 0x0101;        // p2: the creator's creation data
+inline constexpr std::uint32_t kMsgCommand = 0x0102;       // p1: command id in the low 16 bits
+inline constexpr std::uint32_t kMsgClose = 0x0103;
+inline constexpr std::uint32_t kMsgTimer = 0x0104;         // p1: timer id
+inline constexpr std::uint32_t kMsgPointerQuery = 0x0105;  // answer a pointer, or 0 for the default
+inline constexpr std::uint32_t kMsgFirstProgram = 0x1000;
 
 // System pointers.
-inline constexpr std::uint32_t kSystemPointerArrow = arvos::window::kPointerArrow;
-inline constexpr std::uint32_t kSystemPointerWait = arvos::window::kPointerWait;
+inline constexpr std::uint32_t kSystemPointerArrow = 1;
+inline constexpr std::uint32_t kSystemPointerWait = 2;
+
+// MessageBox style words: one button set, one icon, the default button, and the flags.
+inline constexpr std::uint32_t kBoxOk = 0x0000;
+inline constexpr std::uint32_t kBoxEnter = 0x0001;
+inline constexpr std::uint32_t kBoxYesNo = 0x0002;
+inline constexpr std::uint32_t kBoxIconNone = 0x0000;
+inline constexpr std::uint32_t kBoxIconError = 0x0010;
+inline constexpr std::uint32_t kBoxIconWarning = 0x0020;
+inline constexpr std::uint32_t kBoxIconQuestion = 0x0030;
+inline constexpr std::uint32_t kBoxIconInformation = 0x0040;
+inline constexpr std::uint32_t kBoxDefault1 = 0x0000;
+inline constexpr std::uint32_t kBoxDefault2 = 0x0100;
+inline constexpr std::uint32_t kBoxMovable = 0x1000;
+inline constexpr std::uint32_t kBoxApplicationModal = 0x2000;
+
+// MessageBox answers: the button pressed.
+inline constexpr std::uint32_t kAnswerOk = 1;
+inline constexpr std::uint32_t kAnswerEnter = 2;
+inline constexpr std::uint32_t kAnswerYes = 3;
+inline constexpr std::uint32_t kAnswerNo = 4;
+
+// A frame's system menu (a control of the frame), its Close item, and the item attribute that
+// disables an item.
+inline constexpr std::uint32_t kSystemMenu = 0x8002;
+inline constexpr std::uint32_t kMenuItemClose = 0x8004;
+inline constexpr std::uint32_t kMenuItemDisabled = 0x4000;
 
 // WindowPlace flags.
 inline constexpr std::uint32_t kPlaceMove = 0x1;
@@ -56,7 +85,7 @@ bool DialogDismiss(WindowHandle dialog, MessageResult result);
 MessageResult DialogDefaultProc(WindowHandle dialog, std::uint32_t message, MessageParam p1, MessageParam p2);
 bool WindowDestroy(WindowHandle window);
 
-// Shows a message box and returns the button pressed (arvos::window::Answer).
+// Shows a message box and returns the button pressed (kAnswerOk to kAnswerNo).
 std::uint32_t MessageBox(WindowHandle parent, WindowHandle owner, const char* text, const char* caption,
                          std::uint32_t boxId, std::uint32_t style);
 

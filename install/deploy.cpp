@@ -3,26 +3,27 @@
 #include <cstdio>
 #include <cstring>
 
-#include "startup/catalogue.h"
-#include "startup/services.h"
-#include "startup/state.h"
+#include "common/texts.h"
+#include "common/services.h"
+#include "common/state.h"
+#include "common/windows.h"
 
 namespace {
 
 // Texts carry a path of up to 269 characters: this holds any of them whole.
 constexpr std::size_t kTextSize = 512;
 
-// Reports a failed copy or replacement: 265 with the path for code 3, else 257 with the code.
+// Reports a failed copy or replacement: the invalid path for code 3, else the copy failure with the code.
 // Code 3 comes from either end of the copy: the source is named when it cannot be read (a
 // link that loops, say), else the target.
 void ReportCopyFailure(WindowHandle owner, ReturnCode code, const char* source, const char* target) {
   char text[kTextSize];
   if (code == kErrorPathNotFound) {
-    ExpandPlaceholders(text, sizeof text, CatalogueText(265), FileCanRead(source) ? target : source);
+    ExpandPlaceholders(text, sizeof text, CatalogueText(kTextInvalidPath), FileCanRead(source) ? target : source);
   } else {
     char number[16];
     std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(code));
-    ExpandPlaceholders(text, sizeof text, CatalogueText(257), number, number);
+    ExpandPlaceholders(text, sizeof text, CatalogueText(kTextCopyFailed), number, number);
   }
   ShowInstallError(owner, text);
 }
@@ -31,8 +32,8 @@ void ReportCopyFailure(WindowHandle owner, ReturnCode code, const char* source, 
 
 void ShowInstallError(WindowHandle owner, const char* text) {
   constexpr std::uint32_t style =
-      arvos::window::box::kEnter | arvos::window::box::kIconError | arvos::window::box::kMovable;
-  MessageBox(kDesktop, owner, text, CatalogueText(kMsgInstallerCaption), 0, style);
+      kBoxEnter | kBoxIconError | kBoxMovable;
+  MessageBox(kDesktop, owner, text, CatalogueText(kTextInstallerCaption), 0, style);
 }
 
 bool DeployFiles(WindowHandle owner, const char* sourceModulePath, const char* targetModulePath,
@@ -51,8 +52,8 @@ bool DeployFiles(WindowHandle owner, const char* sourceModulePath, const char* t
 
 bool CheckModuleLoad(WindowHandle dialog, const char* targetModulePath) {
   char text[kTextSize];
-  ExpandPlaceholders(text, sizeof text, CatalogueText(273), targetModulePath);
-  ControlSetText(dialog, 1007, text);
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextLoading), targetModulePath);
+  SetStatusLine(dialog, text);
   ModuleHandle module = 0;
   ReturnCode code = TryLoadModule(nullptr, 0, targetModulePath, &module);
   if (code == kNoError) {
@@ -63,14 +64,14 @@ bool CheckModuleLoad(WindowHandle dialog, const char* targetModulePath) {
   char number[16];
   std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(code));
   switch (code) {
-    case kErrorFileNotFound: ExpandPlaceholders(text, sizeof text, CatalogueText(274), targetModulePath); break;
+    case kErrorFileNotFound: ExpandPlaceholders(text, sizeof text, CatalogueText(kTextModuleNotFound), targetModulePath); break;
     case kErrorPathNotFound:
       std::snprintf(directory, sizeof directory, "%s", targetModulePath);
       if (char* last = std::strrchr(directory, '\\')) *last = '\0';
-      ExpandPlaceholders(text, sizeof text, CatalogueText(265), directory);
+      ExpandPlaceholders(text, sizeof text, CatalogueText(kTextInvalidPath), directory);
       break;
-    case kErrorBadModule: ExpandPlaceholders(text, sizeof text, CatalogueText(275), targetModulePath); break;
-    default: ExpandPlaceholders(text, sizeof text, CatalogueText(276), number, number); break;
+    case kErrorBadModule: ExpandPlaceholders(text, sizeof text, CatalogueText(kTextModuleCorrupted), targetModulePath); break;
+    default: ExpandPlaceholders(text, sizeof text, CatalogueText(kTextModuleLoadFailed), number, number); break;
   }
   ShowInstallError(dialog, text);
   return false;

@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogs/ids.h"
-#include "install/catalogue.h"
+#include "common/ids.h"
+#include "common/catalogue.h"
 #include "install/deploy.h"
 #include "removal/detection.h"
-#include "startup/catalogue.h"
-#include "startup/paths.h"
-#include "startup/services.h"
-#include "startup/state.h"
+#include "common/texts.h"
+#include "common/paths.h"
+#include "common/services.h"
+#include "common/state.h"
+#include "common/windows.h"
 
 namespace {
 
-namespace box = arvos::window::box;
 
 // The worker's own texts for its later steps.
 constexpr const char* kStatusEvents = "Registering and creating Events...";
@@ -28,15 +28,8 @@ constexpr const char* kStatusAddressBook = "Creating Address Book...";
 constexpr const char* kStatusSucceeded = "Successfully installed.";
 constexpr const char* kStatusWithErrors = "Installed with error(s).";
 constexpr const char* kStatusFailed = "Installation did not succeed.";
-constexpr const char* kBoxSucceeded = "Calendar successfully installed.";
-constexpr const char* kBoxWithErrors = "Installed with %u error(s).";
-
-constexpr std::uint32_t kFirstPlaceObject = 5;
-constexpr std::uint32_t kFirstTemplateObject = 15;
-constexpr std::uint32_t kCalendarObject = 31;
-constexpr std::uint32_t kTodoObject = 32;
-constexpr std::uint32_t kAddressBookObject = 33;
-constexpr std::uint32_t kAlarmObject = 4;
+constexpr const char* kSucceededText = "Calendar successfully installed.";
+constexpr const char* kWithErrorsText = "Installed with %u error(s).";
 
 struct WorkerRun {
   std::uint32_t errors = 0;
@@ -48,14 +41,10 @@ struct WorkerRun {
   WindowHandle dialog = 0;
 };
 
-void Status(const WorkerRun& run, const char* text) { ControlSetText(run.dialog, kStatusLine, text); }
-
-void StatusMessage(const WorkerRun& run, std::uint32_t messageId) { Status(run, CatalogueText(messageId)); }
-
 void AskToContinue(WorkerRun& run, const char* question) {
-  std::uint32_t style = box::kYesNo | box::kIconError | box::kDefault2 | box::kMovable;
-  run.going = MessageBox(kDesktop, run.dialog, question, CatalogueText(kMsgInstallerCaption), 0, style) ==
-              arvos::window::kAnswerYes;
+  std::uint32_t style = kBoxYesNo | kBoxIconError | kBoxDefault2 | kBoxMovable;
+  run.going = MessageBox(kDesktop, run.dialog, question, CatalogueText(kTextInstallerCaption), 0, style) ==
+              kAnswerYes;
   ++run.errors;
 }
 
@@ -93,7 +82,7 @@ void Start(WorkerRun& run) {
   // A target module path too long to be the module name is reported as an invalid path, never cut.
   if (!CopyPath(run.moduleName, sizeof run.moduleName, InstallerState.targetModulePath)) {
     char text[1024];
-    ExpandPlaceholders(text, sizeof text, CatalogueText(265), InstallerState.targetModulePath);
+    ExpandPlaceholders(text, sizeof text, CatalogueText(kTextInvalidPath), InstallerState.targetModulePath);
     ShowInstallError(run.dialog, text);
     run.going = false;
   }
@@ -103,8 +92,8 @@ void CopyAndCheck(WorkerRun& run) {
   const InstallerStateRecord& s = InstallerState;
   if (run.going) {
     char text[1024];
-    ExpandPlaceholders(text, sizeof text, CatalogueText(272), s.sourceModulePath, s.sourceHelpPath);
-    Status(run, text);
+    ExpandPlaceholders(text, sizeof text, CatalogueText(kTextCopying), s.sourceModulePath, s.sourceHelpPath);
+    SetStatusLine(run.dialog, text);
     Pause(312);
     run.going = DeployFiles(run.dialog, s.sourceModulePath, s.targetModulePath, s.sourceHelpPath, s.targetHelpPath);
   }
@@ -112,17 +101,17 @@ void CopyAndCheck(WorkerRun& run) {
     ++run.errors;
     run.going = false;
   }
-  if (s.useLibraryPath) CopyPath(run.moduleName, sizeof run.moduleName, "OVANI");
+  if (s.useLibraryPath) CopyPath(run.moduleName, sizeof run.moduleName, kModuleBareName);
 }
 
 void PrepareClasses(WorkerRun& run) {
   if (run.going) {
-    StatusMessage(run, 1024);
-    if (!Register(run, "OvCalendar")) AskToContinue(run, CatalogueText(1025));
-    else if (!Register(run, "OvAddressBook")) AskToContinue(run, CatalogueText(1025));
+    SetStatusLine(run.dialog, CatalogueText(kTextRegisteringCalendar));
+    if (!Register(run, kCalendarClass)) AskToContinue(run, CatalogueText(kTextAskCalendarClass));
+    else if (!Register(run, kAddressBookClass)) AskToContinue(run, CatalogueText(kTextAskCalendarClass));
   }
   if (run.going && IsInstalled()) {
-    StatusMessage(run, 1026);
+    SetStatusLine(run.dialog, CatalogueText(kTextPreparingClasses));
     for (const char* const* name = ProductClassList; *name; ++name) {
       ShellDeregisterClass(*name);
       Pause(312);
@@ -132,43 +121,42 @@ void PrepareClasses(WorkerRun& run) {
 
 void FoldersAlarmAndPlaces(WorkerRun& run) {
   if (run.going) {
-    StatusMessage(run, 1027);
-    run.installFolder = Counted(run, Create(run, 1));
-    Counted(run, Create(run, 2));
-    Counted(run, Create(run, 3));
+    SetStatusLine(run.dialog, CatalogueText(kTextCreatingFolders));
+    run.installFolder = Counted(run, Create(run, kInstallFolderObject));
+    Counted(run, Create(run, kPlacesFolderObject));
+    Counted(run, Create(run, kEventsFolderObject));
   }
   if (run.going) {
-    StatusMessage(run, 1031);
+    SetStatusLine(run.dialog, CatalogueText(kTextRegisteringAlarmAndTime));
     Pause(1250);
-    if (!Register(run, "OvTime")) AskToContinue(run, CatalogueText(1032));
+    if (!Register(run, kTimeClass)) AskToContinue(run, CatalogueText(kTextAskTimeClass));
     // The alarm follows whatever the Time question was answered.
-    if (!Register(run, "OvAlarm")) AskToContinue(run, CatalogueText(1033));
-    else if (!Create(run, kAlarmObject)) AskToContinue(run, CatalogueText(1033));
+    if (!Register(run, kAlarmClass)) AskToContinue(run, CatalogueText(kTextAskAlarmClass));
+    else if (!Create(run, kAlarmObject)) AskToContinue(run, CatalogueText(kTextAskAlarmClass));
   }
   if (run.going) {
-    StatusMessage(run, 1034);
-    if (!Register(run, "OvPlace")) AskToContinue(run, CatalogueText(1035));
+    SetStatusLine(run.dialog, CatalogueText(kTextRegisteringPlace));
+    if (!Register(run, kPlaceClass)) AskToContinue(run, CatalogueText(kTextAskPlaceClass));
   }
   if (run.going) {
-    StatusMessage(run, 1036);
+    SetStatusLine(run.dialog, CatalogueText(kTextCreatingPlaces));
     Pause(1250);
-    Counted(run, Create(run, kFirstPlaceObject));
-    Counted(run, Create(run, kFirstPlaceObject + 1));
-    for (const PlaceRow* row = PlaceTable; row->icon != 0; ++row)
-      Counted(run, CreateObject(run, {"OvPlace", 0, row->title, kIconSetupFormat, row->icon, kPlacesFolderId}));
+    for (std::uint32_t number = kFirstPlaceObject; number < kFirstTemplateObject; ++number)
+      Counted(run, Create(run, number));
   }
 }
 
 void EventsCalendarsAndAddressBook(WorkerRun& run) {
   if (run.going) {
-    Status(run, kStatusEvents);
-    if (!Register(run, "OvEvent")) AskToContinue(run, kAskEvent);
+    SetStatusLine(run.dialog, kStatusEvents);
+    if (!Register(run, kEventClass)) AskToContinue(run, kAskEvent);
   }
   if (run.going) {
     Pause(1250);
-    for (std::uint32_t i = 0; i < kEventTemplateCount; ++i) Counted(run, Create(run, kFirstTemplateObject + i));
-    Status(run, kStatusCalendar);
-    if (!Register(run, "OvCalendar")) AskToContinue(run, kAskCalendarClass);
+    for (std::uint32_t number = kFirstTemplateObject; number < kCalendarObject; ++number)
+      Counted(run, Create(run, number));
+    SetStatusLine(run.dialog, kStatusCalendar);
+    if (!Register(run, kCalendarClass)) AskToContinue(run, kAskCalendarClass);
   }
   if (run.going) {
     Pause(1250);
@@ -176,13 +164,13 @@ void EventsCalendarsAndAddressBook(WorkerRun& run) {
     else if (!Create(run, kTodoObject)) AskToContinue(run, kAskCalendar);
   }
   if (run.going) {
-    Status(run, kStatusPerson);
+    SetStatusLine(run.dialog, kStatusPerson);
     Pause(1250);
-    if (!Register(run, "OvPerson")) AskToContinue(run, kAskPerson);
-    else if (!Register(run, "OvAddressBook")) AskToContinue(run, kAskPerson);
+    if (!Register(run, kPersonClass)) AskToContinue(run, kAskPerson);
+    else if (!Register(run, kAddressBookClass)) AskToContinue(run, kAskPerson);
   }
   if (run.going) {
-    Status(run, kStatusAddressBook);
+    SetStatusLine(run.dialog, kStatusAddressBook);
     Pause(1250);
     Counted(run, Create(run, kAddressBookObject));
   }
@@ -190,10 +178,10 @@ void EventsCalendarsAndAddressBook(WorkerRun& run) {
 
 void Result(WorkerRun& run) {
   if (!run.going) {
-    Status(run, kStatusFailed);
+    SetStatusLine(run.dialog, kStatusFailed);
     return;
   }
-  Status(run, run.errors == 0 ? kStatusSucceeded : kStatusWithErrors);
+  SetStatusLine(run.dialog, run.errors == 0 ? kStatusSucceeded : kStatusWithErrors);
   char setup[512];
   ExpandIconSetup(kIconSetupFormat, kFolderIcon, run.moduleName, setup, sizeof setup);
   ShellSetObjectData(run.installFolder, setup);
@@ -201,10 +189,10 @@ void Result(WorkerRun& run) {
     Pause(2500);
   } else {
     char text[64];
-    std::snprintf(text, sizeof text, kBoxWithErrors, static_cast<unsigned>(run.errors));
-    std::uint32_t icon = run.errors ? box::kIconWarning : box::kIconInformation;
-    MessageBox(kDesktop, run.dialog, run.errors ? text : kBoxSucceeded, CatalogueText(kMsgInstallerCaption), 0,
-               box::kOk | icon | box::kMovable);
+    std::snprintf(text, sizeof text, kWithErrorsText, static_cast<unsigned>(run.errors));
+    std::uint32_t icon = run.errors ? kBoxIconWarning : kBoxIconInformation;
+    MessageBox(kDesktop, run.dialog, run.errors ? text : kSucceededText, CatalogueText(kTextInstallerCaption), 0,
+               kBoxOk | icon | kBoxMovable);
   }
   ShellSetObjectData(run.installFolder, kOpenSetup);
 }

@@ -6,11 +6,9 @@
 #include <string>
 
 #include "arvos/class_interface.h"
+#include "common/names.h"
 
 namespace {
-
-constexpr const char* kPlaceHandlesApp = "Ovani:PlaceHandles";
-constexpr const char* kDefaultsApp = "Ovani:Defaults";
 
 std::string HexHandle(std::uint32_t handle) {
   char text[9];
@@ -55,14 +53,14 @@ void AlarmSetup(const ArvosHostServices* host, const ArvosObject* alarm) {
 }
 
 constexpr ArvosClassDescriptor kClasses[] = {
-    {ARVOS_CLASS_INTERFACE_VERSION, "OvCalendar", "Calendar", CalendarCreated, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, "OvTransient", "Transient", nullptr, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, "OvEvent", "Event", nullptr, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, "OvPlace", "Place", PlaceCreated, nullptr, PlaceDestroyed},
-    {ARVOS_CLASS_INTERFACE_VERSION, "OvTime", "Time", nullptr, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, "OvAlarm", "Alarm", AlarmCreated, AlarmSetup, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, "OvAddressBook", "Address Book", nullptr, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, "OvPerson", "Person", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kCalendarClass, "Calendar", CalendarCreated, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kTransientClass, "Transient", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kEventClass, "Event", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kPlaceClass, "Place", PlaceCreated, nullptr, PlaceDestroyed},
+    {ARVOS_CLASS_INTERFACE_VERSION, kTimeClass, "Time", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kAlarmClass, "Alarm", AlarmCreated, AlarmSetup, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kAddressBookClass, "Address Book", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kPersonClass, "Person", nullptr, nullptr, nullptr},
 };
 
 }  // namespace

@@ -4,14 +4,9 @@
 #include <cstring>
 
 #include "host/profile.h"
-#include "install/catalogue.h"
+#include "common/catalogue.h"
 
 namespace {
-
-constexpr const char* kPlaceHandlesApp = "Ovani:PlaceHandles";
-constexpr const char* kDefaultsApp = "Ovani:Defaults";
-constexpr const char* kLocationApp = "ZL_Deskscape:Location";
-constexpr const char* kTemplatesApp = "ZL_Deskscape:Templates";
 
 // The object ids whose records tell that the product is installed, in the order they are probed.
 const char* const kProbedIds[] = {kPlacesFolderId, kEventsFolderId, kCalendarId, kInstallFolderId, kAlarmId};
@@ -42,7 +37,7 @@ void ScanTemplateKey(const char* keyName, void* context) {
   ++scan->count;
   if (!scan->deleteMode) return;
   ShellDestroyObject(handle);
-  ProfileWriteData(UserProfile, kTemplatesApp, keyName, nullptr, 0);
+  ProfileWriteData(UserProfile, kShellTemplatesApp, keyName, nullptr, 0);
 }
 
 }  // namespace
@@ -50,7 +45,7 @@ void ScanTemplateKey(const char* keyName, void* context) {
 bool IsInstalled() {
   if (Present(kPlaceHandlesApp, nullptr) || Present(kDefaultsApp, nullptr)) return true;
   for (const char* id : kProbedIds)
-    if (Present(kLocationApp, id)) return true;
+    if (Present(kShellLocationApp, id)) return true;
   if (AnyClassRegistered(ProductClassList)) return true;
   return PurgeTemplates(false, ProductClassList) > 0;
 }
@@ -70,13 +65,7 @@ bool AnyClassRegistered(const char* const* classList) {
 }
 
 std::uint32_t PurgeTemplates(bool deleteMode, const char* const* classList) {
-  std::uint32_t size = 0;
-  if (!ProfileQuerySize(UserProfile, kTemplatesApp, nullptr, &size)) return 0;
-  char* list = static_cast<char*>(std::malloc(size ? size : 1));
-  if (!list) return 0;
   PurgeScan scan{deleteMode, classList, 0};
-  std::uint32_t length = ProfileQueryString(UserProfile, kTemplatesApp, nullptr, nullptr, list, size);
-  if (length > 0) WalkKeyNames(list, length, ScanTemplateKey, &scan);
-  std::free(list);
+  VisitKeyNames(kShellTemplatesApp, ScanTemplateKey, &scan);
   return scan.count;
 }

@@ -32,6 +32,10 @@ bool ReadTemplateKey(const char* keyName, char* classToken, std::size_t classTok
 // character; 0 for no digits or a number that does not fit in 32 bits.
 ObjectHandle ReadDecimalHandle(const char* text);
 
+// Reads the key-name list of a profile application and calls visit(name, context) for each
+// name. False when the application has no list; a list that cannot be read visits nothing.
+bool VisitKeyNames(const char* app, void (*visit)(const char* name, void* context), void* context);
+
 // Walks a key-name list of `length` bytes, calling visit(name, context) for each name up to
 // the closing empty name; a name not closed within the bytes is not visited.
 void WalkKeyNames(const char* list, std::uint32_t length, void (*visit)(const char* name, void* context), void* context);

@@ -1,7 +1,10 @@
 // Reading the key names of the user profile's lists, and the template keys among them.
+#include <cstdlib>
 #include <cstring>
 
+#include "host/profile.h"
 #include "removal/detection.h"
+#include "removal/uninstall.h"
 
 void WalkKeyNames(const char* list, std::uint32_t length, void (*visit)(const char* name, void* context),
                   void* context) {
@@ -14,22 +17,45 @@ void WalkKeyNames(const char* list, std::uint32_t length, void (*visit)(const ch
   }
 }
 
-ObjectHandle ReadDecimalHandle(const char* text) {
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-  bool negative = *text == '-';
-  if (*text == '-' || *text == '+') ++text;
-  std::uint64_t value = 0;
-  bool digits = false;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + static_cast<std::uint64_t>(*text - '0');
-    if (value > 0xFFFFFFFFu) return 0;
-    digits = true;
+bool VisitKeyNames(const char* app, void (*visit)(const char* name, void* context), void* context) {
+  std::uint32_t size = 0;
+  if (!ProfileQuerySize(UserProfile, app, nullptr, &size)) return false;
+  if (char* list = static_cast<char*>(std::malloc(size ? size : 1))) {
+    std::uint32_t length = ProfileQueryString(UserProfile, app, nullptr, nullptr, list, size);
+    if (length > 0) WalkKeyNames(list, length, visit, context);
+    std::free(list);
   }
-  if (!digits) return 0;
-  return negative ? static_cast<ObjectHandle>(0u - static_cast<std::uint32_t>(value)) : static_cast<ObjectHandle>(value);
+  return true;
 }
 
 namespace {
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// Reads a number of base 10 or 16 as handles are written in key names: blanks skipped, an
+// optional sign, in base 16 an optional "0x" before a digit, then digits up to the first other
+// character. False, and *handle unchanged, for no digits or a number beyond 32 bits; a negative
+// number wraps as the system's handles do.
+bool ReadKeyNumber(const char* text, int base, ObjectHandle* handle) {
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  if (base == 16 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && DigitValue(text[2]) < 16) text += 2;
+  std::uint64_t value = 0;
+  const char* digits = text;
+  for (; DigitValue(*text) < base; ++text) {
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(DigitValue(*text));
+    if (value > 0xFFFFFFFFu) return false;
+  }
+  if (text == digits) return false;
+  *handle = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  return true;
+}
 
 // The next token (a run of characters other than ":") from *cursor, or null at the end.
 char* NextToken(char** cursor) {
@@ -74,3 +100,11 @@ bool ReadTemplateKey(const char* keyName, char* classToken, std::size_t classTok
   if (second && WholeToken(second, work + kept, cut)) *handle = ReadDecimalHandle(second);
   return true;
 }
+
+ObjectHandle ReadDecimalHandle(const char* text) {
+  ObjectHandle handle = 0;
+  ReadKeyNumber(text, 10, &handle);
+  return handle;
+}
+
+bool ReadHexHandle(const char* keyName, ObjectHandle* handle) { return ReadKeyNumber(keyName, 16, handle); }

@@ -1,21 +1,14 @@
 #include "removal/uninstall.h"
 
-#include <cctype>
-#include <cstdlib>
-
-#include "dialogs/ids.h"
-#include "install/catalogue.h"
+#include "common/ids.h"
+#include "common/catalogue.h"
 #include "removal/detection.h"
-#include "startup/catalogue.h"
-#include "startup/services.h"
+#include "common/texts.h"
+#include "common/services.h"
+#include "common/windows.h"
 
 namespace {
 
-namespace box = arvos::window::box;
-
-constexpr const char* kPlaceHandlesApp = "Ovani:PlaceHandles";
-constexpr const char* kDefaultsApp = "Ovani:Defaults";
-constexpr const char* kLocationApp = "ZL_Deskscape:Location";
 
 constexpr const char* kConfirmation =
     "About to uninstall.  Be certain that all instances of the Calendar, Event, Place, Address Book, and Person "
@@ -26,8 +19,6 @@ constexpr const char* kConfirmation =
 const char* const kRecordedIds[] = {kPlacesFolderId, kEventsFolderId,  kCalendarId, kCalendarTodoId,
                                     kAddressBookId,  kInstallFolderId, kAlarmId};
 
-void Status(WindowHandle dialog, const char* text) { ControlSetText(dialog, kStatusLine, text); }
-
 void Destroy(const char* objectId) { ShellDestroyObject(ShellQueryObject(objectId)); }
 
 void DestroyPlace(const char* keyName, void*) {
@@ -36,50 +27,27 @@ void DestroyPlace(const char* keyName, void*) {
 }
 
 bool Confirmed(WindowHandle dialog) {
-  return MessageBox(kDesktop, dialog, kConfirmation, CatalogueText(kMsgInstallerCaption), 0,
-                    box::kYesNo | box::kIconWarning | box::kDefault2 | box::kMovable) == arvos::window::kAnswerYes;
+  return MessageBox(kDesktop, dialog, kConfirmation, CatalogueText(kTextInstallerCaption), 0,
+                    kBoxYesNo | kBoxIconWarning | kBoxDefault2 | kBoxMovable) == kAnswerYes;
 }
 
 }  // namespace
 
-bool ReadHexHandle(const char* keyName, ObjectHandle* handle) {
-  const char* p = keyName;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) p += 2;
-  std::uint64_t value = 0;
-  const char* digits = p;
-  for (; std::isxdigit(static_cast<unsigned char>(*p)); ++p) {
-    value = value * 16 + static_cast<std::uint64_t>(std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (*p | 0x20) - 'a' + 10);
-    if (value > 0xFFFFFFFFu) return false;
-  }
-  if (p == digits) return false;
-  *handle = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  return true;
-}
-
 void DestroySavedPlaces() {
-  std::uint32_t size = 0;
-  if (!ProfileQuerySize(UserProfile, kPlaceHandlesApp, nullptr, &size)) return;
-  if (char* list = static_cast<char*>(std::malloc(size ? size : 1))) {
-    std::uint32_t length = ProfileQueryString(UserProfile, kPlaceHandlesApp, nullptr, nullptr, list, size);
-    if (length > 0) WalkKeyNames(list, length, DestroyPlace, nullptr);
-    std::free(list);
-  }
-  ProfileWriteData(UserProfile, kPlaceHandlesApp, nullptr, nullptr, 0);
+  if (VisitKeyNames(kPlaceHandlesApp, DestroyPlace, nullptr))
+    ProfileWriteData(UserProfile, kPlaceHandlesApp, nullptr, nullptr, 0);
 }
 
 bool Uninstall(WindowHandle dialog) {
   if (!Confirmed(dialog)) return false;
   PointerSet(PointerQuerySystem(kSystemPointerWait));
-  ShellSetObjectData(ShellQueryObject(kAlarmId), "ALARM=SHUTDOWN");
-  Status(dialog, "Deleting Alarm object...");
+  ShellSetObjectData(ShellQueryObject(kAlarmId), kAlarmShutdownSetup);
+  SetStatusLine(dialog, "Deleting Alarm object...");
   Pause(2500);
-  Status(dialog, "Deleting Calendar, Event, Place, Address Book, and Person templates...");
+  SetStatusLine(dialog, "Deleting Calendar, Event, Place, Address Book, and Person templates...");
   PurgeTemplates(true, ProductClassList);
   Pause(1250);
-  Status(dialog, "Deleting Calendar folders...");
+  SetStatusLine(dialog, "Deleting Calendar folders...");
   Destroy(kEventsFolderId);
   Pause(625);
   Destroy(kCalendarId);
@@ -87,18 +55,18 @@ bool Uninstall(WindowHandle dialog) {
   Pause(625);
   Destroy(kAddressBookId);
   Pause(625);
-  Status(dialog, "Deleting Place objects...");
+  SetStatusLine(dialog, "Deleting Place objects...");
   DestroySavedPlaces();
   Pause(1250);
   Destroy(kPlacesFolderId);
   Pause(625);
-  Status(dialog, "Deleting Calendar install folder...");
+  SetStatusLine(dialog, "Deleting Calendar install folder...");
   Destroy(kInstallFolderId);
   Pause(625);
   Destroy(kAlarmId);
   Pause(625);
-  for (const char* id : kRecordedIds) ProfileWriteData(UserProfile, kLocationApp, id, nullptr, 0);
-  Status(dialog, "Deregistering Calendar classes...");
+  for (const char* id : kRecordedIds) ProfileWriteData(UserProfile, kShellLocationApp, id, nullptr, 0);
+  SetStatusLine(dialog, "Deregistering Calendar classes...");
   for (const char* const* name = ProductClassList; *name; ++name) ShellDeregisterClass(*name);
   Pause(625);
   ProfileWriteData(UserProfile, kDefaultsApp, nullptr, nullptr, 0);

@@ -3,6 +3,7 @@
 // marks the next letter as the control's mnemonic.
 #include <iterator>
 
+#include "common/ids.h"
 #include "resources/resources.h"
 
 namespace {
@@ -27,25 +28,25 @@ constexpr ControlClass kButtonClass = ControlClass::kButton;
 // Start-up fills in %0 of the prompt, and the dialog replaces the label texts with the file
 // names when it opens.
 constexpr ControlTemplate kInstallerControls[] = {
-    {kStaticClass, 1012, "Please enter the path where you would like to install %0, including the drive letter.",
+    {kStaticClass, kPromptText, "Please enter the path where you would like to install %0, including the drive letter.",
      kWrappedText | kStyleGroup, 14, 83, 174, 30},
-    {kEntryClass, 1002, "", kDirectoryEntry, 16, 71, 110, 8},
-    {kEntryClass, 1003, "", kDirectoryEntry, 16, 56, 110, 8},
-    {kStaticClass, 1005, "DLL", kOneLineText | kStyleGroup, 132, 71, 62, 8},
-    {kStaticClass, 1004, "HLP", kOneLineText | kStyleGroup, 132, 56, 62, 8},
-    {kButtonClass, 1006, "Use path from ~LIBPATH in CONFIG.SYS", kCheckBox, 6, 38, 190, 10},
-    {kButtonClass, 1, "~Install", kDefaultButton | kStyleGroup, 6, 22, 44, 14},
-    {kButtonClass, 1001, "~Uninstall", kPushButton, 53, 22, 46, 14},
-    {kButtonClass, 2, "~Cancel", kPushButton, 102, 22, 40, 14},
-    {kButtonClass, 1008, "~About...", kPushButton, 145, 22, 40, 14},
-    {kStaticClass, 1007, "", kWrappedText, 4, 1, 186, 15},
+    {kEntryClass, kFieldModuleDir, "", kDirectoryEntry, 16, 71, 110, 8},
+    {kEntryClass, kFieldHelpDir, "", kDirectoryEntry, 16, 56, 110, 8},
+    {kStaticClass, kLabelModule, "DLL", kOneLineText | kStyleGroup, 132, 71, 62, 8},
+    {kStaticClass, kLabelHelp, "HLP", kOneLineText | kStyleGroup, 132, 56, 62, 8},
+    {kButtonClass, kFieldUseLibraryPath, "Use path from ~LIBPATH in CONFIG.SYS", kCheckBox, 6, 38, 190, 10},
+    {kButtonClass, kButtonInstall, "~Install", kDefaultButton | kStyleGroup, 6, 22, 44, 14},
+    {kButtonClass, kButtonUninstall, "~Uninstall", kPushButton, 53, 22, 46, 14},
+    {kButtonClass, kButtonCancel, "~Cancel", kPushButton, 102, 22, 40, 14},
+    {kButtonClass, kButtonAbout, "~About...", kPushButton, 145, 22, 40, 14},
+    {kStaticClass, kStatusLine, "", kWrappedText, 4, 1, 186, 15},
 };
 
 // The logo area shows its text only until the dialog turns it into a bitmap display.
 constexpr ControlTemplate kProductInfoControls[] = {
-    {kStaticClass, 1010, "Ovani bitmap could not be loaded.", kOneLineText, 2, 22, 232, 111},
-    {kButtonClass, 1, "OK", kDefaultButton, 66, 2, 40, 14},
-    {kButtonClass, 1011, "License...", kPushButton | kStyleTabStop, 112, 2, 48, 14},
+    {kStaticClass, kLogoArea, "Ovani bitmap could not be loaded.", kOneLineText, 2, 22, 232, 111},
+    {kButtonClass, kButtonOk, "OK", kDefaultButton, 66, 2, 40, 14},
+    {kButtonClass, kButtonLicence, "License...", kPushButton | kStyleTabStop, 112, 2, 48, 14},
 };
 
 }  // namespace
@@ -53,8 +54,8 @@ constexpr ControlTemplate kProductInfoControls[] = {
 // The installer dialog is created hidden, since start-up finishes its texts and centres it
 // before showing it; the product information window shows itself as it opens.
 const arvos::window::DialogTemplate DialogTemplates[kDialogTemplateCount] = {
-    {6000, "%0 - Installation", kFrame, kStyleClipSiblings | kStyleSaveBits, kCodePage, 0, 58, 22, 200, 124,
+    {kInstallerDialogId, "%0 - Installation", kFrame, kStyleClipSiblings | kStyleSaveBits, kCodePage, 0, 58, 22, 200, 124,
      kInstallerControls, std::size(kInstallerControls)},
-    {6001, "Ovani - Product Information", kFrame, kStyleVisible | kStyleAnimate | kStyleClipSiblings | kStyleSaveBits,
+    {kProductInfoDialogId, "Ovani - Product Information", kFrame, kStyleVisible | kStyleAnimate | kStyleClipSiblings | kStyleSaveBits,
      kCodePage, 0, 0, 0, 236, 138, kProductInfoControls, std::size(kProductInfoControls)},
 };

@@ -1,14 +1,12 @@
 // The one table through which the window system finds the installer's resources.
 #include <iterator>
 
+#include "common/ids.h"
 #include "resources/resources.h"
 
 namespace {
 
 using arvos::window::BinaryResource;
-
-constexpr std::uint32_t kLogoBitmapId = 2;
-constexpr std::uint32_t kProgramPointerId = 1;
 
 constexpr BinaryResource kBitmaps[] = {{kLogoBitmapId, LogoBitmap, kLogoBitmapSize}};
 constexpr BinaryResource kPointers[] = {{kProgramPointerId, ProgramPointer, kProgramPointerSize}};

@@ -1,7 +1,7 @@
 #include "startup/single_installation.h"
 
 #include "host/host.h"
-#include "startup/catalogue.h"
+#include "common/texts.h"
 
 namespace {
 
@@ -9,14 +9,14 @@ constexpr const char* kAnotherInstallationText =
     "Another installation of %0 is running.  Try again when it has ended.";
 
 constexpr std::uint32_t kBoxStyleWarningOk =
-    arvos::window::box::kOk | arvos::window::box::kIconWarning | arvos::window::box::kMovable;
+    kBoxOk | kBoxIconWarning | kBoxMovable;
 
 }  // namespace
 
 bool OnlyInstallation() {
   if (InstallLockAcquire() != kErrorSharingViolation) return true;
   char text[kLoadBufferSize];
-  ExpandPlaceholders(text, sizeof text, kAnotherInstallationText, CatalogueText(kMsgProductName));
-  MessageBox(kDesktop, 0, text, CatalogueText(kMsgInstallerCaption), 0, kBoxStyleWarningOk);
+  ExpandPlaceholders(text, sizeof text, kAnotherInstallationText, CatalogueText(kTextProductName));
+  MessageBox(kDesktop, 0, text, CatalogueText(kTextInstallerCaption), 0, kBoxStyleWarningOk);
   return false;
 }

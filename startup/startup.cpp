@@ -4,19 +4,20 @@
 
 #include "dialogs/installer_dialog.h"
 #include "dialogs/product_info.h"
-#include "startup/catalogue.h"
-#include "startup/paths.h"
-#include "startup/services.h"
+#include "common/texts.h"
+#include "common/paths.h"
+#include "common/services.h"
 #include "startup/single_installation.h"
-#include "startup/state.h"
+#include "common/state.h"
+#include "common/windows.h"
 
 namespace {
 
 constexpr std::uint32_t kBoxStyleWarningYesNo =
-    arvos::window::box::kYesNo | arvos::window::box::kIconWarning | arvos::window::box::kDefault2 |
-    arvos::window::box::kMovable;
+    kBoxYesNo | kBoxIconWarning | kBoxDefault2 |
+    kBoxMovable;
 constexpr std::uint32_t kBoxStyleErrorEnter =
-    arvos::window::box::kEnter | arvos::window::box::kIconError | arvos::window::box::kMovable;
+    kBoxEnter | kBoxIconError | kBoxMovable;
 
 // Arvos Kite, 20.30, and later.
 bool SupportedVersion(std::uint32_t major, std::uint32_t minor) { return major > 20 || (major == 20 && minor >= 30); }
@@ -26,9 +27,9 @@ bool VersionAccepted() {
   SystemQueryVersion(&major, &minor);
   if (SupportedVersion(major, minor)) return true;
   char text[kLoadBufferSize];
-  ExpandPlaceholders(text, sizeof text, CatalogueText(262), CatalogueText(kMsgProductName));
-  return MessageBox(kDesktop, 0, text, CatalogueText(kMsgInstallerCaption), 0, kBoxStyleWarningYesNo) ==
-         arvos::window::kAnswerYes;
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextUnsupportedVersion), CatalogueText(kTextProductName));
+  return MessageBox(kDesktop, 0, text, CatalogueText(kTextInstallerCaption), 0, kBoxStyleWarningYesNo) ==
+         kAnswerYes;
 }
 
 // The targets default to the window-system library's folder; without that library they stay
@@ -43,20 +44,13 @@ void SetDefaultPaths(const char* argument0) {
   ComputeDefaultPaths(libraryPath, argument0);
 }
 
-void ShowProductInformationAtStart() {
-  ProductInfoSetup setup{sizeof(ProductInfoSetup), 1, 0};
-  WindowHandle info = DialogLoad(kDesktop, 0, ProductInfoDialogProc, 0, kProductInfoDialogId, &setup);
-  DialogProcess(info);
-  if (info) WindowDestroy(info);
-}
-
 // Expands a text of the dialog (its title, or a control's) with the product name.
 void FillProductName(WindowHandle dialog, std::uint32_t controlId) {
   char pattern[1024];
   char text[1024];
   if (controlId) ControlQueryText(dialog, controlId, sizeof pattern, pattern);
   else WindowQueryText(dialog, sizeof pattern, pattern);
-  ExpandPlaceholders(text, sizeof text, pattern, CatalogueText(kMsgProductName));
+  ExpandPlaceholders(text, sizeof text, pattern, CatalogueText(kTextProductName));
   if (controlId) ControlSetText(dialog, controlId, text);
   else WindowSetText(dialog, text);
 }
@@ -71,16 +65,9 @@ void RequestUnattendedInstall(WindowHandle dialog, int argumentCount, char** arg
 bool SourcesReadable(const char* argument0) {
   if (FileCanRead(InstallerState.sourceModulePath) && FileCanRead(InstallerState.sourceHelpPath)) return true;
   char text[kLoadBufferSize];
-  ExpandPlaceholders(text, sizeof text, CatalogueText(261), kModuleFileName, kHelpFileName, argument0);
-  MessageBox(kDesktop, 0, text, CatalogueText(kMsgInstallerCaption), 0, kBoxStyleErrorEnter);
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextSourcesUnreadable), kModuleFileName, kHelpFileName, argument0);
+  MessageBox(kDesktop, 0, text, CatalogueText(kTextInstallerCaption), 0, kBoxStyleErrorEnter);
   return false;
-}
-
-void Centre(WindowHandle dialog) {
-  std::int32_t x = 0, y = 0, cx = 0, cy = 0, screenCx = 0, screenCy = 0;
-  WindowQueryRect(dialog, &x, &y, &cx, &cy);
-  ScreenQuerySize(&screenCx, &screenCy);
-  WindowPlace(dialog, (screenCx - cx) / 2, (screenCy - cy) / 2, kPlaceMove | kPlaceTop | kPlaceActivate);
 }
 
 int EarlyEnd(AnchorHandle anchor, QueueHandle queue) {
@@ -103,14 +90,14 @@ int InstallerEntry(int argumentCount, char** arguments) {
   if (!VersionAccepted()) return EarlyEnd(anchor, queue);
   const char* argument0 = argumentCount > 0 ? arguments[0] : "";
   SetDefaultPaths(argument0);
-  ShowProductInformationAtStart();
+  RunProductInfo(0, 1);
 
   WindowHandle dialog = DialogLoad(kDesktop, 0, InstallerDialogProc, 0, kInstallerDialogId, nullptr);
   FillProductName(dialog, 0);
   FillProductName(dialog, kPromptText);
   if (InstallerState.unattended) RequestUnattendedInstall(dialog, argumentCount, arguments);
   else if (!SourcesReadable(argument0)) return EarlyEnd(anchor, queue);
-  Centre(dialog);
+  CentreOnScreen(dialog, false);
   DialogProcess(dialog);
   return 0;
 }

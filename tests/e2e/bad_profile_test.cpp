@@ -16,14 +16,13 @@
 #include "arvos/host.h"
 #include "host/profile.h"
 #include "host/shell.h"
-#include "install/catalogue.h"
+#include "common/catalogue.h"
 #include "removal/detection.h"
 #include "tests/e2e/setup_process.h"
 
 namespace {
 
 constexpr const char* kTemplatesApp = "ZL_Deskscape:Templates";
-constexpr const char* kPlaceHandlesApp = "Ovani:PlaceHandles";
 
 class E2eBadInputProfile : public e2e::SetupProcess {
  protected:
@@ -43,7 +42,7 @@ class E2eBadInputProfile : public e2e::SetupProcess {
 
   // A folder on the desktop that a key may name.
   static ObjectHandle Victim(const std::string& name) {
-    ObjectHandle handle = ShellCreateObject("DSFolder", ("Victim " + name).c_str(), "", kDesktopId, kFailIfExists);
+    ObjectHandle handle = ShellCreateObject("DSFolder", ("Victim " + name).c_str(), "", kShellDesktopId, kFailIfExists);
     EXPECT_NE(handle, 0u) << name;
     return handle;
   }

@@ -1,8 +1,8 @@
-// The catalogue as data: the product's classes, the 33 objects in creation order checked
-// against tables written out here, the catalogue's own consistency (locations created before
-// use, object ids the detection relies on, no two objects the shell would take for one) and
-// its agreement with the product module; then the bounded expansion of setup texts.
-#include "install/catalogue.h"
+// The catalogue's own consistency (locations created before use, object ids the detection
+// relies on, no two objects the shell would take for one, templates naming places it creates)
+// and its agreement with the product module; then the bounded expansion of setup texts. What
+// each object is, and in which order, the installation's trace pins end to end.
+#include "common/catalogue.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -18,72 +18,6 @@
 
 namespace {
 
-// A possibly null text, printable and comparable.
-std::string Text(const char* text) { return text ? std::string("\"") + text + "\"" : std::string("null"); }
-
-struct ExpectedObject {
-  std::uint32_t number;
-  const char* className;
-  std::uint32_t titleMessage;
-  const char* title;
-  const char* setup;
-  std::uint32_t icon;
-  const char* location;
-};
-
-constexpr const char* kPlaceFormat = "ICONRESOURCE=%u %s;";
-
-constexpr ExpectedObject kExpectedObjects[] = {
-    {1, "DSFolder", 1028, nullptr, "ICONVIEWPOS=25 25 50 50;OBJECTID=<OVANI_INSTALLFOLDER>", 0, "<DS_DESKTOP>"},
-    {2, "DSFolder", 1029, nullptr, "ICONVIEWPOS=40 10 50 40;OBJECTID=<OVANI_PLACESFOLDER>", 0, "<OVANI_INSTALLFOLDER>"},
-    {3, "DSFolder", 1030, nullptr, "ICONVIEWPOS=45 20 50 40;OBJECTID=<OVANI_EVENTSFOLDER>", 0, "<OVANI_INSTALLFOLDER>"},
-    {4, "OvAlarm", 0, "Ovani.ALM", "OBJECTID=<OVANI_ALARM>", 0, "<DS_DESKTOP>"},
-    {5, "OvPlace", 0, "Favorite Place", "ICONRESOURCE=%u %s;MAKEDEFAULT=YES", 4, "<OVANI_PLACESFOLDER>"},
-    {6, "OvPlace", 0, "New Place", kPlaceFormat, 20, "<OVANI_PLACESFOLDER>"},
-    {7, "OvPlace", 0, "Office", kPlaceFormat, 12, "<OVANI_PLACESFOLDER>"},
-    {8, "OvPlace", 0, "Home", kPlaceFormat, 8, "<OVANI_PLACESFOLDER>"},
-    {9, "OvPlace", 0, "Classroom", kPlaceFormat, 13, "<OVANI_PLACESFOLDER>"},
-    {10, "OvPlace", 0, "Restaurant", kPlaceFormat, 9, "<OVANI_PLACESFOLDER>"},
-    {11, "OvPlace", 0, "Vacation Spot", kPlaceFormat, 11, "<OVANI_PLACESFOLDER>"},
-    {12, "OvPlace", 0, "Tourist Spot", kPlaceFormat, 10, "<OVANI_PLACESFOLDER>"},
-    {13, "OvPlace", 0, "Doctor's Office", kPlaceFormat, 14, "<OVANI_PLACESFOLDER>"},
-    {14, "OvPlace", 0, "Place", kPlaceFormat, 4, "<OVANI_PLACESFOLDER>"},
-    {15, "OvEvent", 0, "Lunch", "TEMPLATE=YES;STARTTIME=12:00;ENDTIME=13:00;PLACE=Restaurant;", 0,
-     "<OVANI_EVENTSFOLDER>"},
-    {16, "OvEvent", 0, "Morning Meeting", "TEMPLATE=YES;STARTTIME=9:00;ENDTIME=10:00;PLACE=Office;ALARM=ON;", 0,
-     "<OVANI_EVENTSFOLDER>"},
-    {17, "OvEvent", 0, "Afternoon Meeting", "TEMPLATE=YES;STARTTIME=13:00;ENDTIME=14:00;PLACE=Office;ALARM=ON;", 0,
-     "<OVANI_EVENTSFOLDER>"},
-    {18, "OvEvent", 0, "Vacation", "TEMPLATE=YES;STARTTIME=9:00;ENDTIME=17:00;PLACE=Vacation Spot;PERSONAL=YES;", 0,
-     "<OVANI_EVENTSFOLDER>"},
-    {19, "OvEvent", 0, "Seminar", "TEMPLATE=YES;STARTTIME=13:00;ENDTIME=17:00;PLACE=Classroom;", 0,
-     "<OVANI_EVENTSFOLDER>"},
-    {20, "OvEvent", 0, "Chores", "TEMPLATE=YES;STARTTIME=19:00;ENDTIME=21:00;PLACE=Home;", 0, "<OVANI_EVENTSFOLDER>"},
-    {21, "OvEvent", 0, "Travel", "TEMPLATE=YES;STARTTIME=12:00;ENDTIME=15:00;PLACE=None;ICONRESOURCE=%u %s;", 15,
-     "<OVANI_EVENTSFOLDER>"},
-    {22, "OvEvent", 0, "Conference Call",
-     "TEMPLATE=YES;STARTTIME=8:30;ENDTIME=9:30;PLACE=Office;ICONRESOURCE=%u %s;", 16, "<OVANI_EVENTSFOLDER>"},
-    {23, "OvEvent", 0, "Urgent!", "TEMPLATE=YES;STARTTIME=12:00;ENDTIME=12:00;PLACE=None;ALARM=ON;ICONRESOURCE=%u %s;",
-     18, "<OVANI_EVENTSFOLDER>"},
-    {24, "OvEvent", 0, "Reminder",
-     "TEMPLATE=YES;STARTTIME=9:00;ENDTIME=9:00;PLACE=None;ALARM=ON;PERSONAL=YES;ICONRESOURCE=%u %s;", 23,
-     "<OVANI_EVENTSFOLDER>"},
-    {25, "OvEvent", 0, "Special", "TEMPLATE=YES;STARTTIME=12:00;ENDTIME=12:00;PLACE=None;ICONRESOURCE=%u %s;", 17,
-     "<OVANI_EVENTSFOLDER>"},
-    {26, "OvEvent", 0, "Medical\r\nAppointment",
-     "TEMPLATE=YES;STARTTIME=10:00;ENDTIME=11:00;PLACE=Doctor's Office;", 0, "<OVANI_EVENTSFOLDER>"},
-    {27, "OvEvent", 0, "To-do\r\n(High Priority)", "TEMPLATE=YES;PRIORITY=1;STARTTIME=9:00", 0, "<OVANI_EVENTSFOLDER>"},
-    {28, "OvEvent", 0, "To-do\r\n(Medium-high Priority)", "TEMPLATE=YES;PRIORITY=2;STARTTIME=9:00", 0,
-     "<OVANI_EVENTSFOLDER>"},
-    {29, "OvEvent", 0, "To-do\r\n(Medium Priority)", "TEMPLATE=YES;PRIORITY=3;STARTTIME=9:00", 0,
-     "<OVANI_EVENTSFOLDER>"},
-    {30, "OvEvent", 0, "To-do\r\n(Low Priority)", "TEMPLATE=YES;PRIORITY=4;STARTTIME=9:00", 0, "<OVANI_EVENTSFOLDER>"},
-    {31, "OvCalendar", 0, "Ovani", "OBJECTID=<OVANI_CALENDAR>", 0, "<OVANI_INSTALLFOLDER>"},
-    {32, "OvCalendar", 0, "Ovani\r\nTo-Do List", "DEFAULTVIEW=TODO;OBJECTID=<OVANI_CALENDARTODO>", 0,
-     "<OVANI_INSTALLFOLDER>"},
-    {33, "OvAddressBook", 0, "Address Book", "ALWAYSSORT=YES;OBJECTID=<OVANI_ADDRESSBOOK>", 0,
-     "<OVANI_INSTALLFOLDER>"},
-};
 
 // Every object of the catalogue, in creation order.
 std::vector<CatalogueObject> AllObjects() {
@@ -106,40 +40,11 @@ arvos::SetupPairs ExpandedPairs(const CatalogueObject& object, const char* modul
   return pairs.value_or(arvos::SetupPairs{});
 }
 
-TEST(CatalogueData, ProductClassListNamesTheEightClassesThenNull) {
-  const char* const expected[] = {"OvCalendar", "OvTransient", "OvEvent", "OvPlace",
-                                  "OvTime",     "OvAlarm",     "OvAddressBook", "OvPerson"};
-  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(Text(ProductClassList[i]), Text(expected[i])) << i;
-  EXPECT_EQ(ProductClassList[std::size(expected)], nullptr);
-}
-
-TEST(CatalogueData, ObjectsComeInCreationOrderAsTabled) {
-  ASSERT_EQ(kObjectCount, std::size(kExpectedObjects));
-  for (const ExpectedObject& expected : kExpectedObjects) {
-    SCOPED_TRACE("object " + std::to_string(expected.number));
-    CatalogueObject object{};
-    ASSERT_TRUE(CatalogueObjectAt(expected.number, &object));
-    EXPECT_EQ(Text(object.className), Text(expected.className));
-    EXPECT_EQ(object.titleMessage, expected.titleMessage);
-    EXPECT_EQ(Text(object.title), Text(expected.title));
-    EXPECT_EQ(Text(object.setup), Text(expected.setup));
-    EXPECT_EQ(object.icon, expected.icon);
-    EXPECT_EQ(Text(object.location), Text(expected.location));
-  }
-}
-
 TEST(CatalogueData, NumbersOutsideTheCatalogueAreRefused) {
   for (std::uint32_t number : {0u, kObjectCount + 1, 100u, 0xFFFFFFFFu}) {
     CatalogueObject object{};
     EXPECT_FALSE(CatalogueObjectAt(number, &object)) << number;
   }
-}
-
-TEST(CatalogueData, TablesHaveTheirSizesAndTheirClosingRow) {
-  EXPECT_EQ(kEventTemplateCount, 16u);
-  EXPECT_EQ(PlaceTable[8].icon, 0u);
-  EXPECT_EQ(PlaceTable[8].title, nullptr);
-  for (std::size_t row = 0; row < 8; ++row) EXPECT_NE(PlaceTable[row].icon, 0u) << "row " << row << " closes early";
 }
 
 // The templates as a group: what the shell needs to treat them as templates, their icons,
@@ -148,8 +53,8 @@ TEST(CatalogueData, TemplatesAreTemplatesAndNamePlacesOfTheCatalogue) {
   std::set<std::string> places = {"None"};
   std::size_t withIcon = 0;
   for (const CatalogueObject& object : AllObjects())
-    if (std::strcmp(object.className, "OvPlace") == 0) places.insert(object.title);
-  for (std::uint32_t number = 15; number < 15 + kEventTemplateCount; ++number) {
+    if (std::strcmp(object.className, kPlaceClass) == 0) places.insert(object.title);
+  for (std::uint32_t number = kFirstTemplateObject; number < kCalendarObject; ++number) {
     SCOPED_TRACE("object " + std::to_string(number));
     CatalogueObject object{};
     ASSERT_TRUE(CatalogueObjectAt(number, &object));
@@ -185,7 +90,7 @@ TEST(CatalogueData, EveryExpandedSetupIsWellFormed) {
 // must be the ids the installer and the detection look up, and no two objects without an id
 // may share class, title and folder: the shell would take the second for the first.
 TEST(CatalogueData, LocationsIdsAndIdentitiesHoldTogether) {
-  std::set<std::string> created = {"<DS_DESKTOP>"};
+  std::set<std::string> created = {kShellDesktopId};
   std::set<std::tuple<std::string, std::string, std::string>> identities;
   std::uint32_t number = 0;
   for (const CatalogueObject& object : AllObjects()) {
@@ -200,7 +105,7 @@ TEST(CatalogueData, LocationsIdsAndIdentitiesHoldTogether) {
           << "another " << object.className << " is called " << title << " in " << object.location;
     }
   }
-  std::set<std::string> expectedIds = {kDesktopId,  kInstallFolderId, kPlacesFolderId, kEventsFolderId,
+  std::set<std::string> expectedIds = {kShellDesktopId,  kInstallFolderId, kPlacesFolderId, kEventsFolderId,
                                        kCalendarId, kCalendarTodoId,  kAddressBookId,  kAlarmId};
   EXPECT_EQ(created, expectedIds);
 }
@@ -221,7 +126,7 @@ TEST(CatalogueData, ProductModuleHoldsEveryClassAndIconNamed) {
   }
   std::set<std::uint32_t> icons = {kFolderIcon};
   for (const CatalogueObject& object : AllObjects()) {
-    EXPECT_TRUE(std::strcmp(object.className, "DSFolder") == 0 || productClasses.count(object.className))
+    EXPECT_TRUE(std::strcmp(object.className, kShellFolderClass) == 0 || productClasses.count(object.className))
         << object.className << " is neither a folder nor a product class";
     if (object.icon != 0) icons.insert(object.icon);
   }

@@ -14,16 +14,14 @@
 #include "arvos/host.h"
 #include "host/profile.h"
 #include "host/shell.h"
-#include "install/catalogue.h"
+#include "common/catalogue.h"
 #include "tests/support/temp_host.h"
 
 namespace {
 
 constexpr const char* kModulePath = "C:\\ARVOS\\DLL\\OVANI.DLL";
-constexpr const char* kPlaceHandlesApp = "Ovani:PlaceHandles";
-constexpr const char* kDefaultsApp = "Ovani:Defaults";
-constexpr const char* kLocationApp = "ZL_Deskscape:Location";
-constexpr const char* kTemplatesApp = "ZL_Deskscape:Templates";
+constexpr const char* kLocationApp = kShellLocationApp;
+constexpr const char* kTemplatesApp = kShellTemplatesApp;
 
 // A host root of its own with the product module in the system DLL folder, not registered.
 class DetectionTest : public testing_support::TempHost {
@@ -45,7 +43,7 @@ class DetectionTest : public testing_support::TempHost {
 
   // An event on the desktop that is not a template: the shell records no template key for it.
   static ObjectHandle MakeEvent(const std::string& title) {
-    ObjectHandle handle = ShellCreateObject("OvEvent", title.c_str(), "", kDesktopId, kFailIfExists);
+    ObjectHandle handle = ShellCreateObject("OvEvent", title.c_str(), "", kShellDesktopId, kFailIfExists);
     EXPECT_NE(handle, 0u) << title;
     return handle;
   }
@@ -366,11 +364,11 @@ TEST_F(DetectionTest, DeleteModeRemovesExactlyTheCountedKeys) {
 TEST_F(DetectionTest, ShellMadeTemplatesOfTheProductArePurged) {
   Register("OvEvent");
   Register("OvPlace");
-  ObjectHandle lunch = ShellCreateObject("OvEvent", "Lunch", "TEMPLATE=YES;STARTTIME=12:00", kDesktopId, kFailIfExists);
-  ObjectHandle call = ShellCreateObject("OvEvent", "Call", "TEMPLATE=YES;", kDesktopId, kFailIfExists);
-  ObjectHandle place = ShellCreateObject("OvPlace", "Spot", "TEMPLATE=YES", kDesktopId, kFailIfExists);
-  ObjectHandle folder = ShellCreateObject("DSFolder", "Stack", "TEMPLATE=YES", kDesktopId, kFailIfExists);
-  ObjectHandle ordinary = ShellCreateObject("OvEvent", "Dentist", "STARTTIME=8:00", kDesktopId, kFailIfExists);
+  ObjectHandle lunch = ShellCreateObject("OvEvent", "Lunch", "TEMPLATE=YES;STARTTIME=12:00", kShellDesktopId, kFailIfExists);
+  ObjectHandle call = ShellCreateObject("OvEvent", "Call", "TEMPLATE=YES;", kShellDesktopId, kFailIfExists);
+  ObjectHandle place = ShellCreateObject("OvPlace", "Spot", "TEMPLATE=YES", kShellDesktopId, kFailIfExists);
+  ObjectHandle folder = ShellCreateObject("DSFolder", "Stack", "TEMPLATE=YES", kShellDesktopId, kFailIfExists);
+  ObjectHandle ordinary = ShellCreateObject("OvEvent", "Dentist", "STARTTIME=8:00", kShellDesktopId, kFailIfExists);
   for (ObjectHandle handle : {lunch, call, place, folder, ordinary}) ASSERT_NE(handle, 0u);
   ASSERT_TRUE(KeyExists(kTemplatesApp, "OvEvent:" + std::to_string(lunch)));
 

@@ -1,6 +1,6 @@
-// The installer's resources against tables written out here: both dialog templates field by
-// field, every message text byte for byte, the logo and the icon header by header and through
-// the host's bitmap reader. Then the reader itself: how it decodes rows and bits at each
+// The installer's resources where no run shows them: the dialogs' layout and kept styles, the
+// texts the installer never shows, every text's form; the logo and the icon header by header
+// and through the host's bitmap reader. Then the reader itself: how it decodes rows and bits at each
 // depth, and that damaged or truncated files give an empty result.
 #include "resources/resources.h"
 
@@ -15,7 +15,7 @@
 
 #include "arvos/window/bitmap.h"
 #include "arvos/window/templates.h"
-#include "tests/support/message_texts.h"
+#include "common/ids.h"
 
 namespace {
 
@@ -48,118 +48,93 @@ Bytes FindBinary(const BinaryResource* list, std::size_t count, std::uint32_t id
   return {};
 }
 
-Bytes Logo() { return FindBinary(ProgramResources.bitmaps, ProgramResources.bitmapCount, 2); }
-Bytes Icon() { return FindBinary(ProgramResources.pointers, ProgramResources.pointerCount, 1); }
-
-// A possibly null text, printable and comparable.
-std::string Text(const char* text) { return text ? std::string("\"") + text + "\"" : std::string("null"); }
+Bytes Logo() { return FindBinary(ProgramResources.bitmaps, ProgramResources.bitmapCount, kLogoBitmapId); }
+Bytes Icon() { return FindBinary(ProgramResources.pointers, ProgramResources.pointerCount, kProgramPointerId); }
 
 // ---------------------------------------------------------------------------------------------
 // Dialog templates
 
-struct ExpectedControl {
-  ControlClass controlClass;
-  std::uint32_t id;
-  const char* text;
-  std::uint32_t style;
+// What no behaviour shows of the two dialogs: where they and their controls stand and how
+// large they are, the frame, the code page and the window styles the window system keeps. The
+// texts, the keyboard order and the styles that input follows, the runs themselves show.
+struct Placement {
+  std::uint32_t dialog;
+  std::uint32_t control;  // 0: the dialog itself
   std::int16_t x, y, cx, cy;
 };
 
-struct ExpectedDialog {
-  std::uint32_t id;
-  const char* title;
-  std::uint32_t frameFlags;
-  std::uint32_t style;
-  std::uint16_t codePage;
-  std::uint32_t focusItem;
-  std::int16_t x, y, cx, cy;
-  std::span<const ExpectedControl> controls;
+const Placement kPlacements[] = {
+    {kInstallerDialogId, 0, 58, 22, 200, 124},
+    {kInstallerDialogId, kPromptText, 14, 83, 174, 30},
+    {kInstallerDialogId, kFieldModuleDir, 16, 71, 110, 8},
+    {kInstallerDialogId, kFieldHelpDir, 16, 56, 110, 8},
+    {kInstallerDialogId, kLabelModule, 132, 71, 62, 8},
+    {kInstallerDialogId, kLabelHelp, 132, 56, 62, 8},
+    {kInstallerDialogId, kFieldUseLibraryPath, 6, 38, 190, 10},
+    {kInstallerDialogId, kButtonInstall, 6, 22, 44, 14},
+    {kInstallerDialogId, kButtonUninstall, 53, 22, 46, 14},
+    {kInstallerDialogId, kButtonCancel, 102, 22, 40, 14},
+    {kInstallerDialogId, kButtonAbout, 145, 22, 40, 14},
+    {kInstallerDialogId, kStatusLine, 4, 1, 186, 15},
+    {kProductInfoDialogId, 0, 0, 0, 236, 138},
+    {kProductInfoDialogId, kLogoArea, 2, 22, 232, 111},
+    {kProductInfoDialogId, kButtonOk, 66, 2, 40, 14},
+    {kProductInfoDialogId, kButtonLicence, 112, 2, 48, 14},
 };
 
-constexpr ControlClass kStatic = ControlClass::kStatic;
-constexpr ControlClass kEntry = ControlClass::kEntryField;
-constexpr ControlClass kButton = ControlClass::kButton;
-constexpr std::uint32_t kAllFrameFlags = kFrameDialogBorder | kFrameTitleBar | kFrameSystemMenu;
-
-// The style words of the dialog tables, as the window system's bits.
-constexpr std::uint32_t kTopLeftText = kStaticText | kTextLeft | kTextTop;
-constexpr std::uint32_t kDirectoryField = kEntryLeft | kEntryMargin | kEntryAutoScroll | kStyleTabStop | kStyleGroup;
-constexpr std::uint32_t kDefaultPushButton = kButtonPush | kButtonDefault | kStyleTabStop;
-
-constexpr ExpectedControl kInstallerControls[] = {
-    {kStatic, 1012, "Please enter the path where you would like to install %0, including the drive letter.",
-     kStyleVisible | kTopLeftText | kTextWordBreak | kStyleGroup, 14, 83, 174, 30},
-    {kEntry, 1002, "", kStyleVisible | kDirectoryField, 16, 71, 110, 8},
-    {kEntry, 1003, "", kStyleVisible | kDirectoryField, 16, 56, 110, 8},
-    {kStatic, 1005, "DLL", kStyleVisible | kTopLeftText | kStyleGroup, 132, 71, 62, 8},
-    {kStatic, 1004, "HLP", kStyleVisible | kTopLeftText | kStyleGroup, 132, 56, 62, 8},
-    {kButton, 1006, "Use path from ~LIBPATH in CONFIG.SYS", kStyleVisible | kButtonAutoCheckBox | kStyleTabStop, 6, 38,
-     190, 10},
-    {kButton, 1, "~Install", kStyleVisible | kDefaultPushButton | kStyleGroup, 6, 22, 44, 14},
-    {kButton, 1001, "~Uninstall", kStyleVisible | kButtonPush, 53, 22, 46, 14},
-    {kButton, 2, "~Cancel", kStyleVisible | kButtonPush, 102, 22, 40, 14},
-    {kButton, 1008, "~About...", kStyleVisible | kButtonPush, 145, 22, 40, 14},
-    {kStatic, 1007, "", kStyleVisible | kTopLeftText | kTextWordBreak, 4, 1, 186, 15},
-};
-
-constexpr ExpectedControl kProductInfoControls[] = {
-    {kStatic, 1010, "Ovani bitmap could not be loaded.", kStyleVisible | kTopLeftText, 2, 22, 232, 111},
-    {kButton, 1, "OK", kStyleVisible | kDefaultPushButton, 66, 2, 40, 14},
-    {kButton, 1011, "License...", kStyleVisible | kButtonPush | kStyleTabStop, 112, 2, 48, 14},
-};
-
-const ExpectedDialog kExpectedDialogs[] = {
-    {6000, "%0 - Installation", kAllFrameFlags, kStyleClipSiblings | kStyleSaveBits, 437, 0, 58, 22, 200, 124,
-     kInstallerControls},
-    {6001, "Ovani - Product Information", kAllFrameFlags,
-     kStyleVisible | kStyleAnimate | kStyleClipSiblings | kStyleSaveBits, 437, 0, 0, 0, 236, 138, kProductInfoControls},
-};
-
-void ExpectControl(const ControlTemplate& actual, const ExpectedControl& expected) {
-  EXPECT_EQ(actual.controlClass, expected.controlClass);
-  EXPECT_EQ(actual.id, expected.id);
-  EXPECT_EQ(Text(actual.text), Text(expected.text));
-  EXPECT_EQ(actual.style, expected.style) << std::hex << "0x" << actual.style << " != 0x" << expected.style;
-  EXPECT_EQ(actual.x, expected.x);
-  EXPECT_EQ(actual.y, expected.y);
-  EXPECT_EQ(actual.cx, expected.cx);
-  EXPECT_EQ(actual.cy, expected.cy);
+const ControlTemplate* ProgramControl(const DialogTemplate& dialog, std::uint32_t id) {
+  for (std::size_t i = 0; i < dialog.controlCount; ++i)
+    if (dialog.controls[i].id == id) return &dialog.controls[i];
+  return nullptr;
 }
 
-TEST(DialogTemplateTest, EveryFieldOfEveryControlMatchesItsTable) {
-  EXPECT_EQ(ProgramResources.dialogCount, std::size(kExpectedDialogs));
-  for (const ExpectedDialog& expected : kExpectedDialogs) {
-    SCOPED_TRACE("dialog " + std::to_string(expected.id));
-    const DialogTemplate* dialog = ProgramDialog(expected.id);
+TEST(DialogTemplateTest, DialogsAndControlsStandWhereTheyAreLaidOut) {
+  std::size_t controls = 0;
+  for (const Placement& p : kPlacements) {
+    SCOPED_TRACE("dialog " + std::to_string(p.dialog) + ", control " + std::to_string(p.control));
+    const DialogTemplate* dialog = ProgramDialog(p.dialog);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Text(dialog->title), Text(expected.title));
-    EXPECT_EQ(dialog->frameFlags, expected.frameFlags);
-    EXPECT_EQ(dialog->style, expected.style) << std::hex << "0x" << dialog->style << " != 0x" << expected.style;
-    EXPECT_EQ(dialog->codePage, expected.codePage);
-    EXPECT_EQ(dialog->focusItem, expected.focusItem);
-    EXPECT_EQ(dialog->x, expected.x);
-    EXPECT_EQ(dialog->y, expected.y);
-    EXPECT_EQ(dialog->cx, expected.cx);
-    EXPECT_EQ(dialog->cy, expected.cy);
-    ASSERT_EQ(dialog->controlCount, expected.controls.size());
-    ASSERT_NE(dialog->controls, nullptr);
-    for (std::size_t i = 0; i < expected.controls.size(); ++i) {
-      SCOPED_TRACE("control " + std::to_string(i) + ", id " + std::to_string(expected.controls[i].id));
-      ExpectControl(dialog->controls[i], expected.controls[i]);
+    std::int16_t x = dialog->x, y = dialog->y, cx = dialog->cx, cy = dialog->cy;
+    if (p.control) {
+      const ControlTemplate* control = ProgramControl(*dialog, p.control);
+      ASSERT_NE(control, nullptr);
+      x = control->x, y = control->y, cx = control->cx, cy = control->cy;
+      ++controls;
     }
+    EXPECT_EQ(x, p.x);
+    EXPECT_EQ(y, p.y);
+    EXPECT_EQ(cx, p.cx);
+    EXPECT_EQ(cy, p.cy);
+  }
+  // Every control is laid out here, none left to chance.
+  EXPECT_EQ(controls, ProgramDialog(kInstallerDialogId)->controlCount + ProgramDialog(kProductInfoDialogId)->controlCount);
+}
+
+TEST(DialogTemplateTest, FramesCodePageAndKeptStyles) {
+  constexpr std::uint32_t kFrame = kFrameDialogBorder | kFrameTitleBar | kFrameSystemMenu;
+  struct Case {
+    std::uint32_t dialog;
+    std::uint32_t style;
+  };
+  // The installer dialog opens hidden: start-up shows it once its texts are filled in.
+  const Case cases[] = {
+      {kInstallerDialogId, kStyleClipSiblings | kStyleSaveBits},
+      {kProductInfoDialogId, kStyleVisible | kStyleAnimate | kStyleClipSiblings | kStyleSaveBits},
+  };
+  EXPECT_EQ(ProgramResources.dialogCount, std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("dialog " + std::to_string(c.dialog));
+    const DialogTemplate* dialog = ProgramDialog(c.dialog);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->frameFlags, kFrame);
+    EXPECT_EQ(dialog->style, c.style) << std::hex << "0x" << dialog->style;
+    EXPECT_EQ(dialog->codePage, 437);
+    EXPECT_EQ(dialog->focusItem, 0u);
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Message texts
-
-// The texts whose wording is ours, with the placeholder digits each must hold.
-struct OwnWording {
-  std::uint32_t id;
-  const char* placeholders;
-};
-
-constexpr OwnWording kOwnWording[] = {{256, "02"}, {268, ""}};
 
 // The placeholder digits of `text`, in order of first use; "?" for a "%" followed by neither
 // a digit nor a second "%", which expansion would not handle as the text means.
@@ -178,27 +153,32 @@ std::string Placeholders(const std::string& text) {
   return digits;
 }
 
-TEST(StringTableTest, CatalogueTextsAreExact) {
-  for (const auto& expected : testing_support::kMessageTexts) {
-    SCOPED_TRACE("message " + std::to_string(expected.id));
-    const StringResource* resource = ProgramString(expected.id);
+// The texts the catalogue holds that the installer never shows: the ones the install worker
+// words itself, and the two in the program's own wording, with the placeholders each must hold.
+// Every text it shows, the runs show.
+TEST(StringTableTest, TextsNoRunShows) {
+  struct Case {
+    std::uint32_t id;
+    const char* text;  // null: the program's own wording, checked by its placeholders
+    const char* placeholders;
+  };
+  const Case cases[] = {
+      {kTextInstallFailed, "Installation did not succeed.", ""},
+      {kTextInstalled, "Successfully installed.", ""},
+      {kTextInstalledWithErrors, "Installed with error(s).", ""},
+      {kTextInstalledWithErrorCount, "Installed with %0 error(s).", "0"},
+      {kTextProgramException, nullptr, "02"},
+      {kTextCopyright, nullptr, ""},
+      {kTextLeftEmpty, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("message " + std::to_string(c.id));
+    const StringResource* resource = ProgramString(c.id);
     ASSERT_NE(resource, nullptr);
     ASSERT_NE(resource->text, nullptr);
-    EXPECT_EQ(std::string(resource->text), std::string(expected.text));
-  }
-  const StringResource* empty = ProgramString(269);
-  ASSERT_NE(empty, nullptr);
-  EXPECT_STREQ(empty->text, "");
-}
-
-TEST(StringTableTest, OwnWordingIsPresentWithItsPlaceholders) {
-  for (const OwnWording& own : kOwnWording) {
-    SCOPED_TRACE("message " + std::to_string(own.id));
-    const StringResource* resource = ProgramString(own.id);
-    ASSERT_NE(resource, nullptr);
-    ASSERT_NE(resource->text, nullptr);
-    EXPECT_GT(std::strlen(resource->text), 20u);
-    EXPECT_EQ(Placeholders(resource->text), own.placeholders);
+    if (c.text) EXPECT_STREQ(resource->text, c.text);
+    else EXPECT_GT(std::strlen(resource->text), 20u);
+    EXPECT_EQ(Placeholders(resource->text), c.placeholders);
   }
 }
 
@@ -208,8 +188,8 @@ TEST(StringTableTest, HoldsEveryCatalogueIdOnceInPlainAscii) {
   std::multiset<std::uint32_t> ids;
   for (std::size_t i = 0; i < ProgramResources.stringCount; ++i) ids.insert(ProgramResources.strings[i].id);
   std::multiset<std::uint32_t> expected;
-  for (std::uint32_t id = 1024; id <= 1036; ++id) expected.insert(id);
-  for (std::uint32_t id = 256; id <= 278; ++id) expected.insert(id);
+  for (std::uint32_t i = 0; i < kProgressTextCount; ++i) expected.insert(kFirstProgressText + i);
+  for (std::uint32_t i = 0; i < kGeneralTextCount; ++i) expected.insert(kFirstGeneralText + i);
   EXPECT_EQ(ids, expected);
 
   for (std::size_t i = 0; i < ProgramResources.stringCount; ++i) {

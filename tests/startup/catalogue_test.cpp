@@ -1,7 +1,8 @@
 // The message catalogue and placeholder formatting, in process: expansion case by case, the
 // destination bounded at every size with guard bytes behind it, the load tables read in their
-// order through the host, every text by id, the missing-text and the caption formatted once.
-#include "startup/catalogue.h"
+// order through the host (no run's trace is compared that early), every slot holding its own
+// id's text, the missing-text and the caption formatted once.
+#include "common/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@
 
 #include "arvos/window/resources.h"
 #include "resources/resources.h"
-#include "startup/state.h"
+#include "common/state.h"
+#include "host/host.h"
 #include "tests/support/temp_host.h"
-#include "tests/support/message_texts.h"
 
 namespace {
 
@@ -146,30 +147,26 @@ TEST_F(MessageCatalogueTest, TablesLoadTheirIdsInOrderThroughTheHost) {
   }
 }
 
-TEST_F(MessageCatalogueTest, EveryIdHoldsItsText) {
+// Each slot holds its own id's text, never a neighbour's: the texts come from the program's
+// resources by id, and the one stored empty holds the missing-text.
+TEST_F(MessageCatalogueTest, EverySlotHoldsItsOwnIdsText) {
   LoadCatalogue(ProgressTable);
   LoadCatalogue(GeneralTable);
-  for (const auto& m : testing_support::kMessageTexts) {
-    SCOPED_TRACE("message " + std::to_string(m.id));
-    EXPECT_STREQ(CatalogueText(m.id), m.text);
-  }
-  // 269 is stored empty: its slot holds the missing-text.
-  EXPECT_STREQ(CatalogueText(269), "MRI 269 missing");
-  // The two whose wording is the program's own: loaded, and 256 with its two placeholders.
-  EXPECT_NE(std::string(CatalogueText(256)).find("%0"), std::string::npos);
-  EXPECT_NE(std::string(CatalogueText(256)).find("%2"), std::string::npos);
-  EXPECT_GT(std::strlen(CatalogueText(268)), 0u);
   for (std::uint32_t id : kLoadOrder) {
     SCOPED_TRACE("message " + std::to_string(id));
-    EXPECT_GT(std::strlen(CatalogueText(id)), 0u) << "a loaded text is never empty";
+    char stored[kLoadBufferSize];
+    StringLoad(0, id, sizeof stored, stored);
+    if (id == kTextLeftEmpty) EXPECT_STREQ(CatalogueText(id), "MRI 269 missing");
+    else EXPECT_STREQ(CatalogueText(id), stored);
   }
+  EXPECT_STREQ(CatalogueText(kFirstProgressText + kProgressTextCount), "") << "an id beyond the catalogue";
 }
 
 TEST_F(MessageCatalogueTest, MissingOrEmptyTextBecomesTheMissingText) {
   const char* unknown = nullptr;
   const char* empty = nullptr;
   const char* present = nullptr;
-  const CatalogueEntry table[] = {{9999, &unknown}, {269, &empty}, {263, &present}, {0, nullptr}};
+  const CatalogueEntry table[] = {{9999, &unknown}, {kTextLeftEmpty, &empty}, {kTextProductName, &present}, {0, nullptr}};
   LoadCatalogue(table);
   EXPECT_STREQ(unknown, "MRI 9999 missing");
   EXPECT_STREQ(empty, "MRI 269 missing");
@@ -178,13 +175,13 @@ TEST_F(MessageCatalogueTest, MissingOrEmptyTextBecomesTheMissingText) {
 
 TEST_F(MessageCatalogueTest, CaptionIsFormattedOnceWithTheBuildDate) {
   LoadCatalogue(GeneralTable);
-  ASSERT_STREQ(CatalogueText(kMsgInstallerCaption), "Ovani - Installation (%0)");
+  ASSERT_STREQ(CatalogueText(kTextInstallerCaption), "Ovani - Installation (%0)");
   FormatInstallerCaption();
   const std::string caption = std::string("Ovani - Installation (") + kBuildDate + ")";
-  EXPECT_EQ(CatalogueText(kMsgInstallerCaption), caption);
+  EXPECT_EQ(CatalogueText(kTextInstallerCaption), caption);
   // Nothing is left to fill: formatting again changes nothing.
   FormatInstallerCaption();
-  EXPECT_EQ(CatalogueText(kMsgInstallerCaption), caption);
+  EXPECT_EQ(CatalogueText(kTextInstallerCaption), caption);
 }
 
 TEST(MessageCatalogueBuild, DateAndTimeHaveTheirShownForms) {

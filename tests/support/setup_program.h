@@ -29,7 +29,7 @@
 
 #include "arvos/text/codepage.h"
 #include "host/boundary.h"
-#include "startup/state.h"
+#include "common/state.h"
 #include "tests/support/temp_host.h"
 
 extern "C" char** environ;
