@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "common/ids.h"
+#include "common/paths.h"
+#include "common/state.h"
+#include "common/texts.h"
 #include "install/deploy.h"
 #include "install/worker.h"
 #include "removal/detection.h"
-#include "common/texts.h"
-#include "common/paths.h"
-#include "common/state.h"
 
 namespace {
 

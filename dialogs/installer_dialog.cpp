@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/state.h"
+#include "common/texts.h"
+#include "common/windows.h"
 #include "dialogs/install_request.h"
 #include "dialogs/product_info.h"
 #include "removal/detection.h"
 #include "removal/uninstall.h"
-#include "common/texts.h"
-#include "common/state.h"
-#include "common/windows.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/texts.h"
 #include "common/services.h"
 #include "common/state.h"
+#include "common/texts.h"
 #include "common/windows.h"
 
 namespace {

@@ -3,18 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/ids.h"
 #include "common/catalogue.h"
-#include "install/deploy.h"
-#include "removal/detection.h"
-#include "common/texts.h"
+#include "common/ids.h"
 #include "common/paths.h"
 #include "common/services.h"
 #include "common/state.h"
+#include "common/texts.h"
 #include "common/windows.h"
+#include "install/deploy.h"
+#include "removal/detection.h"
 
 namespace {
-
 
 // The worker's own texts for its later steps.
 constexpr const char* kStatusEvents = "Registering and creating Events...";

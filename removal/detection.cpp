@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/profile.h"
 #include "common/catalogue.h"
+#include "host/profile.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 #include "removal/uninstall.h"
 
-#include "common/ids.h"
 #include "common/catalogue.h"
-#include "removal/detection.h"
-#include "common/texts.h"
+#include "common/ids.h"
 #include "common/services.h"
+#include "common/texts.h"
 #include "common/windows.h"
+#include "removal/detection.h"
 
 namespace {
-
 
 constexpr const char* kConfirmation =
     "About to uninstall.  Be certain that all instances of the Calendar, Event, Place, Address Book, and Person "

@@ -1,7 +1,7 @@
 #include "startup/single_installation.h"
 
-#include "host/host.h"
 #include "common/texts.h"
+#include "host/host.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "dialogs/installer_dialog.h"
-#include "dialogs/product_info.h"
-#include "common/texts.h"
 #include "common/paths.h"
 #include "common/services.h"
-#include "startup/single_installation.h"
 #include "common/state.h"
+#include "common/texts.h"
 #include "common/windows.h"
+#include "dialogs/installer_dialog.h"
+#include "dialogs/product_info.h"
+#include "startup/single_installation.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // Every object of the catalogue, in creation order.
 std::vector<CatalogueObject> AllObjects() {
   std::vector<CatalogueObject> objects;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "arvos/window/resources.h"
-#include "resources/resources.h"
 #include "common/state.h"
 #include "host/host.h"
+#include "resources/resources.h"
 #include "tests/support/temp_host.h"
 
 namespace {
