@@ -30,6 +30,9 @@ inline constexpr const char* kAlarmClass = "OvAlarm";
 inline constexpr const char* kAddressBookClass = "OvAddressBook";
 inline constexpr const char* kPersonClass = "OvPerson";
 
+// The product's version, as the installer shows it and the calendar records it.
+inline constexpr const char* kProductVersion = "3.0m";
+
 // The product module's name along LIBPATH.
 inline constexpr const char* kModuleBareName = "OVANI";
 

@@ -11,7 +11,6 @@ inline constexpr std::size_t kFullPathSize = 270;   // a directory, "\", a 9-cha
 
 inline constexpr const char* kModuleFileName = "OVANI.DLL";
 inline constexpr const char* kHelpFileName = "OVANI.HLP";
-inline constexpr const char* kProductVersion = "3.0m";
 
 inline constexpr std::uint32_t MSG_START_INSTALL = kMsgFirstProgram + 1;
 inline constexpr std::uint32_t MSG_INSTALL_RUNNING = kMsgFirstProgram + 2;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/names.h"
 #include "common/state.h"
 #include "common/texts.h"
 #include "common/windows.h"

@@ -41,7 +41,7 @@ void CalendarCreated(const ArvosHostServices* host, const ArvosObject* calendar)
   std::string view = SetupValue(calendar->setup, "DEFAULTVIEW");
   std::string key = "View." + HexHandle(calendar->handle);
   host->profileWriteString(kDefaultsApp, key.c_str(), view.empty() ? "MONTH" : view.c_str());
-  host->profileWriteString(kDefaultsApp, "Version", "3.0m");
+  host->profileWriteString(kDefaultsApp, "Version", kProductVersion);
 }
 
 void AlarmCreated(const ArvosHostServices* host, const ArvosObject*) {
