@@ -59,15 +59,12 @@ std::string UriPath(const std::string& path) {
 }  // namespace
 
 Statement::Statement(Database& db, const char* sql) : db_(db) {
-  if (!db.Usable()) return;
-  int rc = sqlite3_prepare_v2(db.Handle(), sql, -1, &stmt_, nullptr);
-  if (rc != SQLITE_OK) {
-    db.ReportFailure(rc, "preparing a query");
-    stmt_ = nullptr;
-  }
+  if (db.Usable()) stmt_ = db.Borrow(sql, &home_);
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  if (stmt_) db_.GiveBack(home_, stmt_);
+}
 
 Statement& Statement::Bind(int index, std::string_view bytes) {
   // A view with no data behind it is still the empty byte string: given as a null pointer,
@@ -110,12 +107,62 @@ std::int64_t Statement::ColumnInt(int column) { return sqlite3_column_int64(stmt
 
 Database::Database(std::string path) : path_(std::move(path)) {
   if (!Open()) {
+    FinalizeKept();
     sqlite3_close(db_);
     db_ = nullptr;
   }
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  FinalizeKept();
+  sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::Borrow(const char* sql, std::vector<sqlite3_stmt*>** home, bool* several) {
+  {
+    std::lock_guard lock(keptMutex_);
+    auto it = kept_.find(std::string_view(sql));
+    if (it == kept_.end()) it = kept_.emplace(sql, std::vector<sqlite3_stmt*>{}).first;
+    *home = &it->second;
+    if (!it->second.empty()) {
+      sqlite3_stmt* stmt = it->second.back();
+      it->second.pop_back();
+      return stmt;
+    }
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+  if (rc != SQLITE_OK) {
+    ReportFailure(rc, "preparing a query");
+    return nullptr;
+  }
+  while (tail && (*tail == ' ' || *tail == '\n' || *tail == ';')) ++tail;
+  if (tail && *tail) {
+    sqlite3_finalize(stmt);
+    if (several) *several = true;
+    else ReportFailure(SQLITE_MISUSE, "preparing a query");
+    return nullptr;
+  }
+  return stmt;
+}
+
+void Database::GiveBack(std::vector<sqlite3_stmt*>* home, sqlite3_stmt* stmt) {
+  // The step's failure was seen and reported by the borrower; reset only repeats it.
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  std::lock_guard lock(keptMutex_);
+  home->push_back(stmt);
+}
+
+// A connection with statements left cannot be closed.
+void Database::FinalizeKept() {
+  std::lock_guard lock(keptMutex_);
+  for (auto& [sql, statements] : kept_) {
+    for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
+    statements.clear();
+  }
+}
 
 ReturnCode Database::LastFailure() { return tLastFailure; }
 
@@ -127,6 +174,7 @@ bool Database::Open() {
   if (identity.kind == FileKind::kUnreadable && readOnly_) {
     // A read-only file in WAL mode cannot be read the usual way without its shared-memory file,
     // which cannot be made here; what the file itself holds can still be read as unchanging.
+    FinalizeKept();
     sqlite3_close(db_);
     db_ = nullptr;
     if (!OpenConnection(true)) return false;
@@ -212,6 +260,7 @@ bool Database::CloseIfIdle() {
   // Closing folds the journal back only for the last connection to the file; with another
   // process still on it, what no reader needs is folded back now, without waiting for anyone.
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  FinalizeKept();
   if (sqlite3_close(db_) != SQLITE_OK) return false;
   db_ = nullptr;
   return true;
@@ -230,7 +279,19 @@ int Database::WaitForLock(void* self, int attempts) {
 
 bool Database::Exec(const char* sql) {
   if (!db_) return false;
-  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  int rc = SQLITE_OK;
+  bool several = false;
+  std::vector<sqlite3_stmt*>* home = nullptr;
+  if (sqlite3_stmt* stmt = Borrow(sql, &home, &several)) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    GiveBack(home, stmt);
+  } else if (several) {
+    rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);  // a script, run once
+  } else {
+    return false;
+  }
   if (rc != SQLITE_OK) {
     ReportFailure(rc, "using");
     return false;

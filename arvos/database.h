@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "arvos/codes.h"
 #include "arvos/schema.h"
@@ -26,7 +28,9 @@ inline constexpr std::chrono::milliseconds kLockWaitWhileStuck{250};
 
 class Database;
 
-// A prepared statement; bind by 1-based index, step, read columns. Finalised on destruction.
+// A prepared statement; bind by 1-based index, step, read columns. The statement is borrowed
+// from the database's kept ones (prepared once for the connection) and given back, reset, on
+// destruction.
 class Statement {
  public:
   Statement(Database& db, const char* sql);
@@ -45,6 +49,7 @@ class Statement {
 
  private:
   Database& db_;
+  std::vector<sqlite3_stmt*>* home_ = nullptr;  // where the statement goes back to
   sqlite3_stmt* stmt_ = nullptr;
   bool failed_ = false;
 };
@@ -81,6 +86,15 @@ class Database {
   // another process held too long, 5 for a file that cannot be written.
   static ReturnCode LastFailure();
 
+  // A prepared statement for the one statement `sql`: a kept one that nobody uses, else a new
+  // one; null when it cannot be prepared (reported) or when `sql` holds several statements (then
+  // *several is set, nothing reported). *home is where it goes back, valid as long as the
+  // database. Parsing a statement costs far more than running one of the host's, so each is
+  // parsed once for the connection.
+  sqlite3_stmt* Borrow(const char* sql, std::vector<sqlite3_stmt*>** home, bool* several = nullptr);
+  // Takes a borrowed statement back, reset and its bindings cleared, to be kept for the next use.
+  void GiveBack(std::vector<sqlite3_stmt*>* home, sqlite3_stmt* stmt);
+
  private:
   bool Open();
   bool OpenConnection(bool immutable);
@@ -89,6 +103,7 @@ class Database {
   bool Verify();
   void ReportNotOurs();
   static int WaitForLock(void* self, int attempts);
+  void FinalizeKept();
 
   std::string path_;
   sqlite3* db_ = nullptr;
@@ -98,6 +113,9 @@ class Database {
   bool reportedReadOnly_ = false;
   bool lockStuck_ = false;  // a write failed on the lock, and none has got through since
   std::chrono::steady_clock::time_point waitingSince_;
+  std::mutex keptMutex_;  // the kept statements are borrowed from any thread
+  // By their text, those not lent out. Entries stay until the database goes: borrowers hold them.
+  std::map<std::string, std::vector<sqlite3_stmt*>, std::less<>> kept_;
 };
 
 // A write transaction held for the object's life, nested as a savepoint inside an outer one.
