@@ -1,6 +1,8 @@
 #include "arvos/module_probe.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,24 +38,41 @@ std::string ProbeProgram() {
   return {};
 }
 
-// Waits for the trial process until the time limit, then kills it; its exit status, or -1 when
-// it did not end by itself.
-int AwaitTrial(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+// Waits until the trial process ends or the time left runs out: on its process descriptor when
+// the kernel offers one, so the end is seen at once, else by looking now and then.
+bool WaitForEnd(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+  // By its system call: the C library's header for it cannot be included from C++ here.
+  const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   auto nap = std::chrono::microseconds(100);
-  int status = 0;
   for (;;) {
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0 && errno != EINTR) return -1;
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (descriptor >= 0) {
+      pollfd end{descriptor, POLLIN, 0};
+      const int ready = ::poll(&end, 1, static_cast<int>(left.count()));
+      if (ready >= 0 || errno != EINTR) break;
+      continue;
+    }
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
     std::this_thread::sleep_for(nap);
     nap = std::min(nap * 2, std::chrono::microseconds(1000));
   }
-  ::kill(pid, SIGKILL);
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (descriptor >= 0) ::close(descriptor);
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Waits for the trial process until the time limit, then kills it; its exit status, or -1 when
+// it did not end by itself.
+int AwaitTrial(pid_t pid) {
+  const bool ended = WaitForEnd(pid, std::chrono::steady_clock::now() + kTimeLimit);
+  if (!ended) ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
   }
-  return -1;
+  return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs the trial program on the module, its standard streams on /dev/null (the module's own
