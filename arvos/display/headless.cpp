@@ -90,11 +90,12 @@ window::Answer AnswerOf(Action::Kind kind) {
 constexpr auto kWaitPointerRest = std::chrono::milliseconds(100);
 
 // Whether every thread of the window system waits for input with nothing to do and no timer
-// running: then nothing in the window system is on its way.
-bool AllQueuesIdle() {
+// runs: then nothing in the window system is on its way. The active dialog's thread waited
+// when the look began; the look's own question may still be waking it.
+bool NothingOnItsWay(window::Queue* active) {
   for (window::Queue* queue : window::AllQueues()) {
     window::QueueState state = window::StateOf(queue);
-    if (!state.idle || state.timers) return false;
+    if (state.timers || (queue != active && !state.idle)) return false;
   }
   return true;
 }
@@ -276,7 +277,9 @@ bool Headless::ActOnDialog(WindowHandle dialog, WindowHandle focus, window::Queu
   if (action.AnswersBox()) {
     // A box may still come from a thread at work or from a timer; once every thread of the
     // window system waits with nothing to do, none can.
-    if (!AllQueuesIdle()) return false;
+    // A box whose thread waits is already up: looked for after the threads, it is seen.
+    if (!NothingOnItsWay(queue)) return false;
+    if (Model::Get().Read([](const window::Windows& windows) { return windows.Active(); }) != dialog) return false;
     Write("action " + action.source + " found no message box; dropped");
     actions_.pop_front();
     return true;
