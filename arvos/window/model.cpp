@@ -171,7 +171,7 @@ Scene Model::Snapshot() const {
   return Read([](const Windows& windows) {
     Scene scene;
     scene.active = windows.Active();
-    scene.modal = windows.ModalStack();
+    scene.modal = windows.ModalWindows();
     scene.pointer = windows.Pointer();
     scene.screenWidth = windows.ScreenWidth();
     scene.screenHeight = windows.ScreenHeight();

@@ -60,7 +60,7 @@ class Windows {
   void Raise(Window& frame);
 
   // The modal windows up, innermost last; the active window is the innermost.
-  const std::vector<WindowHandle>& ModalStack() const { return modal_; }
+  const std::vector<WindowHandle>& ModalWindows() const { return modal_; }
   void PushModal(WindowHandle frame);
   void PopModal(WindowHandle frame);
   WindowHandle Active() const { return modal_.empty() ? 0 : modal_.back(); }

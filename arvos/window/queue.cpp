@@ -240,7 +240,7 @@ bool TimerPending(Queue* queue) {
 std::size_t ShutdownRequest() {
   std::vector<WindowHandle> asked = Model::Get().Read([](const Windows& windows) {
     std::vector<WindowHandle> handles;
-    for (WindowHandle handle : windows.ModalStack()) {
+    for (WindowHandle handle : windows.ModalWindows()) {
       const Window* w = windows.Find(handle);
       if (w && w->queue && !w->queue->excludedFromShutdown) handles.push_back(handle);
     }
