@@ -46,9 +46,10 @@ void SweepAbandonedCopies(const std::string& folder) {
   while (const dirent* entry = ::readdir(dir.get())) {
     if (!std::string_view(entry->d_name).starts_with(kTempPrefix)) continue;
     std::string path = folder + "/" + entry->d_name;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    ReturnCode rc = code::kOk;
+    Fd fd(OpenRegularFile(path, O_NOFOLLOW, &st, &rc));
+    if (fd.get() < 0) continue;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Locked: the name can no longer change hands, but it may already name a newer file.
     if (Names(path, fd.get())) ::unlink(path.c_str());
@@ -111,13 +112,23 @@ ReturnCode TempFileCode(int err, const std::string& folder) {
 
 }  // namespace
 
+int OpenRegularFile(const std::string& linuxPath, int flags, struct stat* st, ReturnCode* rc) {
+  int fd = ::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+  if (fd < 0) {
+    *rc = CodeFromErrno(errno);
+    return -1;
+  }
+  *rc = ::fstat(fd, st) != 0 ? CodeFromErrno(errno) : S_ISREG(st->st_mode) ? code::kOk : code::kAccessDenied;
+  if (*rc == code::kOk) return fd;
+  ::close(fd);
+  return -1;
+}
+
 ReturnCode CopyIntoPlace(const std::string& source, const std::string& target, CopyMode mode) {
-  // Not blocking: opening a pipe for reading would wait for a writer; it is refused below.
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (in.get() < 0) return CodeFromErrno(errno);
   struct stat st {};
-  if (::fstat(in.get(), &st) != 0) return CodeFromErrno(errno);
-  if (!S_ISREG(st.st_mode)) return code::kAccessDenied;
+  ReturnCode opened = code::kOk;
+  Fd in(OpenRegularFile(source, 0, &st, &opened));
+  if (in.get() < 0) return opened;
   if (IsDirectory(target)) return code::kAccessDenied;
 
   std::string folder = FolderOf(target);
@@ -155,10 +166,10 @@ ReturnCode FileDelete(const DriveMap& drives, std::string_view path) {
 bool FileCanRead(const DriveMap& drives, std::string_view path) {
   Resolution r = drives.Resolve(path);
   if (r.MissingCode() != code::kOk) return false;
-  // Not blocking: opening a pipe for reading would wait for a writer.
-  Fd fd(::open(r.linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
+  ReturnCode rc = code::kOk;
+  Fd fd(OpenRegularFile(r.linuxPath, 0, &st, &rc));
+  return fd.get() >= 0;
 }
 
 }  // namespace arvos

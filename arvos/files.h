@@ -1,6 +1,8 @@
 // File services on Arvos paths, answering the host's return codes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,11 @@ ReturnCode FileDelete(const DriveMap& drives, std::string_view path);
 
 // True when the path names a file that exists and can be opened for reading.
 bool FileCanRead(const DriveMap& drives, std::string_view path);
+
+// Opens a regular file for reading, adding `flags` (O_NOFOLLOW), without waiting: opening a pipe
+// for reading would wait for a writer. Returns the descriptor, with the file's status in `st`,
+// or -1 with the code in `rc`: the open's own, or 5 for anything but a regular file.
+int OpenRegularFile(const std::string& linuxPath, int flags, struct stat* st, ReturnCode* rc);
 
 // The copy itself, between Linux paths that are already resolved.
 ReturnCode CopyIntoPlace(const std::string& source, const std::string& target, CopyMode mode);

@@ -141,13 +141,11 @@ void* ModuleTable::OpenLibrary(const std::string& linuxPath) {
 }
 
 ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, ModuleHandle* handle) {
-  // Not blocking, and nothing but a regular file goes on to the loader: opening a pipe for
-  // reading would wait for a writer.
-  Fd file(::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) return CodeFromErrno(errno);
+  // Nothing but a regular file goes on to the loader.
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0) return CodeFromErrno(errno);
-  if (!S_ISREG(st.st_mode)) return code::kAccessDenied;
+  ReturnCode opened = code::kOk;
+  Fd file(OpenRegularFile(linuxPath, 0, &st, &opened));
+  if (file.get() < 0) return opened;
   if (!builtin && !SegmentsWithinFile(file.get(), st.st_size)) return code::kBadModule;
 
   {

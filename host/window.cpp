@@ -79,9 +79,10 @@ win::WindowHandle Control(WindowHandle dialog, std::uint32_t id) { return win::C
 
 AnchorHandle WindowInitialize(std::uint32_t options) {
   return host::Perform<AnchorHandle>("WindowInitialize", {options}, [&] {
+    // Started again once a test has ended the one before, whatever the thread's anchor.
+    arvos::display::StartDisplay();
     if (tAnchor) return tAnchor;
     EnsureProgramResources();
-    arvos::display::StartDisplay();
     tAnchor = gNextHandle++;
     return tAnchor;
   });
@@ -244,10 +245,10 @@ bool WindowQueryRect(WindowHandle window, std::int32_t* x, std::int32_t* y, std:
 bool ScreenQuerySize(std::int32_t* cx, std::int32_t* cy) {
   return host::Perform<bool>("ScreenQuerySize", {}, [&] {
     if (!cx || !cy) return false;
-    win::Model& model = win::Model::Get();
-    std::lock_guard lock(model.Lock());
-    *cx = static_cast<std::int32_t>(model.screenWidth);
-    *cy = static_cast<std::int32_t>(model.screenHeight);
+    win::Model::Get().Read([&](const win::Windows& windows) {
+      *cx = static_cast<std::int32_t>(windows.ScreenWidth());
+      *cy = static_cast<std::int32_t>(windows.ScreenHeight());
+    });
     return true;
   });
 }
@@ -279,12 +280,8 @@ PointerHandle PointerQuerySystem(std::uint32_t which) {
 bool PointerSet(PointerHandle pointer) {
   return host::Perform<bool>("PointerSet", {pointer}, [&] {
     if (!pointer) return false;
-    win::Model& model = win::Model::Get();
-    {
-      std::lock_guard lock(model.Lock());
-      model.pointer = pointer;
-    }
-    model.Observer().Changed();
+    win::Model::Get().Change([&](win::Windows& windows) { windows.SetPointer(pointer); });
+    win::Notify(&win::ModelObserver::Changed);
     return true;
   });
 }

@@ -2,12 +2,42 @@
 // chosen by ARVOS_DISPLAY when the process first opens the window system.
 #pragma once
 
+#include <memory>
+
+#include "arvos/settings.h"
+
 namespace arvos::display {
 
-// Starts the display of the settings, once per process.
+class Headless;
+class Tty;
+
+// One display of the process, chosen and started from the settings: the model's observer while
+// it lives. A test may make one after another in one process; only one at a time watches the
+// model.
+class DisplayContext {
+ public:
+  explicit DisplayContext(const Settings& settings);
+  // Lets go of the model and stops the display's thread; the terminal is given back.
+  ~DisplayContext();
+  DisplayContext(const DisplayContext&) = delete;
+  DisplayContext& operator=(const DisplayContext&) = delete;
+
+  // Gives the terminal back as it was found; the process is about to end.
+  void Stop();
+
+ private:
+  std::shared_ptr<Tty> tty_;
+  std::shared_ptr<Headless> headless_;
+};
+
+// Starts the display of the settings, unless the process has one.
 void StartDisplay();
 
 // Gives the terminal back as it was found; the process is about to end.
 void StopDisplay();
+
+// Ends the process's display, so that the next StartDisplay starts one from the settings of
+// that moment. For tests, while no window is up.
+void EndDisplay();
 
 }  // namespace arvos::display

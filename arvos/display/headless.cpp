@@ -85,10 +85,20 @@ window::Answer AnswerOf(Action::Kind kind) {
   }
 }
 
-// Looks the application waits this many times in a row (one look a period of 10 ms: about a
-// second) before an action that needs a message box is given up: a box may still be on its way
-// from another thread.
-constexpr int kPatience = 100;
+// A dialog that answers the pointer query with the wait pointer is asked again after this
+// long, as a resting pointer would be; nothing else the display does waits on a clock.
+constexpr auto kWaitPointerRest = std::chrono::milliseconds(100);
+
+// Whether every thread of the window system waits for input with nothing to do and no timer
+// runs: then nothing in the window system is on its way. The active dialog's thread waited
+// when the look began; the look's own question may still be waking it.
+bool NothingOnItsWay(window::Queue* active) {
+  for (window::Queue* queue : window::AllQueues()) {
+    window::QueueState state = window::StateOf(queue);
+    if (state.timers || (queue != active && !state.idle)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -101,119 +111,131 @@ void Headless::Write(const std::string& line) {
 
 void Headless::ObjectOpened(const std::string& title) { Write("opened " + Shown(title)); }
 
-void Headless::Changed() { Idle(); }
-
-void Headless::Idle() {
+void Headless::Poke(bool change) {
   std::lock_guard lock(mutex_);
+  if (change) ++changes_;
   poked_ = true;
   wake_.notify_all();
 }
 
+void Headless::Changed() { Poke(true); }
+
+void Headless::Idle(window::Queue*) { Poke(false); }
+
 void Headless::DialogShown(WindowHandle handle) {
-  Model& model = Model::Get();
-  std::string line;
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(handle);
-    if (!w) return;
-    if (w->isMessageBox) {
-      Window* text = model.Control(handle, 100);
-      line = "box " + Shown(w->text) + " " + IconName(w->boxStyle) + ": " + Shown(text ? text->text : "");
-      for (const auto& b : window::BoxButtons(w->boxStyle))
-        line += std::string(" [") + b.name + (b.answer == window::BoxDefault(w->boxStyle) ? "*]" : "]");
-      if (w->boxId) line += " id " + std::to_string(w->boxId);
-    } else {
-      line = "dialog " + std::to_string(w->id) + " " + Shown(w->text) + " shown";
-    }
-  }
-  Write(line);
+  std::string line = Model::Get().Read([&](const window::Windows& windows) -> std::string {
+    const Window* w = windows.Find(handle);
+    if (!w) return {};
+    if (!w->isMessageBox) return "dialog " + std::to_string(w->id) + " " + Shown(w->text) + " shown";
+    const Window* text = windows.Control(handle, 100);
+    std::string box = "box " + Shown(w->text) + " " + IconName(w->boxStyle) + ": " + Shown(text ? text->text : "");
+    for (const auto& b : window::BoxButtons(w->boxStyle))
+      box += std::string(" [") + b.name + (b.answer == window::BoxDefault(w->boxStyle) ? "*]" : "]");
+    if (w->boxId) box += " id " + std::to_string(w->boxId);
+    return box;
+  });
+  if (!line.empty()) Write(line);
+  Poke(true);
 }
 
 void Headless::DialogDismissed(WindowHandle handle, window::Result result) {
-  Model& model = Model::Get();
-  std::string line;
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(handle);
-    if (!w || w->isMessageBox) return;
-    line = "dialog " + std::to_string(w->id) + " " + Shown(w->text) + " dismissed (" + std::to_string(result) + ")";
-  }
-  Write(line);
+  std::optional<Window> w = Model::Get().Copy(handle);
+  if (w && !w->isMessageBox)
+    Write("dialog " + std::to_string(w->id) + " " + Shown(w->text) + " dismissed (" + std::to_string(result) + ")");
+  Poke(true);
 }
 
 void Headless::TextChanged(WindowHandle handle) {
-  Model& model = Model::Get();
-  std::string line;
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(handle);
-    Window* frame = model.FrameOf(w);
+  std::string line = Model::Get().Read([&](const window::Windows& windows) -> std::string {
+    const Window* w = windows.Find(handle);
+    const Window* frame = windows.FrameOf(w);
     // Only what a person could see: texts of dialogs on the screen.
-    if (!w || !frame || !frame->Visible() || frame->isMessageBox) return;
-    line = w == frame ? "title " + std::to_string(frame->id) + " " + Shown(w->text)
+    if (!w || !frame || !frame->Visible() || frame->isMessageBox) return {};
+    return w == frame ? "title " + std::to_string(frame->id) + " " + Shown(w->text)
                       : "text " + std::to_string(frame->id) + "." + std::to_string(w->id) + " " + Shown(w->text);
-  }
-  Write(line);
+  });
+  if (!line.empty()) Write(line);
+  Poke(true);
 }
 
-void Headless::Start() {
-  std::thread([this] {
-    bool acted = false;
-    for (;;) {
-      {
-        // A look that did nothing waits the whole period: its own pointer query wakes the
-        // application, whose Idle would otherwise start the next look at once, round and round.
-        std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, std::chrono::milliseconds(10), [&] { return acted && poked_; });
-        poked_ = false;
-      }
-      acted = Step();
+void Headless::Start() { thread_ = std::thread([this] { Run(); }); }
+
+void Headless::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    wake_.notify_all();
+  }
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void Headless::Run() {
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      auto told = [&] { return poked_ || stopping_; };
+      if (lookAgainAt_) wake_.wait_until(lock, *lookAgainAt_, told);
+      else wake_.wait(lock, told);
+      if (stopping_) return;
+      poked_ = false;
     }
-  }).detach();
+    Step();
+  }
 }
 
-bool Headless::ActiveWaits(WindowHandle* active, bool* isBox) {
-  Model& model = Model::Get();
-  window::Queue* queue = nullptr;
-  {
-    std::lock_guard lock(model.Lock());
-    *active = model.Active();
-    Window* w = model.Find(*active);
-    if (!w) return false;
-    *isBox = w->isMessageBox;
-    queue = w->queue;
+Headless::Seen Headless::Now(WindowHandle active) {
+  Seen seen{active, 0, 0, 0};
+  for (window::Queue* queue : window::AllQueues()) {
+    seen.activity += window::StateOf(queue).activity;
+    ++seen.queues;
   }
-  std::lock_guard lock(queue->mutex);
-  return queue->waiting && queue->posted.empty() && queue->sends.empty();
+  std::lock_guard lock(mutex_);
+  seen.changes = changes_;
+  return seen;
 }
 
-bool Headless::Step() {
-  WindowHandle active = 0;
-  bool isBox = false;
-  if (!ActiveWaits(&active, &isBox)) {
-    settled_ = 0;
-    return false;
+void Headless::Step() {
+  if (lookAgainAt_ && Clock::now() >= *lookAgainAt_) {
+    lookAgainAt_.reset();
+    idleAt_.reset();
   }
-  if (active != lastActive_) {
-    lastActive_ = active;
-    settled_ = 0;
+  struct Active {
+    WindowHandle handle = 0, focus = 0;
+    window::Queue* queue = nullptr;
+    bool isBox = false;
+    std::uint32_t boxStyle = 0;
+    bool waitPointer = false;
+  };
+  Active a = Model::Get().Read([](const window::Windows& windows) {
+    Active active;
+    const Window* w = windows.Find(windows.Active());
+    // A dismissed dialog is hidden while its loop ends: nothing to act on.
+    if (!w || !w->Visible()) return active;
+    active = {w->handle, w->focus, w->queue, w->isMessageBox, w->boxStyle, windows.Pointer() == window::kPointerWait};
+    return active;
+  });
+  // Not waiting yet: its thread tells when it begins to.
+  if (!a.handle || !window::StateOf(a.queue).idle) return;
+  Seen before = Now(a.handle);
+  if (idleAt_ && *idleAt_ == before) return;
+  idleAt_.reset();
+  if (a.isBox) {
+    AnswerBox(a.handle, a.boxStyle);
+    return;
   }
-  // Seen waiting twice in a row: the application has settled and is ready for input.
-  if (++settled_ < 2) return false;
-  bool acted = isBox ? AnswerBox(active) : ActOnDialog(active);
-  if (acted) settled_ = 0;
-  return acted;
+  if (a.waitPointer) {
+    // The pointer set back to the arrow is a change of the model, which brings the next look.
+    idleAt_ = before;
+    return;
+  }
+  if (!ActOnDialog(a.handle, a.focus, a.queue)) {
+    // The look's question woke the dialog's thread once (one send served, one wait begun).
+    before.activity += 2;
+    idleAt_ = before;
+  }
 }
 
-bool Headless::AnswerBox(WindowHandle box) {
-  std::uint32_t style = 0;
-  {
-    Model& model = Model::Get();
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(box);
-    if (!w) return false;
-    style = w->boxStyle;
-  }
+bool Headless::AnswerBox(WindowHandle box, std::uint32_t style) {
   auto buttons = window::BoxButtons(style);
   bool given = !actions_.empty() && actions_.front().AnswersBox();
   window::Answer answer = given ? AnswerOf(actions_.front().kind) : window::BoxDefault(style);
@@ -229,39 +251,35 @@ bool Headless::AnswerBox(WindowHandle box) {
   return true;
 }
 
-bool Headless::ActOnDialog(WindowHandle dialog) {
-  Model& model = Model::Get();
-  WindowHandle focus = 0;
-  window::Queue* queue = nullptr;
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(dialog);
-    if (!w) return false;
-    focus = w->focus;
-    queue = w->queue;
-  }
+bool Headless::ActOnDialog(WindowHandle dialog, WindowHandle focus, window::Queue* queue) {
   // The pointer rests over the dialog: it shows what the dialog asks for. A busy dialog is
-  // asked again only every so often, as a resting pointer would be.
-  auto now = std::chrono::steady_clock::now();
-  if (waitPointerUntil_ > now && waitDialog_ == dialog) return false;
+  // asked again only after a rest, as a resting pointer would be.
+  auto now = Clock::now();
+  if (waitDialog_ == dialog && waitPointerUntil_ > now) {
+    lookAgainAt_ = waitPointerUntil_;
+    return false;
+  }
   window::Result pointer = window::Send(dialog, window::msg::kPointerQuery, focus, 0);
   if (pointer == window::kPointerWait) {
     waitDialog_ = dialog;
-    waitPointerUntil_ = now + std::chrono::milliseconds(100);
-  }
-  {
-    std::lock_guard lock(model.Lock());
-    if (pointer == window::kPointerWait || model.pointer == window::kPointerWait) return false;
+    waitPointerUntil_ = now + kWaitPointerRest;
+    lookAgainAt_ = waitPointerUntil_;
+    return false;
   }
   if (actions_.empty()) {
-    if (window::TimerPending(queue) || closeRequested_ == dialog) return false;
+    // A timer's tick is activity of its queue, which brings the next look.
+    if (window::StateOf(queue).timers || closeRequested_ == dialog) return false;
     closeRequested_ = dialog;
     Write("default: close request");
     return window::Post(dialog, window::msg::kClose, 0, 0);
   }
   Action action = actions_.front();
   if (action.AnswersBox()) {
-    if (settled_ < kPatience) return false;
+    // A box may still come from a thread at work or from a timer; once every thread of the
+    // window system waits with nothing to do, none can.
+    // A box whose thread waits is already up: looked for after the threads, it is seen.
+    if (!NothingOnItsWay(queue)) return false;
+    if (Model::Get().Read([](const window::Windows& windows) { return windows.Active(); }) != dialog) return false;
     Write("action " + action.source + " found no message box; dropped");
     actions_.pop_front();
     return true;

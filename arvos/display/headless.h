@@ -1,11 +1,13 @@
 // The headless display: draws nothing, writes what a person would have seen to stderr, and
-// takes its input from ARVOS_ANSWERS, acting once the application waits for input.
+// takes its input from ARVOS_ANSWERS, acting once the application waits for input. It looks
+// only when told: by a change of the model, or by a queue whose thread begins to wait.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,40 +19,57 @@ namespace arvos::display {
 class Headless : public window::ModelObserver {
  public:
   explicit Headless(std::deque<Action> actions);
+  ~Headless() override { Stop(); }
 
   void Changed() override;
   void DialogShown(window::WindowHandle window) override;
   void DialogDismissed(window::WindowHandle window, window::Result result) override;
   void TextChanged(window::WindowHandle window) override;
-  void Idle() override;
+  void Idle(window::Queue* queue) override;
 
   // A desktop object opened: a person would see its window appear.
   static void ObjectOpened(const std::string& title);
 
-  // Runs the driver on a thread of its own for the rest of the process.
+  // Runs the driver on a thread of its own until Stop.
   void Start();
-
-  // One look at the application: acts when the active window waits for input. Returns true
-  // when it acted.
-  bool Step();
+  void Stop();
 
  private:
-  struct Waiting;
-  bool ActiveWaits(window::WindowHandle* active, bool* isBox);
-  bool AnswerBox(window::WindowHandle box);
-  bool ActOnDialog(window::WindowHandle dialog);
+  using Clock = std::chrono::steady_clock;
+  // What the application had done when a look found nothing to do: the same again means that
+  // only the look's own question was answered since.
+  struct Seen {
+    window::WindowHandle active = 0;
+    unsigned long activity = 0;  // of every queue, with the look's question counted
+    std::size_t queues = 0;
+    unsigned long changes = 0;
+    bool operator==(const Seen&) const = default;
+  };
+
+  void Run();
+  // One look at the application: acts when the active window waits for input.
+  void Step();
+  Seen Now(window::WindowHandle active);
+  bool AnswerBox(window::WindowHandle box, std::uint32_t style);
+  bool ActOnDialog(window::WindowHandle dialog, window::WindowHandle focus, window::Queue* queue);
   bool Apply(window::WindowHandle dialog, const Action& action);
+  void Poke(bool change);
   static void Write(const std::string& line);
 
   std::mutex mutex_;
   std::condition_variable wake_;
   bool poked_ = false;
+  bool stopping_ = false;
+  unsigned long changes_ = 0;  // changes of the model told so far
+  std::thread thread_;
+
+  // The driver's own, on its thread.
   std::deque<Action> actions_;
   window::WindowHandle closeRequested_ = 0;  // the dialog given a close request by default
-  int settled_ = 0;                          // consecutive looks at the same waiting window
-  window::WindowHandle lastActive_ = 0;
-  window::WindowHandle waitDialog_ = 0;                    // the dialog that last showed the wait pointer
-  std::chrono::steady_clock::time_point waitPointerUntil_;  // and until when that answer stands
+  std::optional<Seen> idleAt_;                // where the last look found nothing to do
+  window::WindowHandle waitDialog_ = 0;      // the dialog that last showed the wait pointer
+  Clock::time_point waitPointerUntil_;       // and until when that answer stands
+  std::optional<Clock::time_point> lookAgainAt_;
 };
 
 }  // namespace arvos::display

@@ -137,8 +137,22 @@ bool Tty::Start(std::string* why) {
   gTty = this;
   for (int s : kSignals) ::signal(s, OnFatalSignal);
   UpdateScreenSize();
-  std::thread([this] { Run(); }).detach();
+  thread_ = std::thread([this] { Run(); });
   return true;
+}
+
+void Tty::Finish() {
+  Stop();
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (gTty == this) gTty = nullptr;
+}
+
+void Tty::Idle(window::Queue* queue) {
+  {
+    std::lock_guard lock(idleMutex_);
+    idle_.insert(queue);
+  }
+  Changed();
 }
 
 void Tty::Stop() {
@@ -161,23 +175,21 @@ void Tty::UpdateScreenSize() {
   }
   screenRows_ = rows;
   screenCols_ = cols;
-  Model& model = Model::Get();
-  {
-    std::lock_guard lock(model.Lock());
-    int width = cols * 8, height = rows * 16;
-    int dx = (width - static_cast<int>(model.screenWidth)) / 2, dy = (height - static_cast<int>(model.screenHeight)) / 2;
-    model.screenWidth = static_cast<unsigned>(width);
-    model.screenHeight = static_cast<unsigned>(height);
+  Model::Get().Change([&](window::Windows& windows) {
+    int width = cols * kCellWidth, height = rows * kCellHeight;
+    int dx = (width - static_cast<int>(windows.ScreenWidth())) / 2;
+    int dy = (height - static_cast<int>(windows.ScreenHeight())) / 2;
+    windows.SetScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height));
     // The frames move by half the change, so that a centred one stays centred; one that
     // then reaches past the terminal is drawn moved into it (see PlaceOf).
     if (sized_) {
-      for (Window* frame : model.Frames()) {
+      for (Window* frame : windows.Frames()) {
         frame->x += dx;
         frame->y += dy;
       }
     }
-    sized_ = true;
-  }
+  });
+  sized_ = true;
 }
 
 void Tty::Run() {
@@ -202,24 +214,23 @@ void Tty::Run() {
 }
 
 void Tty::UpdatePointer() {
-  Model& model = Model::Get();
   window::WindowHandle active = 0;
   window::Queue* queue = nullptr;
   bool busy = false;
+  Model::Get().Read([&](const window::Windows& windows) {
+    active = windows.Active();
+    if (const Window* w = windows.Find(active)) queue = w->queue;
+    busy = windows.Pointer() == window::kPointerWait;
+  });
+  // Asked only once the dialog's thread has said that it waits for input, and while it still
+  // does, so the display never blocks on it; a thread at work keeps the pointer it had. The
+  // answer to the question brings the next signal.
+  bool signalled = false;
   {
-    std::lock_guard lock(model.Lock());
-    active = model.Active();
-    Window* w = model.Find(active);
-    if (w) queue = w->queue;
-    busy = model.pointer == window::kPointerWait;
+    std::lock_guard lock(idleMutex_);
+    signalled = idle_.erase(queue) > 0;
   }
-  // Asked only while the dialog's thread waits for input, so the display never blocks on it;
-  // a thread at work keeps the pointer it had.
-  bool waiting = false;
-  if (queue) {
-    std::lock_guard lock(queue->mutex);
-    waiting = queue->waiting;
-  }
+  bool waiting = signalled && window::StateOf(queue).idle;
   if (queue && waiting && !busy) busy = window::Send(active, window::msg::kPointerQuery, 0, 0) == window::kPointerWait;
   else if (queue && !waiting) busy = busy || busy_;
   if (busy != busy_) {
@@ -244,12 +255,7 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     if (got && (event.bstate & kPressStates)) HandleClick(event.y, event.x);
     return got;
   }
-  Model& model = Model::Get();
-  window::WindowHandle active = 0;
-  {
-    std::lock_guard lock(model.Lock());
-    active = model.Active();
-  }
+  window::WindowHandle active = Model::Get().Read([](const window::Windows& windows) { return windows.Active(); });
   if (!active) return false;
   if (menuOpen_) {
     // The system menu holds one item, Close: Enter chooses it, any other key closes the menu.
@@ -290,16 +296,11 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
 }
 
 void Tty::HandleClick(int row, int col) {
-  Model& model = Model::Get();
-  window::WindowHandle active = 0;
-  Placement at;
-  {
-    std::lock_guard lock(model.Lock());
-    active = model.Active();
-    Window* w = model.Find(active);
-    if (!w) return;
-    at = PlaceOf(*w);
-  }
+  window::Scene scene = Model::Get().Snapshot();
+  window::WindowHandle active = scene.active;
+  const window::SceneFrame* frame = scene.Frame(active);
+  if (!frame) return;
+  Placement at = PlaceOf(scene, frame->frame);
   if (menuOpen_) {
     menuOpen_ = false;
     dirty_ = true;
@@ -313,29 +314,23 @@ void Tty::HandleClick(int row, int col) {
   }
   int r = row - (at.top + 1), c = col - (at.left + 1);
   if (r < 0 || c < 0 || r >= at.clientRows || c >= at.clientCols) return;  // only the active window takes input
-  int x = c * 8 + 4, y = (at.clientRows - 1 - r) * 16 + 8;
+  int x = c * kCellWidth + kCellWidth / 2, y = (at.clientRows - 1 - r) * kCellHeight + kCellHeight / 2;
   window::Param character = 0;
   // A click on a control's cells lands in the middle of the control, since the middle of the
   // cell can lie outside it: a button whose top edge falls halfway down its row is drawn on that
   // row. The last drawn control is the one seen. In an entry field the click also names the
   // character under it, as the field is scrolled on the screen.
-  {
-    std::lock_guard lock(model.Lock());
-    Window* frame = model.Find(active);
-    if (!frame) return;
-    for (auto h = frame->children.rbegin(); h != frame->children.rend(); ++h) {
-      Window* w = model.Find(*h);
-      if (!w || !w->Visible() || w->kind == window::WindowKind::kMenu) continue;
-      Area area = AreaOf(at, *w);
-      if (!area.Holds(row, col)) continue;
-      x = w->x + w->cx / 2;
-      y = w->y + w->cy / 2;
-      if (w->kind == window::WindowKind::kEntryField) {
-        int inside = std::clamp(col - area.col - 1, 0, std::max(1, area.cols - 2));
-        character = 1 + FirstShown(*w, area.cols) + static_cast<std::size_t>(inside);
-      }
-      break;
+  for (auto w = frame->controls.rbegin(); w != frame->controls.rend(); ++w) {
+    if (!w->Visible() || w->kind == window::WindowKind::kMenu) continue;
+    Area area = AreaOf(at, *w);
+    if (!area.Holds(row, col)) continue;
+    x = w->x + w->cx / 2;
+    y = w->y + w->cy / 2;
+    if (w->kind == window::WindowKind::kEntryField) {
+      int inside = std::clamp(col - area.col - 1, 0, std::max(1, area.cols - 2));
+      character = 1 + FirstShown(*w, area.cols) + static_cast<std::size_t>(inside);
     }
+    break;
   }
   window::Post(active, window::msg::kMouse, static_cast<window::Param>(x) | static_cast<window::Param>(y) << 16,
                character);

@@ -1,14 +1,15 @@
 // The terminal display: draws the window model with ncurses (wide characters) from a thread
 // of its own, and turns keys and mouse clicks into raw input for the window system.
 //
-// Dialog units map to cells: 4 horizontal units a column, 8 vertical units a row; a cell counts
-// as 8 x 16 pixels, so the screen is (columns x 8) by (rows x 16) pixels.
+// A cell counts as kCellWidth x kCellHeight pixels of the model, so the screen is that many
+// times its columns and rows.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,10 @@
 #include "arvos/window/model.h"
 
 namespace arvos::display {
+
+// One terminal cell in pixels of the window model.
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
 
 class Tty : public window::ModelObserver {
  public:
@@ -25,9 +30,12 @@ class Tty : public window::ModelObserver {
   // Gives the terminal back as it was; safe to call more than once and from a signal handler's
   // path at the end.
   void Stop();
+  // Stops and waits for the display's thread to end.
+  void Finish();
+  ~Tty() override { Finish(); }
 
   void Changed() override;
-  void Idle() override { Changed(); }
+  void Idle(window::Queue* queue) override;
 
  private:
   // Where a frame lies on the screen, in cells: its client area and the box around it.
@@ -54,18 +62,18 @@ class Tty : public window::ModelObserver {
 
   void Run();
   void Draw();
-  void DrawFrame(window::Window& frame);
-  void DrawControl(const Placement& at, window::Window& frame, window::Window& control);
+  void DrawFrame(const window::Scene& scene, const window::SceneFrame& frame);
+  void DrawControl(const Placement& at, const window::Window& control, bool focused);
   void DrawEntryField(const Area& area, const window::Window& field, bool focused);
   void DrawBitmap(const window::Window& control, const Area& area);
-  void DrawMenu(window::Window& frame);
-  void DrawSizeNotice(const window::Window& active);
+  void DrawMenu(const window::Scene& scene, const window::SceneFrame& frame);
+  void DrawSizeNotice(const window::Scene& scene, const window::Window& active);
   const window::Bitmap& BitmapOf(std::uint32_t handle);
   MenuPlace MenuPlaceOf(const Placement& at) const;
   bool HandleInput(int key, bool isKeyCode);
   void HandleClick(int row, int col);
   void UpdatePointer();
-  Placement PlaceOf(const window::Window& frame) const;
+  Placement PlaceOf(const window::Scene& scene, const window::Window& frame) const;
   Area AreaOf(const Placement& at, const window::Window& control) const;
   void UpdateScreenSize();
   // The first character of an entry field that its cells show, so that its caret is in view.
@@ -82,6 +90,9 @@ class Tty : public window::ModelObserver {
   Abilities can_;
   std::map<std::uint32_t, window::Bitmap> bitmaps_;  // decoded once, by handle
   int cursorRow_ = -1, cursorCol_ = -1;
+  std::thread thread_;
+  std::mutex idleMutex_;
+  std::set<window::Queue*> idle_;  // queues whose thread began to wait since the last look
 };
 
 }  // namespace arvos::display

@@ -185,12 +185,12 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 // Where the frame's pixels put its box, moved into the terminal as far as it fits: the top left
 // first, since the title and the first controls are there. The model keeps its place, so the
 // box goes back there when the terminal grows again.
-Tty::Placement Tty::PlaceOf(const Window& frame) const {
+Tty::Placement Tty::PlaceOf(const window::Scene& scene, const Window& frame) const {
   Placement p;
-  p.clientCols = std::max(1, frame.cx / 8);
-  p.clientRows = std::max(1, CeilDiv(frame.cy, 16));
-  p.left = FloorDiv(frame.x, 8);
-  p.top = FloorDiv(static_cast<int>(Model::Get().screenHeight) - (frame.y + frame.cy), 16);
+  p.clientCols = std::max(1, frame.cx / kCellWidth);
+  p.clientRows = std::max(1, CeilDiv(frame.cy, kCellHeight));
+  p.left = FloorDiv(frame.x, kCellWidth);
+  p.top = FloorDiv(static_cast<int>(scene.screenHeight) - (frame.y + frame.cy), kCellHeight);
   p.left = std::max(0, std::min(p.left, screenCols_ - (p.clientCols + 2)));
   p.top = std::max(0, std::min(p.top, screenRows_ - (p.clientRows + 2)));
   return p;
@@ -203,10 +203,11 @@ Tty::Area Tty::AreaOf(const Placement& at, const Window& c) const {
   Area area;
   bool bitmap =
       c.kind == WindowKind::kStatic && (c.style & window::kStaticKindMask) == window::kStaticBitmap && c.bitmap;
-  int firstRow = std::max(0, at.clientRows - CeilDiv(c.y + c.cy, 16));
+  int firstRow = std::max(0, at.clientRows - CeilDiv(c.y + c.cy, kCellHeight));
   area.row = at.top + 1 + firstRow;
-  area.rows = std::max(1, std::min((c.cy + 8) / 16, at.clientRows - firstRow));
-  int firstCol = bitmap ? CeilDiv(c.x, 8) : c.x / 8, endCol = bitmap ? (c.x + c.cx) / 8 : firstCol + c.cx / 8;
+  area.rows = std::max(1, std::min((c.cy + kCellHeight / 2) / kCellHeight, at.clientRows - firstRow));
+  int firstCol = bitmap ? CeilDiv(c.x, kCellWidth) : c.x / kCellWidth;
+  int endCol = bitmap ? (c.x + c.cx) / kCellWidth : firstCol + c.cx / kCellWidth;
   area.col = at.left + 1 + firstCol;
   area.cols = std::max(1, std::min(endCol - firstCol, at.clientCols - firstCol));
   return area;
@@ -223,20 +224,15 @@ std::size_t Tty::FirstShown(const Window& field, int cols) {
 }
 
 void Tty::Draw() {
+  window::Scene scene = Model::Get().Snapshot();
   std::lock_guard cursesLock(cursesMutex_);
   if (stopped_) return;
-  Model& model = Model::Get();
-  std::lock_guard lock(model.Lock());
   erase();
-  // The frames that are shown, lowest first.
-  std::vector<Window*> frames = model.Frames();
-  std::erase_if(frames, [](Window* w) { return !w->Visible(); });
-  std::sort(frames.begin(), frames.end(), [](Window* a, Window* b) { return a->z < b->z; });
   cursorRow_ = cursorCol_ = -1;
-  for (Window* frame : frames) DrawFrame(*frame);
-  Window* active = model.Find(model.Active());
-  if (menuOpen_ && active) DrawMenu(*active);
-  if (active) DrawSizeNotice(*active);
+  for (const window::SceneFrame& frame : scene.frames) DrawFrame(scene, frame);
+  const window::SceneFrame* active = scene.Frame(scene.active);
+  if (menuOpen_ && active) DrawMenu(scene, *active);
+  if (active) DrawSizeNotice(scene, active->frame);
   if (cursorRow_ >= 0 && cursorRow_ < LINES && cursorCol_ >= 0 && cursorCol_ < COLS) {
     curs_set(1);
     move(cursorRow_, cursorCol_);
@@ -246,10 +242,11 @@ void Tty::Draw() {
   refresh();
 }
 
-void Tty::DrawFrame(Window& frame) {
-  Placement at = PlaceOf(frame);
+void Tty::DrawFrame(const window::Scene& scene, const window::SceneFrame& shown) {
+  const Window& frame = shown.frame;
+  Placement at = PlaceOf(scene, frame);
   int height = at.clientRows + 2, width = at.clientCols + 2;
-  bool active = Model::Get().Active() == frame.handle;
+  bool active = scene.active == frame.handle;
   attr_t border = active ? A_BOLD : A_DIM;
   SetClip(at.top, at.left, height, width);
   PutBox(at.top, at.left, height, width, border);
@@ -263,16 +260,14 @@ void Tty::DrawFrame(Window& frame) {
   if (active && busy_) PutText(at.top, at.left + width - 9, " busy ", 6, A_BOLD | A_BLINK);
   SetClip(at.top + 1, at.left + 1, at.clientRows, at.clientCols);
   if (frame.isMessageBox) PutText(at.top + 2, at.left + 2, IconMark(frame.boxStyle), 3, A_BOLD);
-  Model& model = Model::Get();
-  for (window::WindowHandle h : frame.children)
-    if (Window* control = model.Find(h); control && control->Visible()) DrawControl(at, frame, *control);
+  for (const Window& control : shown.controls)
+    if (control.Visible()) DrawControl(at, control, active && frame.focus == control.handle);
 }
 
-void Tty::DrawControl(const Placement& at, Window& frame, Window& c) {
+void Tty::DrawControl(const Placement& at, const Window& c, bool focused) {
   if (c.kind == WindowKind::kMenu) return;
   Area area = AreaOf(at, c);
   int row = area.row, col = area.col, rows = area.rows, cols = area.cols;
-  bool focused = frame.focus == c.handle && Model::Get().Active() == frame.handle;
   attr_t dim = c.Enabled() ? 0 : A_DIM;
   bool plainDisabled = !c.Enabled() && can_.plainDisabled;
   switch (c.kind) {
@@ -374,17 +369,14 @@ void Tty::DrawBitmap(const Window& c, const Area& area) {
 }
 
 // The system menu: a framed box below the frame's menu mark with its one item, Close, chosen.
-void Tty::DrawMenu(Window& frame) {
-  MenuPlace place = MenuPlaceOf(PlaceOf(frame));
-  window::WindowHandle menu = 0;
-  Model& model = Model::Get();
-  for (window::WindowHandle h : frame.children)
-    if (Window* w = model.Find(h); w && w->kind == WindowKind::kMenu) menu = h;
+void Tty::DrawMenu(const window::Scene& scene, const window::SceneFrame& frame) {
+  MenuPlace place = MenuPlaceOf(PlaceOf(scene, frame.frame));
   bool disabled = true;
-  if (Window* m = model.Find(menu))
-    for (const auto& item : m->items)
-      for (const auto& sub : item.submenu)
-        if (sub.id == window::kCloseItemId) disabled = sub.attributes & window::kItemDisabled;
+  for (const Window& w : frame.controls)
+    if (w.kind == WindowKind::kMenu)
+      for (const auto& item : w.items)
+        for (const auto& sub : item.submenu)
+          if (sub.id == window::kCloseItemId) disabled = sub.attributes & window::kItemDisabled;
   SetClip(0, 0, LINES, COLS);
   PutBox(place.box.row, place.box.col, place.box.rows, place.box.cols, A_BOLD);
   std::string item = disabled && can_.plainDisabled ? "(Close)" : " ~Close ";
@@ -392,8 +384,8 @@ void Tty::DrawMenu(Window& frame) {
 }
 
 // A terminal smaller than the active window's box says, on its last row, what size it needs.
-void Tty::DrawSizeNotice(const Window& active) {
-  Placement at = PlaceOf(active);
+void Tty::DrawSizeNotice(const window::Scene& scene, const Window& active) {
+  Placement at = PlaceOf(scene, active);
   int rows = at.clientRows + 2, cols = at.clientCols + 2;
   if (rows <= LINES && cols <= COLS) return;
   std::string notice = "Terminal too small: " + std::to_string(std::max(cols, COLS)) + "x" +

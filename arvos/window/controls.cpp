@@ -1,6 +1,8 @@
 // Control and window state, changed directly under the model lock from any thread.
 #include <algorithm>
 #include <array>
+#include <optional>
+
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
 #include "arvos/window/queue.h"
@@ -11,30 +13,30 @@ namespace {
 // Runs `change` on the window under the lock; false for no such window.
 template <typename Change>
 bool Modify(WindowHandle handle, Change change) {
-  Model& model = Model::Get();
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(handle);
-    if (!w || !change(*w)) return false;
-  }
-  model.Observer().Changed();
-  return true;
+  bool changed = Model::Get().Change([&](Windows& windows) {
+    Window* w = windows.Find(handle);
+    return w && change(windows, *w);
+  });
+  if (changed) Notify(&ModelObserver::Changed);
+  return changed;
 }
 
 template <typename Read>
 auto Inspect(WindowHandle handle, Read read) -> std::optional<decltype(read(std::declval<const Window&>()))> {
-  Model& model = Model::Get();
-  std::lock_guard lock(model.Lock());
-  Window* w = model.Find(handle);
-  if (!w) return std::nullopt;
-  return read(*w);
+  return Model::Get().Read([&](const Windows& windows) -> std::optional<decltype(read(std::declval<const Window&>()))> {
+    const Window* w = windows.Find(handle);
+    if (!w) return std::nullopt;
+    return read(*w);
+  });
 }
 
-MenuItem* FindItem(std::vector<MenuItem>& items, std::uint32_t id, bool includeSubmenus) {
-  for (MenuItem& item : items) {
+// An item of a menu (const or not), or null.
+template <typename Items>
+auto FindItem(Items& items, std::uint32_t id, bool includeSubmenus) -> decltype(items.data()) {
+  for (auto& item : items) {
     if (item.id == id) return &item;
     if (includeSubmenus)
-      if (MenuItem* found = FindItem(item.submenu, id, true)) return found;
+      if (auto found = FindItem(item.submenu, id, true)) return found;
   }
   return nullptr;
 }
@@ -42,13 +44,13 @@ MenuItem* FindItem(std::vector<MenuItem>& items, std::uint32_t id, bool includeS
 }  // namespace
 
 bool SetText(WindowHandle window, const std::string& text) {
-  bool changed = Modify(window, [&](Window& w) {
+  bool changed = Modify(window, [&](Windows&, Window& w) {
     w.text = w.kind == WindowKind::kEntryField ? text.substr(0, w.limit) : text;
     w.caret = std::min(w.caret, w.text.size());
     w.anchor = w.caret;
     return true;
   });
-  if (changed) Model::Get().Observer().TextChanged(window);
+  if (changed) Notify(&ModelObserver::TextChanged, window);
   return changed;
 }
 
@@ -57,21 +59,21 @@ std::optional<std::string> QueryText(WindowHandle window) {
 }
 
 WindowHandle ControlWindow(WindowHandle frame, std::uint32_t id) {
-  Model& model = Model::Get();
-  std::lock_guard lock(model.Lock());
-  Window* control = model.Control(frame, id);
-  return control ? control->handle : 0;
+  return Model::Get().Read([&](const Windows& windows) {
+    const Window* control = windows.Control(frame, id);
+    return control ? control->handle : WindowHandle{0};
+  });
 }
 
 bool Enable(WindowHandle window, bool enable) {
-  return Modify(window, [&](Window& w) {
+  return Modify(window, [&](Windows&, Window& w) {
     w.style = enable ? (w.style & ~kStyleDisabled) : (w.style | kStyleDisabled);
     return true;
   });
 }
 
 bool SetCheck(WindowHandle window, bool checked) {
-  return Modify(window, [&](Window& w) {
+  return Modify(window, [&](Windows&, Window& w) {
     w.checked = checked;
     return w.kind == WindowKind::kButton;
   });
@@ -82,17 +84,13 @@ std::optional<bool> QueryCheck(WindowHandle window) {
 }
 
 bool SetFocus(WindowHandle window) {
-  Model& model = Model::Get();
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(window);
-    Window* frame = model.FrameOf(w);
-    if (!w || !frame) return false;
-    frame->focus = w == frame ? 0 : w->handle;
-    if (w->kind == WindowKind::kEntryField) w->caret = w->anchor = w->text.size();
-  }
-  model.Observer().Changed();
-  return true;
+  return Modify(window, [&](Windows& windows, Window& w) {
+    Window* frame = windows.FrameOf(&w);
+    if (!frame) return false;
+    frame->focus = &w == frame ? 0 : w.handle;
+    if (w.kind == WindowKind::kEntryField) w.caret = w.anchor = w.text.size();
+    return true;
+  });
 }
 
 std::optional<std::uint32_t> QueryStyle(WindowHandle window) {
@@ -100,7 +98,7 @@ std::optional<std::uint32_t> QueryStyle(WindowHandle window) {
 }
 
 bool SetStyle(WindowHandle window, std::uint32_t style) {
-  return Modify(window, [&](Window& w) {
+  return Modify(window, [&](Windows&, Window& w) {
     w.style = style;
     return true;
   });
@@ -108,7 +106,7 @@ bool SetStyle(WindowHandle window, std::uint32_t style) {
 
 bool SetBitmap(WindowHandle window, std::uint32_t bitmap) {
   // A static shows a bitmap only once its style says it is a bitmap display.
-  return Modify(window, [&](Window& w) {
+  return Modify(window, [&](Windows&, Window& w) {
     if (w.kind != WindowKind::kStatic || (w.style & kStaticKindMask) != kStaticBitmap) return false;
     w.bitmap = bitmap;
     return true;
@@ -126,11 +124,10 @@ bool QueryRect(WindowHandle window, int* x, int* y, int* cx, int* cy) {
 }
 
 bool Place(WindowHandle window, int x, int y, bool raise, bool show) {
-  Model& model = Model::Get();
-  return Modify(window, [&](Window& w) {
+  return Modify(window, [&](Windows& windows, Window& w) {
     w.x = x;
     w.y = y;
-    if (raise) w.z = ++model.topZ;
+    if (raise && w.kind == WindowKind::kFrame) windows.Raise(w);
     if (show) w.style |= kStyleVisible;
     return true;
   });
@@ -138,7 +135,7 @@ bool Place(WindowHandle window, int x, int y, bool raise, bool show) {
 
 bool MenuSetItemAttributes(WindowHandle menu, std::uint32_t item, bool includeSubmenus, std::uint32_t mask,
                            std::uint32_t value) {
-  return Modify(menu, [&](Window& w) {
+  return Modify(menu, [&](Windows&, Window& w) {
     MenuItem* found = w.kind == WindowKind::kMenu ? FindItem(w.items, item, includeSubmenus) : nullptr;
     if (!found) return false;
     found->attributes = (found->attributes & ~mask) | (value & mask);
@@ -147,12 +144,12 @@ bool MenuSetItemAttributes(WindowHandle menu, std::uint32_t item, bool includeSu
 }
 
 std::optional<std::uint32_t> MenuQueryItemAttributes(WindowHandle menu, std::uint32_t item, bool includeSubmenus) {
-  Model& model = Model::Get();
-  std::lock_guard lock(model.Lock());
-  Window* w = model.Find(menu);
-  MenuItem* found = w && w->kind == WindowKind::kMenu ? FindItem(w->items, item, includeSubmenus) : nullptr;
-  if (!found) return std::nullopt;
-  return found->attributes;
+  return Model::Get().Read([&](const Windows& windows) -> std::optional<std::uint32_t> {
+    const Window* w = windows.Find(menu);
+    const MenuItem* found = w && w->kind == WindowKind::kMenu ? FindItem(w->items, item, includeSubmenus) : nullptr;
+    if (!found) return std::nullopt;
+    return found->attributes;
+  });
 }
 
 bool MenuChoose(WindowHandle frame, std::uint32_t item) {

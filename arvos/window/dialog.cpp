@@ -42,8 +42,8 @@ std::unique_ptr<Window> MakeSystemMenu(WindowHandle frame, Queue* queue) {
   return menu;
 }
 
-// Builds the frame and its controls; the caller holds the model lock.
-WindowHandle Build(Model& model, WindowHandle parent, WindowHandle owner, Procedure procedure,
+// Builds the frame and its controls.
+WindowHandle Build(Windows& windows, WindowHandle parent, WindowHandle owner, Procedure procedure,
                    const DialogTemplate& t, Queue* queue) {
   auto frame = std::make_unique<Window>();
   frame->kind = WindowKind::kFrame;
@@ -59,38 +59,32 @@ WindowHandle Build(Model& model, WindowHandle parent, WindowHandle owner, Proced
   frame->owner = owner;
   frame->queue = queue;
   frame->procedure = procedure;
-  frame->z = ++model.topZ;
-  WindowHandle handle = model.Add(std::move(frame));
+  WindowHandle handle = windows.Add(std::move(frame));
   std::vector<WindowHandle> children;
-  for (std::size_t i = 0; i < t.controlCount; ++i) children.push_back(model.Add(MakeControl(t.controls[i], handle, queue)));
-  if (t.frameFlags & kFrameSystemMenu) children.push_back(model.Add(MakeSystemMenu(handle, queue)));
-  model.Find(handle)->children = std::move(children);
+  for (std::size_t i = 0; i < t.controlCount; ++i) children.push_back(windows.Add(MakeControl(t.controls[i], handle, queue)));
+  if (t.frameFlags & kFrameSystemMenu) children.push_back(windows.Add(MakeSystemMenu(handle, queue)));
+  windows.Find(handle)->children = std::move(children);
   return handle;
 }
 
-bool Focusable(const Window* w) {
-  return w && w->Visible() && w->Enabled() && (w->style & kStyleTabStop) && w->kind != WindowKind::kMenu &&
-         w->kind != WindowKind::kStatic;
-}
-
 // The first control to focus: the template's focus item, else the first tab stop.
-void PlaceFirstFocus(Model& model, Window* frame, std::uint32_t focusItem) {
+void PlaceFirstFocus(Windows& windows, Window* frame, std::uint32_t focusItem) {
   if (focusItem) {
-    if (Window* w = model.Control(frame->handle, focusItem)) {
+    if (Window* w = windows.Control(frame->handle, focusItem)) {
       frame->focus = w->handle;
       return;
     }
   }
   for (WindowHandle child : frame->children) {
-    if (Focusable(model.Find(child))) {
+    if (const Window* w = windows.Find(child); w && w->TabStop()) {
       frame->focus = child;
       return;
     }
   }
 }
 
-void ChangeOwnerLock(Model& model, WindowHandle owner, int delta) {
-  if (Window* w = model.Find(owner)) w->disabledBy += delta;
+void ChangeOwnerLock(Windows& windows, WindowHandle owner, int delta) {
+  if (Window* w = windows.Find(owner)) w->disabledBy += delta;
 }
 
 }  // namespace
@@ -100,19 +94,16 @@ WindowHandle DialogLoad(WindowHandle parent, WindowHandle owner, Procedure proce
   Queue* queue = CurrentQueue();
   if (!queue || !procedure) return 0;
   Model& model = Model::Get();
-  WindowHandle frame;
-  {
-    std::lock_guard lock(model.Lock());
-    frame = Build(model, parent, owner, procedure, t, queue);
-  }
+  WindowHandle frame = model.Change([&](Windows& windows) { return Build(windows, parent, owner, procedure, t, queue); });
   Result placedFocus = Send(frame, msg::kCreate, 0, reinterpret_cast<Param>(creationData));
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(frame);
-    if (!w) return 0;  // the procedure destroyed it while it was being created
-    if (!placedFocus) PlaceFirstFocus(model, w, t.focusItem);
-  }
-  model.Observer().Changed();
+  bool alive = model.Change([&](Windows& windows) {
+    Window* w = windows.Find(frame);
+    if (!w) return false;  // the procedure destroyed it while it was being created
+    if (!placedFocus) PlaceFirstFocus(windows, w, t.focusItem);
+    return true;
+  });
+  if (!alive) return 0;
+  Notify(&ModelObserver::Changed);
   return frame;
 }
 
@@ -120,51 +111,52 @@ Result DialogProcess(WindowHandle dialog) {
   Model& model = Model::Get();
   Queue* queue = CurrentQueue();
   WindowHandle owner = 0;
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(dialog);
-    if (!w || w->queue != queue || w->modal) return 0;
+  bool started = model.Change([&](Windows& windows) {
+    Window* w = windows.Find(dialog);
+    if (!w || w->queue != queue || w->modal) return false;
     w->style |= kStyleVisible;
     w->modal = true;
-    w->z = ++model.topZ;
+    windows.Raise(*w);
     owner = w->owner;
-    ChangeOwnerLock(model, owner, +1);
-    model.ModalStack().push_back(dialog);
-  }
-  model.Observer().DialogShown(dialog);
-  model.Observer().Changed();
+    ChangeOwnerLock(windows, owner, +1);
+    windows.PushModal(dialog);
+    return true;
+  });
+  if (!started) return 0;
+  Notify(&ModelObserver::DialogShown, dialog);
+  Notify(&ModelObserver::Changed);
   auto ended = [&] {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(dialog);
-    return !w || w->dismissed;
+    return model.Read([&](const Windows& windows) {
+      const Window* w = windows.Find(dialog);
+      return !w || w->dismissed;
+    });
   };
   QueuedMessage message;
   while (NextMessage(&message, ended)) Dispatch(message);
-  Result result = 0;
-  {
-    std::lock_guard lock(model.Lock());
-    if (Window* w = model.Find(dialog)) {
-      result = w->result;
+  Result result = model.Change([&](Windows& windows) {
+    Result answer = 0;
+    if (Window* w = windows.Find(dialog)) {
+      answer = w->result;
       // Cleared only here, so that a dismissal before the loop (during creation) ends it at
       // once, and a dismissed dialog can be run again.
       w->dismissed = false;
       w->modal = false;
       w->style &= ~kStyleVisible;
     }
-    std::erase(model.ModalStack(), dialog);
-    ChangeOwnerLock(model, owner, -1);
-  }
-  model.Observer().DialogDismissed(dialog, result);
-  model.Observer().Changed();
+    windows.PopModal(dialog);
+    ChangeOwnerLock(windows, owner, -1);
+    return answer;
+  });
+  Notify(&ModelObserver::DialogDismissed, dialog, result);
+  Notify(&ModelObserver::Changed);
   return result;
 }
 
 bool DialogDismiss(WindowHandle dialog, Result result) {
   Model& model = Model::Get();
   Queue* queue = nullptr;
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(dialog);
+  bool found = model.Change([&](Windows& windows) {
+    Window* w = windows.Find(dialog);
     if (!w || w->kind != WindowKind::kFrame) return false;
     w->dismissed = true;
     w->result = result;
@@ -172,8 +164,10 @@ bool DialogDismiss(WindowHandle dialog, Result result) {
     // own loop from ending for a long time.
     w->style &= ~kStyleVisible;
     queue = w->queue;
-  }
-  model.Observer().Changed();
+    return true;
+  });
+  if (!found) return false;
+  Notify(&ModelObserver::Changed);
   Wake(queue);
   return true;
 }
@@ -181,35 +175,28 @@ bool DialogDismiss(WindowHandle dialog, Result result) {
 bool WindowDestroy(WindowHandle window) {
   Model& model = Model::Get();
   Queue* queue = nullptr;
-  {
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(window);
-    if (!w) return false;
-    queue = w->queue;
-  }
+  bool found = model.Read([&](const Windows& windows) {
+    const Window* w = windows.Find(window);
+    if (w) queue = w->queue;
+    return w != nullptr;
+  });
+  if (!found) return false;
   Send(window, msg::kDestroy, 0, 0);
-  {
-    std::lock_guard lock(model.Lock());
-    model.Remove(window);
-  }
+  model.Change([&](Windows& windows) { windows.Remove(window); });
   if (queue) {
     std::lock_guard lock(queue->mutex);
     std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window; });
   }
   Wake(queue);
-  model.Observer().Changed();
+  Notify(&ModelObserver::Changed);
   return true;
 }
 
 Result Dispatch(const QueuedMessage& m) {
-  Procedure procedure = nullptr;
-  {
-    Model& model = Model::Get();
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(m.window);
-    if (!w || w->kind != WindowKind::kFrame) return 0;
-    procedure = w->procedure;
-  }
+  Procedure procedure = Model::Get().Read([&](const Windows& windows) -> Procedure {
+    const Window* w = windows.Find(m.window);
+    return w && w->kind == WindowKind::kFrame ? w->procedure : nullptr;
+  });
   return procedure ? procedure(m.window, m.message, m.p1, m.p2) : 0;
 }
 

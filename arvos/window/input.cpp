@@ -2,6 +2,7 @@
 // button, Escape, entry-field editing and mouse clicks. Raw input arrives here on the thread
 // that owns the dialog, so every display drives the same code.
 #include <cctype>
+#include <optional>
 
 #include "arvos/ascii.h"
 #include "arvos/window/dialog.h"
@@ -21,11 +22,11 @@ bool IsButton(const Window* w, std::uint32_t kind) {
   return w && w->kind == WindowKind::kButton && (w->style & kButtonKindMask) == kind;
 }
 
-bool CanTakeFocus(const Window* w) {
-  return w && w->Visible() && w->Enabled() && w->kind != WindowKind::kMenu && w->kind != WindowKind::kStatic;
-}
+bool CanTakeFocus(const Window* w) { return w && w->TakesFocus(); }
 
-std::vector<Window*> Controls(Model& model, Window* frame) {
+bool IsTabStop(const Window* w) { return w && w->TabStop(); }
+
+std::vector<Window*> Controls(Windows& model, Window* frame) {
   std::vector<Window*> controls;
   for (WindowHandle h : frame->children)
     if (Window* w = model.Find(h); w && w->kind != WindowKind::kMenu) controls.push_back(w);
@@ -153,7 +154,7 @@ bool EditEntry(Window* entry, std::uint32_t key, char c) {
   }
 }
 
-Action HandleKey(Model& model, Window* frame, std::uint32_t key, char c) {
+Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
   auto controls = Controls(model, frame);
   Window* focus = model.Find(frame->focus);
   std::size_t at = IndexOf(controls, frame->focus);
@@ -165,9 +166,9 @@ Action HandleKey(Model& model, Window* frame, std::uint32_t key, char c) {
   };
   switch (key) {
     case kKeyTab:
-      return moveTo(Step(controls, at, +1, [](Window* w) { return CanTakeFocus(w) && (w->style & kStyleTabStop); }));
+      return moveTo(Step(controls, at, +1, IsTabStop));
     case kKeyBackTab:
-      return moveTo(Step(controls, at, -1, [](Window* w) { return CanTakeFocus(w) && (w->style & kStyleTabStop); }));
+      return moveTo(Step(controls, at, -1, IsTabStop));
     case kKeyUp:
     case kKeyLeft:
     case kKeyDown:
@@ -200,7 +201,7 @@ bool Inside(const Window* w, int x, int y) { return x >= w->x && x < w->x + w->c
 
 // A click on an entry field puts the caret before character `at` - 1 when the display says
 // which character was clicked (`at` not 0), else after the text.
-Action HandleClick(Model& model, Window* frame, int x, int y, std::size_t at) {
+Action HandleClick(Windows& model, Window* frame, int x, int y, std::size_t at) {
   for (Window* w : Controls(model, frame)) {
     if (!Inside(w, x, y) || !w->Visible()) continue;
     if (w->kind == WindowKind::kEntryField && w->Enabled()) {
@@ -215,16 +216,14 @@ Action HandleClick(Model& model, Window* frame, int x, int y, std::size_t at) {
 
 template <typename Handle>
 Result Act(WindowHandle dialog, Handle handle) {
-  Model& model = Model::Get();
-  Action action;
-  {
-    std::lock_guard lock(model.Lock());
-    Window* frame = model.Find(dialog);
-    if (!frame || !frame->Enabled()) return 0;
-    action = handle(model, frame);
-  }
-  model.Observer().Changed();
-  if (action.post) Post(dialog, msg::kCommand, action.command, 0);
+  std::optional<Action> action = Model::Get().Change([&](Windows& windows) -> std::optional<Action> {
+    Window* frame = windows.Find(dialog);
+    if (!frame || !frame->Enabled()) return std::nullopt;
+    return handle(windows, frame);
+  });
+  if (!action) return 0;
+  Notify(&ModelObserver::Changed);
+  if (action->post) Post(dialog, msg::kCommand, action->command, 0);
   return 0;
 }
 
@@ -236,11 +235,11 @@ Result DefaultDialogProc(WindowHandle dialog, std::uint32_t message, Param p1, P
     case msg::kClose:
     case msg::kQuit: DialogDismiss(dialog, 2); return 0;
     case msg::kKey:
-      return Act(dialog, [&](Model& m, Window* f) {
+      return Act(dialog, [&](Windows& m, Window* f) {
         return HandleKey(m, f, static_cast<std::uint32_t>(p1), static_cast<char>(p2));
       });
     case msg::kMouse:
-      return Act(dialog, [&](Model& m, Window* f) {
+      return Act(dialog, [&](Windows& m, Window* f) {
         return HandleClick(m, f, static_cast<int>(p1 & 0xFFFF), static_cast<int>((p1 >> 16) & 0xFFFF),
                            static_cast<std::size_t>(p2));
       });

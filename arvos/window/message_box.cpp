@@ -41,11 +41,9 @@ const Word kStyleWords[] = {
 Result BoxProcedure(WindowHandle box, std::uint32_t message, Param p1, Param p2) {
   std::uint32_t style = 0;
   WindowHandle owner = 0;
-  {
-    Model& model = Model::Get();
-    std::lock_guard lock(model.Lock());
-    if (Window* w = model.Find(box)) style = w->boxStyle, owner = w->owner;
-  }
+  Model::Get().Read([&](const Windows& windows) {
+    if (const Window* w = windows.Find(box)) style = w->boxStyle, owner = w->owner;
+  });
   // A box speaks for its owner's work: over it the pointer is the one its owner asks for.
   if (message == msg::kPointerQuery) return owner ? Send(owner, message, 0, 0) : 0;
   auto buttons = BoxButtons(style);
@@ -124,20 +122,20 @@ Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& te
                    cy, controls.data(), controls.size()};
   WindowHandle box = DialogLoad(parent, owner, BoxProcedure, t, nullptr);
   if (!box) return kAnswerNone;
-  {
-    Model& model = Model::Get();
-    std::lock_guard lock(model.Lock());
-    Window* w = model.Find(box);
+  Model::Get().Change([&](Windows& windows) {
+    Window* w = windows.Find(box);
+    if (!w) return;  // its procedure never destroys it, but another thread may
     w->isMessageBox = true;
     w->boxId = boxId;
     w->boxStyle = style;
     // Centred over its owner, or the screen without one.
-    Window* over = model.Find(owner);
+    const Window* over = windows.Find(owner);
     int ox = over ? over->x : 0, oy = over ? over->y : 0;
-    int ow = over ? over->cx : static_cast<int>(model.screenWidth), oh = over ? over->cy : static_cast<int>(model.screenHeight);
+    int ow = over ? over->cx : static_cast<int>(windows.ScreenWidth());
+    int oh = over ? over->cy : static_cast<int>(windows.ScreenHeight());
     w->x = ox + (ow - w->cx) / 2;
     w->y = oy + (oh - w->cy) / 2;
-  }
+  });
   auto answer = static_cast<Answer>(DialogProcess(box));
   WindowDestroy(box);
   return answer;

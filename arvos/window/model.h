@@ -1,69 +1,22 @@
-// The window model: every window of the process, under one lock. Control state (texts,
-// enabled, check state, focus) changes directly under that lock from any thread; window
-// procedures run on their own thread and never under it.
+// The window model: every window of the process, under one lock that the model takes itself.
+// Control state (texts, enabled, check state, focus) changes under that lock from any thread,
+// through Model::Change; window procedures run on their own thread and never under it.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "arvos/window/check.h"
 #include "arvos/window/messages.h"
+#include "arvos/window/scene.h"
 #include "arvos/window/templates.h"
 
 namespace arvos::window {
-
-class Queue;
-
-enum class WindowKind { kFrame, kStatic, kEntryField, kButton, kMenu };
-
-struct MenuItem {
-  std::uint32_t id = 0;
-  std::string text;
-  std::uint32_t attributes = 0;
-  std::vector<MenuItem> submenu;
-};
-
-struct Window {
-  WindowHandle handle = 0;
-  WindowKind kind = WindowKind::kFrame;
-  std::uint32_t id = 0;  // control id; for a frame its template id
-  WindowHandle parent = kDesktopWindow;
-  WindowHandle owner = 0;
-  Queue* queue = nullptr;  // the queue of the thread that created it
-  std::string text;
-  std::uint32_t style = 0;
-  std::uint32_t frameFlags = 0;
-  int x = 0, y = 0, cx = 0, cy = 0;  // pixels; a control's from its frame's lower left corner
-  bool checked = false;
-
-  // Frames.
-  Procedure procedure = nullptr;
-  std::vector<WindowHandle> children;  // in keyboard order
-  WindowHandle focus = 0;
-  bool dismissed = false;
-  Result result = 0;
-  bool modal = false;  // its modal loop runs
-  std::uint32_t boxId = 0;      // message boxes: the box identifier
-  std::uint32_t boxStyle = 0;   // message boxes: the style words
-  bool isMessageBox = false;
-  int disabledBy = 0;  // modal windows it owns that are up
-  unsigned z = 0;      // stacking order among frames: higher is on top
-
-  // Static bitmaps.
-  std::uint32_t bitmap = 0;
-  // Entry fields.
-  std::size_t caret = 0;
-  std::size_t anchor = 0;  // the selection runs from here to the caret; none when they are equal
-  std::size_t limit = 1023;
-  // Menus.
-  std::vector<MenuItem> items;
-
-  bool Visible() const { return style & kStyleVisible; }
-  bool Enabled() const { return !(style & kStyleDisabled) && disabledBy == 0; }
-};
 
 // Pixels of one dialog unit: a cell of 8 x 16 pixels holds 4 x 8 units.
 inline constexpr int kPixelsPerUnitX = 2;
@@ -77,46 +30,110 @@ class ModelObserver {
   virtual void DialogShown(WindowHandle) {}                      // a modal loop starts
   virtual void DialogDismissed(WindowHandle, Result) {}
   virtual void TextChanged(WindowHandle) {}                      // a control's or title's text
-  virtual void Idle() {}                                         // a loop waits for input
+  virtual void Idle(Queue*) {}                                   // the queue's thread waits for input
+};
+
+// The windows of the model, reached only inside Model::Read and Model::Change, that is with the
+// model's lock held. Pointers to windows are good until the lock is let go.
+class Windows {
+ public:
+  Windows(const Windows&) = delete;
+  Windows& operator=(const Windows&) = delete;
+
+  // The window of a handle, or null.
+  Window* Find(WindowHandle handle);
+  const Window* Find(WindowHandle handle) const;
+  WindowHandle Add(std::unique_ptr<Window> window);
+  // Removes a window and its children.
+  void Remove(WindowHandle handle);
+  // Removes every window served by a queue.
+  void RemoveServedBy(const Queue* queue);
+  // Every frame, in no particular order.
+  std::vector<Window*> Frames();
+  // A frame's control with the given id, or null.
+  Window* Control(WindowHandle frame, std::uint32_t id);
+  const Window* Control(WindowHandle frame, std::uint32_t id) const;
+  // The frame a window belongs to (itself for a frame), or null.
+  Window* FrameOf(Window* window);
+  const Window* FrameOf(const Window* window) const;
+  // Puts a frame above every other.
+  void Raise(Window& frame);
+
+  // The modal windows up, innermost last; the active window is the innermost.
+  const std::vector<WindowHandle>& ModalWindows() const { return modal_; }
+  void PushModal(WindowHandle frame);
+  void PopModal(WindowHandle frame);
+  WindowHandle Active() const { return modal_.empty() ? 0 : modal_.back(); }
+
+  PointerHandle Pointer() const { return pointer_; }
+  void SetPointer(PointerHandle pointer) { pointer_ = pointer; }
+  unsigned ScreenWidth() const { return screenWidth_; }
+  unsigned ScreenHeight() const { return screenHeight_; }
+  void SetScreenSize(unsigned width, unsigned height);
+
+  // The first rule of the model that does not hold, in words; empty when all hold.
+  std::string Broken() const;
+
+ private:
+  friend class Model;
+  Windows() = default;
+
+  std::map<WindowHandle, std::unique_ptr<Window>> windows_;
+  std::vector<WindowHandle> modal_;
+  WindowHandle next_ = 0x100;
+  unsigned topZ_ = 0;
+  PointerHandle pointer_ = kPointerArrow;
+  unsigned screenWidth_ = 1024, screenHeight_ = 768;
 };
 
 class Model {
  public:
+  Model() = default;
   static Model& Get();
 
-  std::mutex& Lock() { return mutex_; }
-  // The window of a handle, or null; the caller holds Lock().
-  Window* Find(WindowHandle handle);
-  WindowHandle Add(std::unique_ptr<Window> window);
-  // Removes a window and its children; the caller holds Lock().
-  void Remove(WindowHandle handle);
-  // Every frame, in no particular order; the caller holds Lock().
-  std::vector<Window*> Frames();
-  // Removes every window served by a queue; the caller holds Lock().
-  void RemoveServedBy(const Queue* queue);
-  // A frame's control with the given id, or null; the caller holds Lock().
-  Window* Control(WindowHandle frame, std::uint32_t id);
-  // The frame a window belongs to (itself for a frame).
-  Window* FrameOf(Window* window);
+  // Runs `read` on the windows under the lock and returns its answer.
+  template <typename Reader>
+  auto Read(Reader read) const {
+    std::lock_guard lock(mutex_);
+    return read(static_cast<const Windows&>(windows_));
+  }
+  // Runs `change` on the windows under the lock and returns its answer; in checked builds the
+  // rules of the model are checked before the lock is let go.
+  template <typename Changer>
+  auto Change(Changer change) {
+    std::lock_guard lock(mutex_);
+    Checked checked(windows_);
+    return change(windows_);
+  }
 
-  // The modal windows up, innermost last; the caller holds Lock().
-  std::vector<WindowHandle>& ModalStack() { return modal_; }
-  WindowHandle Active();
+  // A copy of a window as it is now; empty for none.
+  std::optional<Window> Copy(WindowHandle handle) const;
+  // What the displays show, copied under the lock.
+  Scene Snapshot() const;
 
-  PointerHandle pointer = kPointerArrow;
-  unsigned topZ = 0;
-  unsigned screenWidth = 1024, screenHeight = 768;
-
-  void SetObserver(ModelObserver* observer) { observer_ = observer; }
-  ModelObserver& Observer() { return observer_ ? *observer_ : nullObserver_; }
+  // The display; null for none. The observer is shared, so that one being replaced stays alive
+  // for the calls already on their way to it.
+  void SetObserver(std::shared_ptr<ModelObserver> observer);
+  std::shared_ptr<ModelObserver> Observer() const;
 
  private:
-  std::mutex mutex_;
-  std::map<WindowHandle, std::unique_ptr<Window>> windows_;
-  std::vector<WindowHandle> modal_;
-  WindowHandle next_ = 0x100;
-  ModelObserver nullObserver_;
-  ModelObserver* observer_ = nullptr;
+  // Checks the rules when a change ends, in the builds that check them.
+  struct Checked {
+    explicit Checked(const Windows& windows) : windows_(windows) {}
+    ~Checked() { ARVOS_CHECK_MODEL(windows_); }
+    const Windows& windows_;
+  };
+
+  mutable std::mutex mutex_;
+  Windows windows_;
+  mutable std::mutex observerMutex_;
+  std::shared_ptr<ModelObserver> observer_;
 };
+
+// Tells the display, if there is one: `Notify(&ModelObserver::Changed)`.
+template <typename... Args, typename... Given>
+void Notify(void (ModelObserver::*call)(Args...), Given&&... given) {
+  if (auto observer = Model::Get().Observer()) ((*observer).*call)(std::forward<Given>(given)...);
+}
 
 }  // namespace arvos::window

@@ -33,14 +33,24 @@ constexpr auto kEventPollInterval = std::chrono::milliseconds(5);
 
 // The window's queue and procedure, looked up under the model lock.
 bool Target(WindowHandle handle, Queue** queue, Procedure* procedure) {
-  Model& model = Model::Get();
-  std::lock_guard lock(model.Lock());
-  Window* window = model.Find(handle);
-  if (!window) return false;
-  Window* frame = model.FrameOf(window);
-  *queue = window->queue;
-  *procedure = frame ? frame->procedure : nullptr;
-  return *queue != nullptr;
+  return Model::Get().Read([&](const Windows& windows) {
+    const Window* window = windows.Find(handle);
+    if (!window) return false;
+    const Window* frame = windows.FrameOf(window);
+    *queue = window->queue;
+    *procedure = frame ? frame->procedure : nullptr;
+    return *queue != nullptr;
+  });
+}
+
+// Hands a send its answer, under the lock its sender waits with.
+void Reply(PendingSend* send, Result result) {
+  Queue* reply = send->replyQueue;
+  std::lock_guard lock(reply ? reply->mutex : send->mutex);
+  send->result = result;
+  send->done = true;
+  if (reply) reply->wake.notify_all();
+  else send->answered.notify_all();
 }
 
 // Moves due timers into the posted messages; the caller holds the queue's mutex.
@@ -65,6 +75,12 @@ Queue::Clock::time_point FireTimers(Queue& q) {
 
 Queue* CurrentQueue() { return tQueue.get(); }
 
+QueueState StateOf(Queue* queue) {
+  if (!queue) return {};
+  std::lock_guard lock(queue->mutex);
+  return {queue->waiting && queue->posted.empty() && queue->sends.empty(), !queue->timers.empty(), queue->activity};
+}
+
 Queue* QueueCreate() {
   if (tQueue) return tQueue.get();
   tQueue.queue = std::make_unique<Queue>();
@@ -76,11 +92,16 @@ Queue* QueueCreate() {
 void QueueDestroy() {
   if (!tQueue) return;
   ServeSends();
+  // Windows cannot outlive the thread that serves them.
+  Model::Get().Change([](Windows& windows) { windows.RemoveServedBy(tQueue.get()); });
   {
-    // Windows cannot outlive the thread that serves them.
-    Model& model = Model::Get();
-    std::lock_guard lock(model.Lock());
-    model.RemoveServedBy(tQueue.get());
+    // A send that found the queue before its windows went is answered here, or its sender
+    // would wait for ever.
+    Queue* q = tQueue.get();
+    std::lock_guard lock(q->mutex);
+    q->retired = true;
+    for (PendingSend* send : q->sends) Reply(send, 0);
+    q->sends.clear();
   }
   std::lock_guard lock(gQueuesMutex);
   std::erase(gQueues, tQueue.get());
@@ -121,6 +142,7 @@ Result Send(WindowHandle window, std::uint32_t message, Param p1, Param p2) {
   send.replyQueue = self;
   {
     std::lock_guard lock(queue->mutex);
+    if (queue->retired) return 0;
     queue->sends.push_back(&send);
     queue->wake.notify_all();
   }
@@ -148,14 +170,9 @@ void ServeSends() {
       if (q->sends.empty()) return;
       send = q->sends.front();
       q->sends.pop_front();
+      ++q->activity;
     }
-    Result result = Dispatch(send->message);
-    Queue* reply = send->replyQueue;
-    std::lock_guard lock(reply ? reply->mutex : send->mutex);
-    send->result = result;
-    send->done = true;
-    if (reply) reply->wake.notify_all();
-    else send->answered.notify_all();
+    Reply(send, Dispatch(send->message));
   }
 }
 
@@ -170,15 +187,17 @@ bool NextMessageUntil(QueuedMessage* out, bool (*stop)(void*), void* context) {
     if (!q->posted.empty()) {
       *out = q->posted.front();
       q->posted.pop_front();
+      ++q->activity;
       return true;
     }
     if (!q->sends.empty()) continue;
     q->waiting = true;
+    ++q->activity;
     // A wake-up while the display is told of the wait (a dismissal from another thread, a new
     // timer) must not be slept through.
     unsigned long seen = q->wakeups;
     lock.unlock();
-    Model::Get().Observer().Idle();
+    Notify(&ModelObserver::Idle, q);
     lock.lock();
     if (q->posted.empty() && q->sends.empty() && q->wakeups == seen) {
       if (next == Queue::Clock::time_point::max()) q->wake.wait(lock);
@@ -219,15 +238,14 @@ bool TimerPending(Queue* queue) {
 }
 
 std::size_t ShutdownRequest() {
-  std::vector<WindowHandle> asked;
-  {
-    Model& model = Model::Get();
-    std::lock_guard lock(model.Lock());
-    for (WindowHandle handle : model.ModalStack()) {
-      Window* w = model.Find(handle);
-      if (w && w->queue && !w->queue->excludedFromShutdown) asked.push_back(handle);
+  std::vector<WindowHandle> asked = Model::Get().Read([](const Windows& windows) {
+    std::vector<WindowHandle> handles;
+    for (WindowHandle handle : windows.ModalWindows()) {
+      const Window* w = windows.Find(handle);
+      if (w && w->queue && !w->queue->excludedFromShutdown) handles.push_back(handle);
     }
-  }
+    return handles;
+  });
   for (WindowHandle handle : asked) Post(handle, msg::kQuit, 0, 0);
   return asked.size();
 }

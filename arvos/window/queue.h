@@ -44,6 +44,10 @@ class Queue {
   std::deque<PendingSend*> sends;
   bool waiting = false;  // the thread waits for input in a loop
   unsigned long wakeups = 0;  // counts wake-ups that are not a message (dismissal, new timer)
+  // Grows with every message taken, send served and wait begun: a display that sees the same
+  // count twice knows that the thread did nothing in between.
+  unsigned long activity = 0;
+  bool retired = false;  // its thread destroyed it: sends to it are answered 0 at once
   bool excludedFromShutdown = false;
 
   struct Timer {
@@ -54,6 +58,14 @@ class Queue {
   };
   std::vector<Timer> timers;
 };
+
+// What a queue's thread does, as the displays see it.
+struct QueueState {
+  bool idle = false;    // it waits for input with nothing posted or sent to it
+  bool timers = false;  // a timer of it runs
+  unsigned long activity = 0;
+};
+QueueState StateOf(Queue* queue);
 
 // The calling thread's queue, or null.
 Queue* CurrentQueue();
@@ -70,7 +82,8 @@ Result Send(WindowHandle window, std::uint32_t message, Param p1, Param p2);
 Result Dispatch(const QueuedMessage& message);
 
 // Waits for the next posted message or due timer of the calling thread's queue, serving
-// sends meanwhile. Returns false, without a message, once `stop()` is true (checked after
+// sends meanwhile. Each time the thread begins to wait with nothing to do, the display is
+// told (ModelObserver::Idle). Returns false, without a message, once `stop()` is true (checked after
 // every send served and whenever the queue is woken).
 template <typename Stop>
 bool NextMessage(QueuedMessage* out, Stop stop);

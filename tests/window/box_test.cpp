@@ -15,7 +15,7 @@ class BoxTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (!OpenWindowSystem()) GTEST_SKIP() << kNeedsOwnDisplay;
+    ASSERT_TRUE(OpenWindowSystem());
   }
 };
 
@@ -61,7 +61,7 @@ TEST_F(BoxTest, KeysAnswerTheBox) {
     helperScript.on = [&](WindowHandle, std::uint32_t message, MessageParam, MessageParam) -> Reply {
       if (message != kMsgStart) return std::nullopt;
       WindowHandle box = ModalStack().back();
-      boxFound = Look(box, [](win::Window* w) { return w && w->isMessageBox; });
+      boxFound = Look(box, [](const win::Window* w) { return w && w->isMessageBox; });
       for (const Input& input : c.inputs)
         MessagePost(box, input.message, input.key, static_cast<unsigned char>(input.ch));
       return 0;
@@ -100,13 +100,13 @@ TEST_F(BoxTest, BoxSpeaksForItsOwnersPointerAndCentresItsButtons) {
       if (message != kMsgStart) return std::nullopt;
       WindowHandle box = ModalStack().back();
       pointer = MessageSend(box, kMsgPointerQuery, 0, 0);
-      Look(box, [&](win::Window* w) {
+      win::Model::Get().Read([&](const win::Windows& windows) {
+        const win::Window* w = windows.Find(box);
         int first = w->cx, last = 0;
         for (WindowHandle h : w->children)
-          if (win::Window* b = win::Model::Get().Find(h); b && b->kind == win::WindowKind::kButton)
+          if (const win::Window* b = windows.Find(h); b && b->kind == win::WindowKind::kButton)
             first = std::min(first, b->x), last = std::max(last, b->x + b->cx);
         left = first, right = w->cx - last;
-        return 0;
       });
       MessagePost(box, kMsgKey, win::kKeyEnter, 0);
       return 0;

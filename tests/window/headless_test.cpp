@@ -1,11 +1,11 @@
 // The headless display against the real window system: its transcript on stderr and its
 // actions from ARVOS_ANSWERS, applied in order once the application waits for input, and the
-// defaults it gives when they run out. The display starts once per process with the actions
-// of that moment, so each test here needs a process of its own (as ctest runs them).
+// defaults it gives when they run out. Each test starts a display of its own with its actions.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
 
 #include "arvos/window/message_box.h"
@@ -21,7 +21,7 @@ using testing::internal::GetCapturedStderr;
 class HeadlessTest : public WindowTest {};
 
 TEST_F(HeadlessTest, DefaultsWhenActionsRunOut) {
-  if (!OpenWindowSystem()) GTEST_SKIP() << kNeedsOwnDisplay;
+  ASSERT_TRUE(OpenWindowSystem());
   SetSetting("ARVOS_TIMESCALE", "1");
   std::uint32_t answer = 0;
   int ticks = 0, closes = 0, closesWhileTimerRan = -1, queriesWhileTimerRan = 0;
@@ -76,7 +76,7 @@ TEST_F(HeadlessTest, ActionsAppliedInOrderOnceTheApplicationWaits) {
   // is answered: each action is applied when the application is ready for it.
   const std::string answers = R"(type:1002:C:\OVANI;key:\;key:tab;)"
                               "check:1006;check:1006;uncheck:1006;check:1006;press:1008;yes;key:escape;close";
-  if (!OpenWindowSystem(answers)) GTEST_SKIP() << kNeedsOwnDisplay;
+  ASSERT_TRUE(OpenWindowSystem(answers));
   std::vector<MessageParam> commands;
   int clicks = 0;
   std::uint32_t answer = 0;
@@ -139,10 +139,9 @@ TEST_F(HeadlessTest, ActionsAppliedInOrderOnceTheApplicationWaits) {
 
 TEST_F(HeadlessTest, CloseActionArrivesWhateverTheMenuSaysAndBadActionsAreReported) {
   CaptureStderr();
-  if (!OpenWindowSystem("frobnicate:1;key:nonsense;press:4242;close")) {
-    GetCapturedStderr();
-    GTEST_SKIP() << kNeedsOwnDisplay;
-  }
+  bool opened = OpenWindowSystem("frobnicate:1;key:nonsense;press:4242;close");
+  if (!opened) GetCapturedStderr();
+  ASSERT_TRUE(opened);
   int closes = 0;
   Script script;
   script.handsOff = false;
@@ -175,7 +174,7 @@ TEST_F(HeadlessTest, CloseActionArrivesWhateverTheMenuSaysAndBadActionsAreReport
 TEST_F(HeadlessTest, NoActionWhileThePointerIsTheWaitPointer) {
   // First the dialog answers the pointer query with the wait pointer four times; then the
   // system pointer is the wait pointer for twenty timer ticks.
-  if (!OpenWindowSystem("press:1008;press:1")) GTEST_SKIP() << kNeedsOwnDisplay;
+  ASSERT_TRUE(OpenWindowSystem("press:1008;press:1"));
   int queries = 0, queriesAtFirstPress = 0, ticks = 0, ticksAtSecondPress = 0;
   MessageParam firstQueryControl = 0;
   Script script;
@@ -222,22 +221,24 @@ TEST_F(HeadlessTest, NoActionWhileThePointerIsTheWaitPointer) {
 }
 
 TEST_F(HeadlessTest, BoxAnswerWaitsForABoxOnItsWayFromAnotherThread) {
-  // The dialog idles with "yes" pending for a while before a worker shows its box.
-  if (!OpenWindowSystem("yes")) GTEST_SKIP() << kNeedsOwnDisplay;
-  std::atomic<int> queries{0};
+  // The dialog idles with "yes" pending while a worker, its window system open, is still at
+  // work before it shows its box: however long that work takes, the answer waits for the box.
+  ASSERT_TRUE(OpenWindowSystem("yes"));
   std::atomic<std::uint32_t> answer{0};
+  std::latch opened(1);
   std::thread worker;
   Script script;
   script.handsOff = false;
   script.on = [&](WindowHandle dialog, std::uint32_t message, MessageParam, MessageParam) -> Reply {
-    if (message == kMsgPointerQuery) ++queries;
     if (message == kMsgStart) {
       worker = std::thread([&, dialog] {
-        while (queries < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ThreadWindowSystem windowSystem;
+        opened.count_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         answer = MessageBox(kDesktop, dialog, "Unable to register Calendar class.  Continue?", "Ovani", 0,
                             win::box::kYesNo | win::box::kIconError | win::box::kDefault2 | win::box::kMovable);
       });
+      opened.wait();
     }
     return std::nullopt;
   };
@@ -258,6 +259,44 @@ TEST_F(HeadlessTest, BoxAnswerWaitsForABoxOnItsWayFromAnotherThread) {
       "default: close request",
       R"(dialog 6000 "%0 - Installation" dismissed (2))",
   }));
+}
+
+TEST_F(HeadlessTest, BoxAnswerWithNothingAtWorkIsDropped) {
+  // Only the dialog's thread has a window system, and it waits: no box can come.
+  ASSERT_TRUE(OpenWindowSystem("yes"));
+  Script script;
+  script.handsOff = false;
+  CaptureStderr();
+  WindowHandle dialog = LoadDialog(kInstallerDialog, script);
+  ASSERT_NE(dialog, 0u);
+  EXPECT_EQ(DialogProcess(dialog), 2u);
+  std::vector<std::string> lines = SplitLines(GetCapturedStderr());
+
+  EXPECT_TRUE(LinesAre(lines, {
+      R"(dialog 6000 "%0 - Installation" shown)",
+      "action yes found no message box; dropped",
+      "default: close request",
+      R"(dialog 6000 "%0 - Installation" dismissed (2))",
+  }));
+}
+
+TEST_F(HeadlessTest, EachDisplayOfTheProcessTakesItsOwnAnswers) {
+  Script script;
+  script.handsOff = false;
+  ASSERT_TRUE(OpenWindowSystem("key:escape"));
+  WindowHandle first = LoadTemplate(kSmallDialog, script);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(DialogProcess(first), 2u);
+  WindowDestroy(first);
+  QueueDestroy(queue_);
+  WindowTerminate(anchor_);
+  queue_ = 0;
+  anchor_ = 0;
+
+  ASSERT_TRUE(OpenWindowSystem("press:1"));
+  WindowHandle second = LoadTemplate(kSmallDialog, script);
+  ASSERT_NE(second, 0u);
+  EXPECT_EQ(DialogProcess(second), 1u);  // not the first display's default close request
 }
 
 TEST_F(HeadlessTest, EveryButtonSetStyleAndAnswerInTranscriptAndTrace) {
@@ -294,7 +333,7 @@ TEST_F(HeadlessTest, EveryButtonSetStyleAndAnswerInTranscriptAndTrace) {
       {"yes and no, second default, actions run out", "Delete?", 0, box::kYesNo | box::kDefault2, win::kAnswerNo,
        {"default: box answered NO"}, R"(no icon: "Delete?" [YES] [NO*])", "YESNO|NOICON|DEFAULT2"},
   };
-  if (!OpenWindowSystem("no;yes;ok;enter;yes")) GTEST_SKIP() << kNeedsOwnDisplay;
+  ASSERT_TRUE(OpenWindowSystem("no;yes;ok;enter;yes"));
   EnableTrace();
   std::vector<std::string> traced;
   for (const Case& c : cases) {
@@ -316,7 +355,7 @@ TEST_F(HeadlessTest, EveryButtonSetStyleAndAnswerInTranscriptAndTrace) {
 }
 
 TEST_F(HeadlessTest, TextChangesOfVisibleDialogsOnly) {
-  if (!OpenWindowSystem()) GTEST_SKIP() << kNeedsOwnDisplay;
+  ASSERT_TRUE(OpenWindowSystem());
   Script script;
   script.on = [&](WindowHandle dialog, std::uint32_t message, MessageParam, MessageParam) -> Reply {
     if (message == kMsgCreate) {

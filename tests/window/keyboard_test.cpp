@@ -34,7 +34,7 @@ class KeyboardTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (!OpenWindowSystem()) GTEST_SKIP() << kNeedsOwnDisplay;
+    ASSERT_TRUE(OpenWindowSystem());
   }
 
   // Runs the dialog modally and gives it the keys one at a time: each is posted, and the
@@ -75,9 +75,7 @@ class KeyboardTest : public WindowTest {
   static Seen Take(WindowHandle dialog, std::vector<MessageParam> commands, std::uint32_t entryId,
                    std::uint32_t checkId) {
     Seen look{FocusId(dialog), std::move(commands), "", ControlQueryCheck(dialog, checkId)};
-    win::Model& model = win::Model::Get();
-    std::lock_guard lock(model.Lock());
-    if (win::Window* entry = model.Control(dialog, entryId)) {
+    if (std::optional<win::Window> entry = win::Model::Get().Copy(ControlWindow(dialog, entryId))) {
       look.entry = entry->text.substr(0, entry->caret) + "|" + entry->text.substr(entry->caret);
       // The other end of a selection, when there is one.
       if (entry->anchor != entry->caret)

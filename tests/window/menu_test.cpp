@@ -13,7 +13,7 @@ class MenuTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (!OpenWindowSystem()) GTEST_SKIP() << kNeedsOwnDisplay;
+    ASSERT_TRUE(OpenWindowSystem());
   }
 };
 

@@ -15,7 +15,7 @@ class ModalTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (!OpenWindowSystem()) GTEST_SKIP() << kNeedsOwnDisplay;
+    ASSERT_TRUE(OpenWindowSystem());
   }
 };
 
@@ -68,9 +68,9 @@ TEST_F(ModalTest, BoxOfSecondThreadDisablesOwnerDialogOnMainThread) {
       }
       case kMsgProbe: {
         seen.enabledWhileBoxUp = IsEnabled(self);
-        seen.disabledByWhileBoxUp = Look(self, [](win::Window* w) { return w->disabledBy; });
+        seen.disabledByWhileBoxUp = Look(self, [](const win::Window* w) { return w->disabledBy; });
         std::vector<WindowHandle> stack = ModalStack();
-        seen.boxOnTopOwnedByDialog = Look(stack.back(), [&](win::Window* w) {
+        seen.boxOnTopOwnedByDialog = Look(stack.back(), [&](const win::Window* w) {
           return w && w->isMessageBox && w->owner == self;
         });
         seen.focusWhileBoxUp = FocusId(self);
@@ -173,7 +173,7 @@ TEST_F(ModalTest, OwnerDismissedByItsTimerWhileItsBoxStaysUp) {
       case kMsgTimer:
         ++ticks;
         TimerStop(self, 0x7FFF);
-        boxUpAtTick = Look(ModalStack().back(), [](win::Window* w) { return w && w->isMessageBox; });
+        boxUpAtTick = Look(ModalStack().back(), [](const win::Window* w) { return w && w->isMessageBox; });
         DialogDismiss(self, 1);
         hiddenAtOnce = !IsVisible(self);
         return 0;

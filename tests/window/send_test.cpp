@@ -17,7 +17,7 @@ class SendTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (!OpenWindowSystem()) GTEST_SKIP() << kNeedsOwnDisplay;
+    ASSERT_TRUE(OpenWindowSystem());
   }
 };
 

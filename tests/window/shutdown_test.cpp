@@ -12,7 +12,7 @@ class ShutdownTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (!OpenWindowSystem()) GTEST_SKIP() << kNeedsOwnDisplay;
+    ASSERT_TRUE(OpenWindowSystem());
   }
 };
 
@@ -52,7 +52,7 @@ TEST_F(ShutdownTest, ReachesEveryQueueButThoseLeftOut) {
   EXPECT_EQ(DialogProcess(dialog), 2u);
   EXPECT_EQ(asked, 1u);
   ASSERT_NE(workerDialog.load(), 0u);
-  EXPECT_TRUE(Look(workerDialog, [](win::Window* w) { return w && w->modal && !w->dismissed; }));
+  EXPECT_TRUE(Look(workerDialog, [](const win::Window* w) { return w && w->modal && !w->dismissed; }));
   ASSERT_TRUE(DialogDismiss(workerDialog, 7));
   worker.join();
   EXPECT_EQ(workerResult, 7u);

@@ -16,7 +16,7 @@ class TimerTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (!OpenWindowSystem()) GTEST_SKIP() << kNeedsOwnDisplay;
+    ASSERT_TRUE(OpenWindowSystem());
   }
 
   // Runs the dialog with the timers of `start` (id, milliseconds) started before its loop;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "arvos/display/headless.h"
+#include "arvos/display/display.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
 #include "host/window.h"
@@ -36,9 +36,6 @@ inline constexpr std::uint32_t kMsgKey = win::msg::kKey;
 // The program's installer dialog and product information window.
 inline constexpr std::uint32_t kInstallerDialog = 6000;
 inline constexpr std::uint32_t kProductInfoDialog = 6001;
-
-inline constexpr const char* kNeedsOwnDisplay =
-    "needs a display of its own: the display starts once per process, and ctest runs each test alone";
 
 // A scripted answer to a message; none leaves the message to the default processing.
 using Reply = std::optional<MessageResult>;
@@ -116,33 +113,27 @@ inline const win::DialogTemplate kSmallDialog = {
 // Looks inside the model under its lock: `read` gets the window, or null for none.
 template <typename Read>
 auto Look(WindowHandle handle, Read read) {
-  win::Model& model = win::Model::Get();
-  std::lock_guard lock(model.Lock());
-  return read(model.Find(handle));
+  return win::Model::Get().Read([&](const win::Windows& windows) { return read(windows.Find(handle)); });
 }
 
 inline bool IsEnabled(WindowHandle window) {
-  return Look(window, [](win::Window* w) { return w && w->Enabled(); });
+  return Look(window, [](const win::Window* w) { return w && w->Enabled(); });
 }
 inline bool IsVisible(WindowHandle window) {
-  return Look(window, [](win::Window* w) { return w && w->Visible(); });
+  return Look(window, [](const win::Window* w) { return w && w->Visible(); });
 }
 inline bool Exists(WindowHandle window) {
-  return Look(window, [](win::Window* w) { return w != nullptr; });
+  return Look(window, [](const win::Window* w) { return w != nullptr; });
 }
 // The id of the dialog's focused control; 0 for none.
 inline std::uint32_t FocusId(WindowHandle dialog) {
-  win::Model& model = win::Model::Get();
-  std::lock_guard lock(model.Lock());
-  win::Window* frame = model.Find(dialog);
-  win::Window* focus = frame ? model.Find(frame->focus) : nullptr;
-  return focus ? focus->id : 0;
+  return win::Model::Get().Read([&](const win::Windows& windows) {
+    const win::Window* frame = windows.Find(dialog);
+    const win::Window* focus = frame ? windows.Find(frame->focus) : nullptr;
+    return focus ? focus->id : 0u;
+  });
 }
-inline std::vector<WindowHandle> ModalStack() {
-  win::Model& model = win::Model::Get();
-  std::lock_guard lock(model.Lock());
-  return model.ModalStack();
-}
+inline std::vector<WindowHandle> ModalStack() { return win::Model::Get().Snapshot().modal; }
 inline std::string TextOf(WindowHandle dialog, std::uint32_t id) {
   char text[2048] = {};
   ControlQueryText(dialog, id, sizeof text, text);
@@ -206,21 +197,18 @@ class WindowTest : public testing_support::TempHost {
   void TearDown() override {
     if (queue_) QueueDestroy(queue_);
     if (anchor_) WindowTerminate(anchor_);
+    arvos::display::EndDisplay();
     Scripts::Get().Clear();
     TempHost::TearDown();
   }
 
-  // Opens the window system of the main thread; the display starts with `answers` as its
-  // actions. False when this process's display already started otherwise (a test that needs
-  // its own display runs in a process of its own, as ctest runs every test).
+  // Opens the window system of the main thread with a display of the test's own, which takes
+  // `answers` as its actions.
   bool OpenWindowSystem(const std::string& answers = "") {
-    static std::optional<std::string> startedWith;
-    bool started = dynamic_cast<arvos::display::Headless*>(&win::Model::Get().Observer()) != nullptr;
-    if (started && (startedWith != std::string() || !answers.empty())) return false;
+    arvos::display::EndDisplay();
     if (!answers.empty()) SetSetting("ARVOS_ANSWERS", answers);
     anchor_ = WindowInitialize(0);
     queue_ = QueueCreate(anchor_, 0);
-    if (!started) startedWith = answers;
     return anchor_ && queue_;
   }
 

@@ -1,0 +1,38 @@
+// What the displays show, as values: a copy of the window model taken under its lock
+// (Model::Snapshot), read and drawn without it.
+#pragma once
+
+#include <vector>
+
+#include "arvos/window/window.h"
+
+namespace arvos::window {
+
+struct SceneFrame {
+  Window frame;
+  std::vector<Window> controls;  // its children, in keyboard order
+};
+
+struct Scene {
+  std::vector<SceneFrame> frames;  // the visible frames, bottom to top
+  WindowHandle active = 0;         // the innermost modal window; 0 for none
+  std::vector<WindowHandle> modal; // the modal windows up, innermost last
+  PointerHandle pointer = kPointerArrow;
+  unsigned screenWidth = 0, screenHeight = 0;
+
+  // A visible frame of the scene, or null.
+  const SceneFrame* Frame(WindowHandle handle) const {
+    for (const SceneFrame& f : frames)
+      if (f.frame.handle == handle) return &f;
+    return nullptr;
+  }
+  // A control of a visible frame, or null.
+  const Window* Control(WindowHandle frame, WindowHandle handle) const {
+    if (const SceneFrame* f = Frame(frame))
+      for (const Window& c : f->controls)
+        if (c.handle == handle) return &c;
+    return nullptr;
+  }
+};
+
+}  // namespace arvos::window
