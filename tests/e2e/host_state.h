@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/setup_process.h"
+#include <nlohmann/json.hpp>
 
-namespace e2e {
+#include "tests/support/setup_program.h"
+
+namespace testing_support {
 
 struct HostState {
   std::vector<std::string> objects;  // "class|title|folder id=... setup=... open=..."
@@ -191,4 +193,4 @@ inline ::testing::AssertionResult ProductFilesInstalled(const std::string& hostR
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace e2e
+}  // namespace testing_support
