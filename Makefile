@@ -63,7 +63,7 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DOVANI_SANITIZE=fuzzer -DOVANI_TESTS=OFF -DOVANI_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
-	@fuzzers=$$(cat build-fuzz/fuzz/fuzzers.txt) && count=0 && \
+	@fuzzers=$$(cat build-fuzz/fuzz/fuzzers.txt) || exit 1; count=0; \
 	for f in $$fuzzers; do \
 	  rm -rf build-fuzz/corpus/$$f && mkdir -p build-fuzz/corpus/$$f && cp fuzz/corpus/$$f/* build-fuzz/corpus/$$f/ && \
 	  echo "fuzz $$f: $(FUZZ_SECONDS) s" && \
