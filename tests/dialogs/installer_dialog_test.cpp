@@ -144,7 +144,7 @@ TEST_F(InstallerDialogCommands, EveryCommandClearsTheStatusLineFirstAndOnlyCance
     SCOPED_TRACE(c.name);
     if (c.installed) SetProfile("Ovani:Defaults", "Test", "1");
     Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", c.answers}});
-    if (c.installed) Run(ARVOS_COMMAND, {"profile", "delete", "Ovani:Defaults"}, {{"ARVOS_TRACE", ""}});
+    if (c.installed) Arvos({"profile", "delete", "Ovani:Defaults"});
     EXPECT_EQ(o.status, 0);
     TraceRows run = RunRows(o);
     EXPECT_TRUE(SameSteps(Part(run, 0, c.first.size()), c.first));
