@@ -26,7 +26,8 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 using testing_support::ScratchDisk;
 
-constexpr const char* kCaption = "Ovani - Installation ({...}";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kErrorBox = "ENTER|ERROR|DEFAULT1|MOVABLE";
 constexpr const char* kFailed = "Installation did not succeed.";
 constexpr const char* kSucceeded = "Successfully installed.";

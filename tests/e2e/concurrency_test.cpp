@@ -125,7 +125,7 @@ TEST_F(E2eConcurrentInstall, AnInstallerAtWorkKeepsASecondOutUntilItIsKilled) {
           ThreadRows(second.trace, "main"), [](const TraceRow& row) { return row.op == "InstallLockAcquire"; },
           [](const TraceRow& row) { return row.op == "MessageBox"; }),
       {{"InstallLockAcquire", {}, "32"},
-       {"MessageBox", {"Ovani - Installation ({...}", kAnotherRunning, "OK|WARNING|DEFAULT1|MOVABLE", "0"}, "OK"}}))
+       {"MessageBox", {Caption(), kAnotherRunning, "OK|WARNING|DEFAULT1|MOVABLE", "0"}, "OK"}}))
       << "the second installer";
   EXPECT_NE(second.err.find(kAnotherRunning), std::string::npos) << second.err;
   EXPECT_TRUE(OfOp(second.trace, "FileCopy").empty());

@@ -11,7 +11,8 @@ namespace {
 
 using namespace testing_support;
 
-constexpr const char* kCaption = "Ovani - Installation ({...}";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kErrorBox = "ENTER|ERROR|DEFAULT1|MOVABLE";
 constexpr const char* kQuestion = "YESNO|ERROR|DEFAULT2|MOVABLE";
 constexpr const char* kWithErrorsBox = "OK|WARNING|DEFAULT1|MOVABLE";

@@ -18,7 +18,8 @@ namespace {
 
 using namespace testing_support;
 
-constexpr const char* kCaption = "Ovani - Installation ({...}";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kFullModulePath = "C:\\ARVOS\\DLL\\OVANI.DLL";
 
 // What one run of the install worker is expected to do: where it installs, the module name in

@@ -12,7 +12,8 @@ namespace {
 
 using namespace testing_support;
 
-constexpr const char* kCaption = "Ovani - Installation ({...}";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kErrorBox = "ENTER|ERROR|DEFAULT1|MOVABLE";
 
 class E2eTargetPaths : public SetupProgram {

@@ -15,7 +15,8 @@ namespace {
 
 using namespace testing_support;
 
-constexpr const char* kCaption = "Ovani - Installation ({...}";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kUninstallQuestion =
     "About to uninstall.  Be certain that all instances of the Calendar, Event, Place, Address Book, and Person "
     "objects are deleted before choosing Yes to continue.\n\nNote: You do not have to uninstall if you are upgrading "
