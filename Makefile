@@ -6,8 +6,6 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 # How long `make test` runs each fuzzer: enough to replay the seeds and try a little more.
 FUZZ_BRIEF   ?= 10
-# The tests that run threads, installations and uninstallations, again under ThreadSanitizer.
-TSAN_TESTS   ?= Window|Headless|Box|Queue|Send|Modal|Timer|Keyboard|Menu|Thread|Profile|Database|E2e|Install|Uninstall|System
 
 # Sanitizer reports are written to files in the build's reports/ folder, since a child program's
 # report would otherwise vanish into a test's captured output; any file there fails the run.
@@ -18,7 +16,6 @@ sanitized_ctest = rm -rf $(1)/reports && mkdir -p $(1)/reports && \
                   { $(call sanitizer_env,$(1)) ctest --test-dir $(1) --output-on-failure -j $(JOBS) $(2); status=$$?; \
                     if [ -n "$$(ls $(1)/reports)" ]; then cat $(1)/reports/*; echo "sanitizer reports: $(1)/reports"; exit 1; fi; \
                     exit $$status; }
-FUZZERS      := expand template_key key_list setup_string path actions bitmap
 
 .PHONY: all deps configure build run test check asan tsan fuzz bench package clean
 
@@ -48,7 +45,8 @@ check: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer; the threading,
-# installation and uninstall tests under ThreadSanitizer.
+# installation and uninstall tests (those labelled `threads` in tests/CMakeLists.txt) under
+# ThreadSanitizer.
 asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVANI_SANITIZE=address -DOVANI_BENCH=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
@@ -57,21 +55,24 @@ asan: deps
 tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVANI_SANITIZE=thread -DOVANI_BENCH=OFF >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@$(call sanitized_ctest,build-tsan,-R '$(TSAN_TESTS)')
+	@$(call sanitized_ctest,build-tsan,-L threads)
 
 # Runs each fuzzer for FUZZ_SECONDS on a copy of its seed corpus (the seeds stay as they are).
+# The fuzzers are the ones the build made, listed by fuzz/CMakeLists.txt in fuzzers.txt.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DOVANI_SANITIZE=fuzzer -DOVANI_TESTS=OFF -DOVANI_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
-	@for f in $(FUZZERS); do \
+	@fuzzers=$$(cat build-fuzz/fuzz/fuzzers.txt) || exit 1; count=0; \
+	for f in $$fuzzers; do \
 	  rm -rf build-fuzz/corpus/$$f && mkdir -p build-fuzz/corpus/$$f && cp fuzz/corpus/$$f/* build-fuzz/corpus/$$f/ && \
 	  echo "fuzz $$f: $(FUZZ_SECONDS) s" && \
 	  build-fuzz/fuzz/fuzz-$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 \
 	    -artifact_prefix=build-fuzz/crash-$$f- build-fuzz/corpus/$$f 2>build-fuzz/fuzz-$$f.log || \
 	  { tail -40 build-fuzz/fuzz-$$f.log; echo "fuzz: 0 passed, 1 failed"; exit 1; }; \
+	  count=$$((count + 1)); \
 	done; \
-	echo "fuzz: $(words $(FUZZERS)) passed, 0 failed"
+	echo "fuzz: $$count passed, 0 failed"
 
 bench: build
 	@$(BUILD)/bench/arvos-bench

@@ -1,10 +1,14 @@
-// What the benchmarks share: a temporary host root, programs run as child processes (their wall
-// time and peak memory), the installer's trace read back, and a median.
+// What the benchmarks share: a temporary host root, programs run as child processes through the
+// test kit (their wall time and peak memory), and a median. Traces are read with the kit's
+// reader (tests/support/trace.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/trace.h"
 
 namespace bench {
 
@@ -27,12 +31,8 @@ class TempRoot {
   std::string path_;
 };
 
-// How one run of a program ended.
-struct ChildRun {
-  int status = -1;             // exit status; 128 + the signal; -1 when it could not start
-  double seconds = 0;          // wall time from the start of the child to its end
-  double maxResidentMiB = 0;   // the program's peak resident memory, with probeMemory
-};
+// How one run of a program ended: the test kit's outcome, with its wall time and peak memory.
+using testing_support::Outcome;
 
 // The host's settings for a program run as a child, on the headless display.
 struct ChildOptions {
@@ -44,25 +44,14 @@ struct ChildOptions {
   bool probeMemory = false;
 };
 
-// Runs the real installer unattended (/USELIBPATH) on the headless display, with no input and
-// its output thrown away.
-ChildRun RunInstaller(const ChildOptions& options);
+// Runs the real installer unattended (/USELIBPATH) on the headless display, with no input.
+Outcome RunInstaller(const ChildOptions& options);
 
-// Runs a program (argv[0] its path) the same way: no input, output thrown away.
-ChildRun RunProgram(const std::vector<std::string>& argv, const ChildOptions& options);
+// Runs a program (argv[0] its path) the same way.
+Outcome RunProgram(const std::vector<std::string>& argv, const ChildOptions& options);
 
 // The path of the installer program, beside the product files it installs.
 std::string InstallerPath();
-
-// One trace line, its texts unescaped.
-struct TraceRow {
-  std::string thread;
-  std::string op;
-  std::vector<std::string> args;
-  std::string result;
-};
-
-std::vector<TraceRow> ReadTrace(const std::string& path);
 
 double Median(std::vector<double> values);
 

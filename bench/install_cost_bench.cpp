@@ -35,9 +35,9 @@ const std::set<std::string> kShellWrites = {"ShellRegisterClass", "ShellDeregist
                                             "ShellSetObjectData", "ShellDestroyObject"};
 const std::set<std::string> kProfileWrites = {"ProfileWriteData", "ProfileWriteString"};
 
-InstallWork CountWork(const std::vector<bench::TraceRow>& trace) {
+InstallWork CountWork(const std::vector<testing_support::TraceRow>& trace) {
   InstallWork work;
-  for (const bench::TraceRow& row : trace) {
+  for (const testing_support::TraceRow& row : trace) {
     bool changed = row.result != "0";
     if (row.op == "FileCopy" && !changed && row.args.size() == 3) work.copies.push_back({row.args[0], row.args[1], row.args[2]});
     if (kShellWrites.count(row.op) && changed) ++work.shellTransactions;
@@ -52,7 +52,7 @@ InstallWork Calibrate() {
   root.Prepare();
   std::string trace = root.Path() + "/calibration-trace.txt";
   bench::RunInstaller({root.Path(), "0", trace});
-  return CountWork(bench::ReadTrace(trace));
+  return CountWork(testing_support::ReadTrace(trace));
 }
 
 // What the host's database journal holds: every page written since the host was last closed
@@ -63,7 +63,7 @@ double JournalKiB(const std::string& root) {
   return ec ? 0 : static_cast<double>(bytes) / 1024.0;
 }
 
-bench::ChildRun RunDirect(const InstallWork& work, const std::string& root) {
+bench::Outcome RunDirect(const InstallWork& work, const std::string& root) {
   std::vector<std::string> argv{DIRECT_INSTALL, std::to_string(work.shellTransactions),
                                 std::to_string(work.profileWrites)};
   for (const Copy& copy : work.copies) argv.insert(argv.end(), {copy.source, copy.target, copy.options});
@@ -101,10 +101,10 @@ void InstallerCostOverBaseline(benchmark::State& state) {
   for (auto _ : state) {
     bench::TempRoot installRoot;
     installRoot.Prepare();
-    bench::ChildRun run = bench::RunInstaller({installRoot.Path(), "0", ""});
+    bench::Outcome run = bench::RunInstaller({installRoot.Path(), "0", ""});
     bench::TempRoot directRoot;
     directRoot.Prepare();
-    bench::ChildRun baseline = RunDirect(work, directRoot.Path());
+    bench::Outcome baseline = RunDirect(work, directRoot.Path());
     if (run.status != 0 || baseline.status != 0) {
       state.SkipWithError("the installer or the direct baseline failed");
       return;

@@ -14,15 +14,15 @@ void InstallPeakMemory(benchmark::State& state) {
   for (auto _ : state) {
     bench::TempRoot root;
     root.Prepare();
-    bench::ChildRun first = bench::RunInstaller({root.Path(), "0", "", true});
-    bench::ChildRun again = bench::RunInstaller({root.Path(), "0", "", true});
+    bench::Outcome first = bench::RunInstaller({root.Path(), "0", "", true});
+    bench::Outcome again = bench::RunInstaller({root.Path(), "0", "", true});
     if (first.status != 0 || again.status != 0) {
       state.SkipWithError("the installer failed");
       return;
     }
     state.SetIterationTime(first.seconds);
-    firstMiB = std::max(firstMiB, first.maxResidentMiB);
-    againMiB = std::max(againMiB, again.maxResidentMiB);
+    firstMiB = std::max(firstMiB, static_cast<double>(first.maxResidentKiB) / 1024.0);
+    againMiB = std::max(againMiB, static_cast<double>(again.maxResidentKiB) / 1024.0);
   }
   state.counters["install_mib"] = firstMiB;
   state.counters["reinstall_mib"] = againMiB;

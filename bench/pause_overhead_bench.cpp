@@ -22,9 +22,9 @@ struct Waits {
   double logoMs = 0;
 };
 
-Waits CountWaits(const std::vector<bench::TraceRow>& trace) {
+Waits CountWaits(const std::vector<testing_support::TraceRow>& trace) {
   Waits waits;
-  for (const bench::TraceRow& row : trace) {
+  for (const testing_support::TraceRow& row : trace) {
     if (row.op == "EventWait" && !row.args.empty() && row.args[0] != kNoTimeLimit)
       waits.pausesMs += std::stod(row.args[0]);
     // TimerStart: window, timer id, period in ms.
@@ -46,7 +46,7 @@ Waits Calibrate(bool logo) {
   MakeHost(root, logo);
   std::string trace = root.Path() + "/calibration-trace.txt";
   bench::RunInstaller({root.Path(), "0", trace});
-  return CountWaits(bench::ReadTrace(trace));
+  return CountWaits(testing_support::ReadTrace(trace));
 }
 
 // Arg 0: logo display time 0, the wall time over the pauses alone. Arg 1: a default host,
@@ -70,7 +70,7 @@ void InstallWallOverPauses(benchmark::State& state) {
   for (auto _ : state) {
     bench::TempRoot root;
     MakeHost(root, logo);
-    bench::ChildRun run = bench::RunInstaller({root.Path(), "1", ""});
+    bench::Outcome run = bench::RunInstaller({root.Path(), "1", ""});
     if (run.status != 0) {
       state.SkipWithError("the installer failed");
       return;

@@ -148,13 +148,13 @@ std::pair<std::string, bool> WithoutOpen(const std::string& setup) {
 // later is created as the call asked and each change writes it again, the last one as it was
 // left; a change is never a write of the same bytes, which SQLite would skip without a sync.
 // Copies name the calibration root's files; `WriteScript` moves them to another root.
-PlainScript MakeScript(const std::vector<bench::TraceRow>& trace, const Rows& rows) {
+PlainScript MakeScript(const std::vector<testing_support::TraceRow>& trace, const Rows& rows) {
   PlainScript script;
   std::map<std::int64_t, std::size_t> txOfHandle;  // handle -> its creation's line
   std::map<std::int64_t, int> changesLeft;          // handle -> its later changes not yet made
   std::vector<std::string> sql;                     // per line: the transaction's statements
   std::vector<std::string> kind;                    // per line: "tx" or "copy ..."
-  for (const bench::TraceRow& row : trace)
+  for (const testing_support::TraceRow& row : trace)
     if ((row.op == "ShellSetObjectData" || row.op == "ShellDestroyObject") && row.result != "0" && !row.args.empty())
       ++changesLeft[std::stoll(row.args[0])];
   const arvos::DriveMap& drives = arvos::TheHost().Drives();
@@ -162,7 +162,7 @@ PlainScript MakeScript(const std::vector<bench::TraceRow>& trace, const Rows& ro
     kind.push_back("tx");
     sql.push_back(std::move(statements));
   };
-  for (const bench::TraceRow& row : trace) {
+  for (const testing_support::TraceRow& row : trace) {
     bool changed = row.result != "0";
     if (row.op == "FileCopy" && !changed && row.args.size() == 3) {
       kind.push_back("copy\t" + drives.Resolve(row.args[0]).linuxPath + "\t" + drives.Resolve(row.args[1]).linuxPath);
@@ -256,7 +256,7 @@ Calibration Calibrate(bench::TempRoot& root) {
   std::int64_t before = MaxProfileId(database);
   std::string trace = root.Path() + "/calibration-trace.txt";
   bench::RunInstaller({root.Path(), "0", trace});
-  Calibration calibration{MakeScript(bench::ReadTrace(trace), ReadRows(database, before)), root.Path()};
+  Calibration calibration{MakeScript(testing_support::ReadTrace(trace), ReadRows(database, before)), root.Path()};
   arvos::ResetHost();
   bench::TempRoot counted;
   counted.Prepare();
@@ -286,10 +286,10 @@ void InstallerCostOverPlainProgram(benchmark::State& state) {
   for (auto _ : state) {
     bench::TempRoot installRoot;
     installRoot.Prepare();
-    bench::ChildRun run = bench::RunInstaller({installRoot.Path(), "0", ""});
+    bench::Outcome run = bench::RunInstaller({installRoot.Path(), "0", ""});
     bench::TempRoot plainRoot;
     plainRoot.Prepare();
-    bench::ChildRun baseline = bench::RunProgram(PlainArgv(calibration, plainRoot.Path()), {plainRoot.Path(), "0", ""});
+    bench::Outcome baseline = bench::RunProgram(PlainArgv(calibration, plainRoot.Path()), {plainRoot.Path(), "0", ""});
     if (run.status != 0 || baseline.status != 0) {
       state.SkipWithError("the installer or the plain program failed");
       return;

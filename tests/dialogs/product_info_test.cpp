@@ -15,13 +15,13 @@
 
 namespace {
 
-using namespace setup_test;
+using namespace testing_support;
 
-const Row kTimer = {"main", "TimerStart", "*", "0x7fff", "*", "=1"};
+const Step kTimer = {"TimerStart", {"*", "0x7fff", "*"}, "1"};
 
 // The first row after `from` that loads a product information window, and the rows up to it.
-std::optional<std::size_t> InfoLoad(const Rows& rows, std::size_t from = 0) {
-  return FindRow(rows, {"main", "DialogLoad", "0x1", "*", "0", "6001", "*"}, from);
+std::optional<std::size_t> InfoLoad(const TraceRows& rows, std::size_t from = 0) {
+  return FindStep(rows, {"DialogLoad", {"0x1", "*", "0", "6001"}}, from);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -49,40 +49,39 @@ TEST_F(ProductInfoDisplayTime, StartShowsForTheProfileTimeAboutStaysUntilClosed)
     if (c.value) SetProfile("ZL_ControlPanel", "LogoDisplayTime", c.value);
     Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", "press:1008;press:1"}});
     EXPECT_EQ(o.status, 0);
-    Rows main = RowsOf(o.trace);
-    const Row read = {"main", "ProfileQueryInt",        "ZL_ControlPanel", "LogoDisplayTime",
-                      "2000", std::string("=") + c.read};
-    auto startRead = FindRow(main, read);
+    TraceRows main = RowsOf(o.trace, "main");
+    const Step read = {"ProfileQueryInt", {"ZL_ControlPanel", "LogoDisplayTime", "2000"}, c.read};
+    auto startRead = FindStep(main, read);
     ASSERT_TRUE(startRead);
     auto startLoad = InfoLoad(main, *startRead);
     ASSERT_TRUE(startLoad);
-    Rows start = Part(main, *startRead, *startLoad + 1);
+    TraceRows start = Part(main, *startRead, *startLoad + 1);
     if (c.shownAtStart) {
-      EXPECT_TRUE(RowsInOrder(start, {read,
-                                      {"main", "TimerStart", "*", "0x7fff", c.read, "=1"},
-                                      {"main", "WindowPlace", "*", "276", "246", "0xf", "=1"},
-                                      {"main", "DialogLoad", "0x1", "0x0", "0", "6001", "*"}}));
+      EXPECT_TRUE(StepsInOrder(start, {read,
+                                      {"TimerStart", {"*", "0x7fff", c.read}, "1"},
+                                      {"WindowPlace", {"*", "276", "246", "0xf"}, "1"},
+                                      {"DialogLoad", {"0x1", "0x0", "0", "6001"}}}));
       EXPECT_TRUE(SameLines(Part(o.transcript, 0, 3), {kInfoShown, kInfoDismissed, kDialogShown}));
     } else {
       // Destroyed while it was being created: the modal run returns at once.
-      EXPECT_TRUE(SameRows(
+      EXPECT_TRUE(SameSteps(
           start,
-          {read, {"main", "WindowDestroy", "*", "=1"}, {"main", "DialogLoad", "0x1", "0x0", "0", "6001", "=0x0"}}));
-      EXPECT_TRUE(RowsInOrder(main, {{"main", "DialogLoad", "0x1", "0x0", "0", "6001", "=0x0"},
-                                     {"main", "DialogProcess", "0x0", "=0"},
-                                     {"main", "DialogLoad", "0x1", "0x0", "0", "6000", "*"}}));
+          {read, {"WindowDestroy", {"*"}, "1"}, {"DialogLoad", {"0x1", "0x0", "0", "6001"}, "0x0"}}));
+      EXPECT_TRUE(StepsInOrder(main, {{"DialogLoad", {"0x1", "0x0", "0", "6001"}, "0x0"},
+                                     {"DialogProcess", {"0x0"}, "0"},
+                                     {"DialogLoad", {"0x1", "0x0", "0", "6000"}}}));
       ASSERT_FALSE(o.transcript.empty());
       EXPECT_EQ(o.transcript.front(), kDialogShown);
     }
     // About: owned by the installer dialog, no timer, closed by OK only.
-    auto dialogLoad = FindRow(main, {"main", "DialogLoad", "0x1", "0x0", "0", "6000", "*"});
+    auto dialogLoad = FindStep(main, {"DialogLoad", {"0x1", "0x0", "0", "6000"}});
     ASSERT_TRUE(dialogLoad);
-    const std::string dialog = main[*dialogLoad].back().substr(1);
-    auto aboutLoad = FindRow(main, {"main", "DialogLoad", "0x1", dialog, "0", "6001", "*"}, *dialogLoad);
+    const std::string dialog = main[*dialogLoad].result;
+    auto aboutLoad = FindStep(main, {"DialogLoad", {"0x1", dialog, "0", "6001"}}, *dialogLoad);
     ASSERT_TRUE(aboutLoad);
-    auto aboutRead = FindRow(main, read, *dialogLoad);
+    auto aboutRead = FindStep(main, read, *dialogLoad);
     ASSERT_TRUE(aboutRead);
-    EXPECT_FALSE(FindRow(Part(main, *aboutRead), kTimer));
+    EXPECT_FALSE(FindStep(Part(main, *aboutRead), kTimer));
     EXPECT_TRUE(LinesInOrder(o.transcript, {kDialogShown, "action press:1008", kInfoShown, "action press:1",
                                             kInfoDismissed, DialogDismissed(2)}));
   }
@@ -115,14 +114,14 @@ TEST_F(ProductInfoInput, OnlyOkAndTheCloseRequestCloseIt) {
     ASSERT_TRUE(dismissed) << "the window was never closed";
     EXPECT_EQ(o.transcript[*dismissed - 1], std::string("action ") + c.closedBy) << "closed by another action";
     EXPECT_EQ(o.transcript.back(), DialogDismissed(2));
-    Rows main = RowsOf(o.trace);
-    auto dialogLoad = FindRow(main, {"main", "DialogLoad", "*", "*", "*", "6000", "*"});
+    TraceRows main = RowsOf(o.trace, "main");
+    auto dialogLoad = FindStep(main, {"DialogLoad", {"*", "*", "*", "6000"}});
     ASSERT_TRUE(dialogLoad);
     auto aboutLoad = InfoLoad(main, *dialogLoad);
     ASSERT_TRUE(aboutLoad);
-    EXPECT_TRUE(RowsInOrder(Part(main, *aboutLoad), {{"main", "DialogDismiss", "*", "1", "=1"},
-                                                     {"main", "DialogProcess", "*", "=1"},
-                                                     {"main", "WindowDestroy", "*", "=1"}}));
+    EXPECT_TRUE(StepsInOrder(Part(main, *aboutLoad), {{"DialogDismiss", {"*", "1"}, "1"},
+                                                     {"DialogProcess", {"*"}, "1"},
+                                                     {"WindowDestroy", {"*"}, "1"}}));
   }
 }
 
@@ -133,19 +132,17 @@ class ProductInfoLicence : public SetupProgram {};
 TEST_F(ProductInfoLicence, NoticeOpensInItsOwnBoxAnyNumberOfTimes) {
   Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", "press:1008;press:1011;enter;press:1011;enter;press:1"}});
   EXPECT_EQ(o.status, 0);
-  Rows boxes;
-  for (const Row& r : RowsOf(o.trace))
-    if (r[1] == "MessageBox") boxes.push_back(r);
+  TraceRows boxes = OfOp(RowsOf(o.trace, "main"), "MessageBox");
   ASSERT_EQ(boxes.size(), 2u);
-  for (const Row& box : boxes) {
-    ASSERT_EQ(box.size(), 7u);
-    EXPECT_EQ(box[4], "ENTER|NOICON|DEFAULT1|MOVABLE|APPLMODAL");
-    EXPECT_EQ(box[5], "20");
-    EXPECT_EQ(box[6], "=ENTER");
-    EXPECT_EQ(box[3], boxes[0][3]);
+  for (const TraceRow& box : boxes) {
+    ASSERT_EQ(box.args.size(), 4u);
+    EXPECT_EQ(box.args[2], "ENTER|NOICON|DEFAULT1|MOVABLE|APPLMODAL");
+    EXPECT_EQ(box.args[3], "20");
+    EXPECT_EQ(box.result, "ENTER");
+    EXPECT_EQ(box.args[1], boxes[0].args[1]);
   }
   // A copyright line, a grant of licence, a credit and the version, between empty lines.
-  const std::string& notice = boxes[0][3];
+  const std::string& notice = boxes[0].args[1];
   EXPECT_EQ(notice.size(), 448u);
   std::vector<std::string> paragraphs;
   for (std::size_t from = 0;;) {
@@ -182,9 +179,9 @@ TEST_F(ProductInfoTimer, ClosesTheWindowWhileTheLicenceNoticeStaysOpen) {
     text << scale;
     Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", "press:1011"}, {"ARVOS_TIMESCALE", text.str()}});
     ASSERT_EQ(o.status, 0);
-    Rows main = RowsOf(o.trace);
-    auto box = FindRow(main, {"main", "MessageBox", "*", "*", "*", "20", "..."});
-    auto dismissed = FindRow(main, {"main", "DialogDismiss", "*", "1", "=1"});
+    TraceRows main = RowsOf(o.trace, "main");
+    auto box = FindStep(main, {"MessageBox", {"*", "*", "*", "20", "..."}});
+    auto dismissed = FindStep(main, {"DialogDismiss", {"*", "1"}, "1"});
     ASSERT_TRUE(dismissed);
     if (box && *dismissed < *box) {
       hit = o;
@@ -198,12 +195,12 @@ TEST_F(ProductInfoTimer, ClosesTheWindowWhileTheLicenceNoticeStaysOpen) {
     scale = std::sqrt(tooShort * tooLong);
   }
   ASSERT_TRUE(hit) << "the timer never fired while the notice was open; time scales tried:" << tried.str();
-  Rows main = RowsOf(hit->trace);
-  EXPECT_TRUE(RowsInOrder(main, {{"main", "TimerStart", "*", "0x7fff", "1000", "=1"},
-                                 {"main", "DialogDismiss", "*", "1", "=1"},
-                                 {"main", "MessageBox", "*", "*", "*", "20", "=ENTER"},
-                                 {"main", "DialogProcess", "*", "=1"},
-                                 {"main", "DialogLoad", "0x1", "0x0", "0", "6000", "*"}}));
+  TraceRows main = RowsOf(hit->trace, "main");
+  EXPECT_TRUE(StepsInOrder(main, {{"TimerStart", {"*", "0x7fff", "1000"}, "1"},
+                                 {"DialogDismiss", {"*", "1"}, "1"},
+                                 {"MessageBox", {"*", "*", "*", "20"}, "ENTER"},
+                                 {"DialogProcess", {"*"}, "1"},
+                                 {"DialogLoad", {"0x1", "0x0", "0", "6000"}}}));
   // The notice was answered by its button, and only then did the window's modal run end.
   EXPECT_TRUE(SameLines(Part(hit->transcript, 0, 6), {kInfoShown, "action press:1011", "box {...} [ENTER*] id 20",
                                                       "default: box answered ENTER", kInfoDismissed, kDialogShown}));
@@ -221,38 +218,38 @@ TEST_F(ProductInfoLogo, AreaShowsTheBitmapOrKeepsItsText) {
     SCOPED_TRACE(loads ? "the logo loads" : "the logo does not load");
     Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", "press:1008;press:1"}, {"ARVOS_FAULTS", loads ? "" : "BitmapLoad=0"}});
     EXPECT_EQ(o.status, 0);
-    Rows main = RowsOf(o.trace);
+    TraceRows main = RowsOf(o.trace, "main");
     std::size_t windows = 0;
-    for (auto at = FindRow(main, {"main", "BitmapLoad", "0", "2", "*"}); at;
-         at = FindRow(main, {"main", "BitmapLoad", "0", "2", "*"}, *at + 1)) {
+    for (auto at = FindStep(main, {"BitmapLoad", {"0", "2"}}); at;
+         at = FindStep(main, {"BitmapLoad", {"0", "2"}}, *at + 1)) {
       ++windows;
-      Rows rows = Part(main, *at);
+      TraceRows rows = Part(main, *at);
       if (!loads) {
-        EXPECT_TRUE(SameRows(Part(rows, 0, 4), {{"main", "BitmapLoad", "0", "2", "=0"},
-                                                {"main", "WindowQueryRect", "*", "=1"},
-                                                {"main", "ScreenQuerySize", "=1"},
-                                                {"main", "WindowPlace", "*", "276", "246", "0xf", "=1"}}));
+        EXPECT_TRUE(SameSteps(Part(rows, 0, 4), {{"BitmapLoad", {"0", "2"}, "0"},
+                                                {"WindowQueryRect", {"*"}, "1"},
+                                                {"ScreenQuerySize", {}, "1"},
+                                                {"WindowPlace", {"*", "276", "246", "0xf"}, "1"}}));
         continue;
       }
       ASSERT_GE(rows.size(), 5u);
-      ASSERT_TRUE(SameRows(Part(rows, 0, 5), {{"main", "BitmapLoad", "0", "2", "*"},
-                                              {"main", "ControlWindow", "*", "0x3f2", "*"},
-                                              {"main", "WindowQueryStyle", "*", "*"},
-                                              {"main", "WindowSetStyle", "*", "*", "=1"},
-                                              {"main", "ControlSetBitmap", "*", "*", "=1"}}));
-      const std::string area = rows[1].back().substr(1);
-      EXPECT_EQ(rows[2][2], area);
-      EXPECT_EQ(rows[3][2], area);
-      EXPECT_EQ(rows[4][2], area);
-      EXPECT_EQ(rows[4][3], rows[0].back().substr(1)) << "the bitmap that was loaded";
-      const auto style = static_cast<std::uint32_t>(std::stoul(rows[2].back().substr(1)));
-      EXPECT_EQ(std::stoul(rows[3][3], nullptr, 16), (style & ~0x1u) | 0x4u);
+      ASSERT_TRUE(SameSteps(Part(rows, 0, 5), {{"BitmapLoad", {"0", "2"}},
+                                              {"ControlWindow", {"*", "0x3f2"}},
+                                              {"WindowQueryStyle", {"*"}},
+                                              {"WindowSetStyle", {"*", "*"}, "1"},
+                                              {"ControlSetBitmap", {"*", "*"}, "1"}}));
+      const std::string area = rows[1].result;
+      EXPECT_EQ(rows[2].args[0], area);
+      EXPECT_EQ(rows[3].args[0], area);
+      EXPECT_EQ(rows[4].args[0], area);
+      EXPECT_EQ(rows[4].args[1], rows[0].result) << "the bitmap that was loaded";
+      const auto style = static_cast<std::uint32_t>(std::stoul(rows[2].result));
+      EXPECT_EQ(std::stoul(rows[3].args[1], nullptr, 16), (style & ~0x1u) | 0x4u);
     }
     EXPECT_EQ(windows, 2u) << "at start and on About";
     if (!loads) {
-      EXPECT_FALSE(FindRow(main, {"main", "WindowSetStyle", "..."}));
-      EXPECT_FALSE(FindRow(main, {"main", "ControlSetBitmap", "..."}));
-      EXPECT_FALSE(FindRow(main, {"main", "ControlSetText", "1010", "..."}));
+      EXPECT_FALSE(FindStep(main, {"WindowSetStyle", {"..."}}));
+      EXPECT_FALSE(FindStep(main, {"ControlSetBitmap", {"..."}}));
+      EXPECT_FALSE(FindStep(main, {"ControlSetText", {"1010", "..."}}));
     }
     EXPECT_TRUE(LinesInOrder(o.transcript,
                              {kInfoShown, kInfoDismissed, kDialogShown, kInfoShown, "action press:1", kInfoDismissed}));

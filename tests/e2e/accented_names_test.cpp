@@ -11,9 +11,11 @@
 
 #include "arvos/host.h"
 #include "arvos/text/codepage.h"
-#include "tests/e2e/setup_process.h"
+#include "tests/support/setup_program.h"
 
 namespace {
+
+using namespace testing_support;
 
 namespace fs = std::filesystem;
 
@@ -36,7 +38,7 @@ const NameCase kNames[] = {
     {"é typed for an existing É", {"CAFÉ", "AIDE"}, "c:\\café", "c:\\aide", "C:\\CAF\x82\\OVANI.DLL", "", ""},
 };
 
-class E2eAccentedNames : public e2e::SetupProcess {};
+class E2eAccentedNames : public SetupProgram {};
 
 // Installs into the folders, finds the installation on the next start, and uninstalls it with
 // the folders typed in; the delete prompt deletes the files where they were put. A name typed
@@ -45,12 +47,12 @@ TEST_F(E2eAccentedNames, InstallDetectAndUninstall) {
   for (const NameCase& c : kNames) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    for (const std::string& folder : c.folders) fs::create_directories(HostC(folder));
-    const e2e::Snapshot before = Take();
+    for (const std::string& folder : c.folders) fs::create_directories(DriveC(folder));
+    const Snapshot before = Take();
 
-    Outcome install = RunSetup({{c.moduleDir, c.helpDir}, "", ""});
+    Outcome install = RunSetup({c.moduleDir, c.helpDir});
     if (c.moduleFile.empty()) {
-      auto boxes = e2e::OfOp(e2e::WorkerRows(install.trace), "MessageBox");
+      auto boxes = OfOp(WorkerRows(install.trace), "MessageBox");
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].args[1], "Path '" + c.module + "' is not valid.");
       EXPECT_EQ(LastStatus(install), "Installation did not succeed.");
@@ -58,8 +60,8 @@ TEST_F(E2eAccentedNames, InstallDetectAndUninstall) {
       continue;
     }
     EXPECT_EQ(LastStatus(install), "Successfully installed.") << install.err;
-    EXPECT_EQ(ReadFile(HostC(c.moduleFile)), SourceFile("OVANI.DLL"));
-    EXPECT_EQ(ReadFile(HostC(c.helpFile)), SourceFile("OVANI.HLP"));
+    EXPECT_EQ(ReadFile(DriveC(c.moduleFile)), SourceFile("OVANI.DLL"));
+    EXPECT_EQ(ReadFile(DriveC(c.helpFile)), SourceFile("OVANI.HLP"));
     std::vector<arvos::ShellClass> classes = arvos::TheHost().Desktop().Classes();
     EXPECT_EQ(classes.size(), 8u);
     for (const arvos::ShellClass& shellClass : classes) {
@@ -69,13 +71,13 @@ TEST_F(E2eAccentedNames, InstallDetectAndUninstall) {
     }
 
     // Detection: the next start offers to reinstall.
-    Outcome detected = RunSetup({{}, "", ""});
+    Outcome detected = RunSetup({});
     EXPECT_EQ(InstallButton(detected), "~Reinstall");
 
     const std::string typed = "type:1002:" + c.moduleDir + ";type:1003:" + c.helpDir + ";";
-    Outcome uninstall = RunSetup({{}, typed + "press:1001;yes;yes", ""});
-    EXPECT_FALSE(fs::exists(HostC(c.moduleFile)));
-    EXPECT_FALSE(fs::exists(HostC(c.helpFile)));
+    Outcome uninstall = RunSetup({}, {{"ARVOS_ANSWERS", typed + "press:1001;yes;yes"}});
+    EXPECT_FALSE(fs::exists(DriveC(c.moduleFile)));
+    EXPECT_FALSE(fs::exists(DriveC(c.helpFile)));
     ExpectSame(Take(), before);
     // The transcript shows the delete prompt's module path in UTF-8 (backslashes doubled).
     std::string shown;

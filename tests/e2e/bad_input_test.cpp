@@ -16,16 +16,18 @@
 
 #include "arvos/host.h"
 #include "arvos/text/codepage.h"
-#include "tests/e2e/setup_process.h"
+#include "tests/support/setup_program.h"
 #include "tests/support/scratch_disk.h"
 
 namespace {
 
+using namespace testing_support;
+
 namespace fs = std::filesystem;
-using e2e::Step;
 using testing_support::ScratchDisk;
 
-constexpr const char* kCaption = "Ovani - Installation (*";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kErrorBox = "ENTER|ERROR|DEFAULT1|MOVABLE";
 constexpr const char* kFailed = "Installation did not succeed.";
 constexpr const char* kSucceeded = "Successfully installed.";
@@ -75,19 +77,19 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder) {
   return files;
 }
 
-class E2eBadInputTargets : public e2e::SetupProcess {
+class E2eBadInputTargets : public SetupProgram {
  protected:
   // The Linux folder of an Arvos directory on drive C.
   std::string FolderOf(const std::string& arvosDirectory) const {
     std::string relative = arvosDirectory.substr(3);
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    return HostC(relative);
+    return DriveC(relative);
   }
 
   // The texts of the install worker's boxes, each checked to be an error box of the installer.
   static std::vector<std::string> WorkerBoxes(const Outcome& run) {
     std::vector<std::string> texts;
-    for (const e2e::TraceRow& row : e2e::OfOp(e2e::WorkerRows(run.trace), "MessageBox")) {
+    for (const TraceRow& row : OfOp(WorkerRows(run.trace), "MessageBox")) {
       EXPECT_EQ(row.args.size(), 4u);
       if (row.args.size() < 4) continue;
       EXPECT_TRUE(row.args[0].starts_with("Ovani - Installation (")) << row.args[0];
@@ -102,9 +104,9 @@ class E2eBadInputTargets : public e2e::SetupProcess {
   static void ExpectRefused(const Outcome& run, const std::string& box) {
     EXPECT_EQ(WorkerBoxes(run), std::vector<std::string>{box});
     EXPECT_EQ(LastStatus(run), kFailed);
-    auto lines = e2e::Lines(run.err);
-    EXPECT_GE(e2e::FindLine(lines, "error: " + Transcribed(box) + " [ENTER*]"), 0) << run.err;
-    EXPECT_GE(e2e::FindLine(lines, "dialog 6000 \"Ovani - Installation\" dismissed (2)"), 0) << run.err;
+    const Lines& lines = run.transcript;
+    EXPECT_TRUE(FindLine(lines, Containing("error: " + Transcribed(box) + " [ENTER*]"))) << run.err;
+    EXPECT_TRUE(FindLine(lines, Containing("dialog 6000 \"Ovani - Installation\" dismissed (2)"))) << run.err;
   }
 };
 
@@ -138,17 +140,17 @@ const RefusedCase kRefusedTargets[] = {
 TEST_F(E2eBadInputTargets, RefusedDirectoriesAreNamedAndChangeNothing) {
   fs::create_directories(FolderOf(kLong259));
   fs::create_directories(FolderOf(kHelp259));
-  RunSetup({{"/USELIBPATH"}, "", ""});
+  RunSetup({"/USELIBPATH"});
   ASSERT_TRUE(Exists("ARVOS/DLL/OVANI.DLL"));
-  const e2e::Snapshot installed = Take();
-  const auto files = FilesUnder(HostC(""));
+  const Snapshot installed = Take();
+  const auto files = FilesUnder(DriveC(""));
 
   for (const RefusedCase& c : kRefusedTargets) {
     SCOPED_TRACE(c.name);
-    Outcome run = RunSetup({c.args, "", ""});
+    Outcome run = RunSetup(c.args);
     ExpectRefused(run, c.box);
     ExpectSame(Take(), installed);
-    EXPECT_TRUE(FilesUnder(HostC("")) == files) << "files under drive C changed";
+    EXPECT_TRUE(FilesUnder(DriveC("")) == files) << "files under drive C changed";
   }
 }
 
@@ -158,26 +160,27 @@ TEST_F(E2eBadInputTargets, RefusedDirectoriesAreNamedAndChangeNothing) {
 TEST_F(E2eBadInputTargets, TypedDirectoriesOf4000CharactersAreShownCutAndWhole) {
   const std::string typed =
       "type:1002:" + LongDirectory(4000, 'D') + ";type:1003:" + LongDirectory(4000, 'H') + ";";
-  Outcome install = RunSetup({{}, typed + "press:1;yes", ""});
-  std::string question = "About to install Ovani.\r\r" + e2e::SourceFolder() + "OVANI.DLL will be copied to " + kLong259 +
-                         " and " + e2e::SourceFolder() + "OVANI.HLP will be copied to " + kHelp259 + ".\r\rContinue?";
-  e2e::ExpectSequence(e2e::OfOp(e2e::ThreadRows(install.trace, "main"), "MessageBox"),
-                      {{"MessageBox", {kCaption, question, "YESNO|QUESTION|DEFAULT1|MOVABLE|APPLMODAL", "0"}, "YES"}},
-                      "confirmation");
+  Outcome install = RunSetup({}, {{"ARVOS_ANSWERS", typed + "press:1;yes"}});
+  std::string question = "About to install Ovani.\r\r" + SourceFolder() + "OVANI.DLL will be copied to " + kLong259 +
+                         " and " + SourceFolder() + "OVANI.HLP will be copied to " + kHelp259 + ".\r\rContinue?";
+  EXPECT_TRUE(
+      SameSteps(OfOp(ThreadRows(install.trace, "main"), "MessageBox"),
+                {{"MessageBox", {kCaption, question, "YESNO|QUESTION|DEFAULT1|MOVABLE|APPLMODAL", "0"}, "YES"}}))
+      << "confirmation";
   ExpectRefused(install, PathNotValid(kLong259 + "\\OVANI.DLL"));
 
-  RunSetup({{"/USELIBPATH"}, "", ""});
-  const auto files = FilesUnder(HostC(""));
-  Outcome uninstall = RunSetup({{}, typed + "press:1001;yes;yes", ""});
+  RunSetup({"/USELIBPATH"});
+  const auto files = FilesUnder(DriveC(""));
+  Outcome uninstall = RunSetup({}, {{"ARVOS_ANSWERS", typed + "press:1001;yes;yes"}});
   std::string prompt = "Successfully uninstalled.\r\rDo you want to delete " + kLong259 + "\\OVANI.DLL and " + kHelp259 +
                        "\\OVANI.HLP?";
-  auto boxes = e2e::OfOp(e2e::ThreadRows(uninstall.trace, "main"), "MessageBox");
+  auto boxes = OfOp(ThreadRows(uninstall.trace, "main"), "MessageBox");
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[1].args[1], prompt);
   EXPECT_EQ(boxes[1].result, "YES");
   EXPECT_EQ(boxes[2].args[1], "These files were not deleted:\r\r" + kLong259 + "\\OVANI.DLL (not found)\r" + kHelp259 +
                                   "\\OVANI.HLP (not found)");
-  EXPECT_TRUE(FilesUnder(HostC("")) == files) << "a file was deleted";
+  EXPECT_TRUE(FilesUnder(DriveC("")) == files) << "a file was deleted";
 }
 
 // ---- Unusual directories that do exist -----------------------------------------------------
@@ -210,19 +213,19 @@ TEST_F(E2eBadInputTargets, UnusualDirectoriesThatExistAreInstalledInto) {
     FreshHost();
     std::string moduleFolder = c.moduleFolder, helpFolder = c.helpFolder;
     std::replace(moduleFolder.begin(), moduleFolder.end(), '\\', '/');
-    fs::create_directories(HostC(moduleFolder));
-    fs::create_directories(HostC(helpFolder));
-    Outcome run = RunSetup({c.args, "", ""});
+    fs::create_directories(DriveC(moduleFolder));
+    fs::create_directories(DriveC(helpFolder));
+    Outcome run = RunSetup(c.args);
 
     EXPECT_TRUE(WorkerBoxes(run).empty());
     EXPECT_EQ(LastStatus(run), kSucceeded);
-    EXPECT_EQ(ReadFile(HostC(moduleFolder + "/OVANI.DLL")), SourceFile("OVANI.DLL"));
-    EXPECT_EQ(ReadFile(HostC(helpFolder + "/OVANI.HLP")), SourceFile("OVANI.HLP"));
-    auto worker = e2e::WorkerRows(run.trace);
-    auto status = e2e::OfOp(worker, "ControlSetText");
+    EXPECT_EQ(ReadFile(DriveC(moduleFolder + "/OVANI.DLL")), SourceFile("OVANI.DLL"));
+    EXPECT_EQ(ReadFile(DriveC(helpFolder + "/OVANI.HLP")), SourceFile("OVANI.HLP"));
+    auto worker = WorkerRows(run.trace);
+    auto status = OfOp(worker, "ControlSetText");
     EXPECT_TRUE(std::any_of(status.begin(), status.end(),
-                            [&](const e2e::TraceRow& r) { return r.args[1] == "Loading " + c.module + "..."; }));
-    auto favourite = std::find_if(worker.begin(), worker.end(), [](const e2e::TraceRow& r) {
+                            [&](const TraceRow& r) { return r.args[1] == "Loading " + c.module + "..."; }));
+    auto favourite = std::find_if(worker.begin(), worker.end(), [](const TraceRow& r) {
       return r.op == "ShellCreateObject" && r.args.size() > 1 && r.args[1] == "Favorite Place";
     });
     ASSERT_NE(favourite, worker.end());
@@ -254,18 +257,18 @@ class E2eBadInputFolders : public E2eBadInputTargets {
   template <typename Spoil>
   void Check(const FolderCase& c, const std::string& box, Spoil spoil) {
     if (c.installedBefore) {
-      RunSetup({{kFolder, kFolder}, "", ""});
+      RunSetup({kFolder, kFolder});
       ASSERT_TRUE(Exists("TARGET/OVANI.DLL"));
     }
     spoil();
     if (HasFatalFailure()) return;
-    const e2e::Snapshot before = Take();
-    const auto files = FilesUnder(HostC(""));
-    Outcome run = RunSetup({{kFolder, kFolder}, "", c.faults});
+    const Snapshot before = Take();
+    const auto files = FilesUnder(DriveC(""));
+    Outcome run = RunSetup({kFolder, kFolder}, {{"ARVOS_FAULTS", c.faults}});
     ExpectRefused(run, box);
     ExpectSame(Take(), before);
     // No half file, no temporary file left behind, the earlier files as they were.
-    EXPECT_TRUE(FilesUnder(HostC("")) == files) << "files under drive C changed";
+    EXPECT_TRUE(FilesUnder(DriveC("")) == files) << "files under drive C changed";
   }
 };
 
@@ -288,7 +291,7 @@ TEST_F(E2eBadInputFolders, FullDiskIsReportedWithItsCode) {
   for (const FolderCase& c : kDiskFull) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    ScratchDisk disk(HostC("TARGET"), 16 << 20);
+    ScratchDisk disk(DriveC("TARGET"), 16 << 20);
     if (!disk.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
     Check(c, CopyFailed(112), [&] { disk.Fill(); });
   }
@@ -298,7 +301,7 @@ TEST_F(E2eBadInputFolders, FullDiskMadeByAFaultRuleIsReportedAlike) {
   for (const FolderCase& c : kDiskFullByRule) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    fs::create_directories(HostC("TARGET"));
+    fs::create_directories(DriveC("TARGET"));
     Check(c, CopyFailed(112), [] {});
   }
 }
@@ -309,15 +312,15 @@ TEST_F(E2eBadInputFolders, ReadOnlyFolderIsReportedAsAccessDenied) {
   for (const FolderCase& c : kReadOnly) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    ScratchDisk disk(HostC("TARGET"), 16 << 20);
+    ScratchDisk disk(DriveC("TARGET"), 16 << 20);
     if (!disk.Mounted() && ::geteuid() == 0) GTEST_SKIP() << "root may write anywhere unless a tmpfs is mounted";
     Check(c, CopyFailed(5), [&] {
       if (disk.Mounted()) {
         ASSERT_TRUE(disk.MakeReadOnly());
       } else {
-        fs::permissions(HostC("TARGET"), fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(DriveC("TARGET"), fs::perms::owner_read | fs::perms::owner_exec);
       }
-      ASSERT_NE(::access(HostC("TARGET").c_str(), W_OK), 0) << "the folder is still writable";
+      ASSERT_NE(::access(DriveC("TARGET").c_str(), W_OK), 0) << "the folder is still writable";
     });
   }
 }

@@ -18,20 +18,22 @@
 #include "host/shell.h"
 #include "common/catalogue.h"
 #include "removal/detection.h"
-#include "tests/e2e/setup_process.h"
+#include "tests/support/setup_program.h"
 
 namespace {
 
+using namespace testing_support;
+
 constexpr const char* kTemplatesApp = "ZL_Deskscape:Templates";
 
-class E2eBadInputProfile : public e2e::SetupProcess {
+class E2eBadInputProfile : public SetupProgram {
  protected:
   std::string Database() const { return host_ + "/profile.db"; }
 
   // The worker's boxes as "TEXT = ANSWER".
   static std::vector<std::string> WorkerBoxes(const Outcome& run) {
     std::vector<std::string> boxes;
-    for (const e2e::TraceRow& row : e2e::OfOp(e2e::WorkerRows(run.trace), "MessageBox"))
+    for (const TraceRow& row : OfOp(WorkerRows(run.trace), "MessageBox"))
       boxes.push_back(row.args[1] + " = " + row.result);
     return boxes;
   }
@@ -106,15 +108,16 @@ TEST_F(E2eBadInputProfile, DamagedDatabaseIsReportedByNameAndLeftAlone) {
     SCOPED_TRACE(d.name);
     FreshHost();
     WriteFile(Database(), d.bytes);
-    Outcome run = RunSetup({{"/USELIBPATH"}, "", ""});
+    Outcome run = RunSetup({"/USELIBPATH"});
 
-    auto lines = e2e::Lines(run.err);
-    long report = e2e::FindLine(lines, "arvos: the profile database " + Database() + " is damaged");
-    EXPECT_GE(report, 0) << run.err;
-    EXPECT_LT(e2e::FindLine(lines, "is damaged", report + 1), 0) << "reported more than once:\n" << run.err;
+    const Lines& lines = run.transcript;
+    auto report = FindLine(lines, Containing("arvos: the profile database " + Database() + " is damaged"));
+    EXPECT_TRUE(report) << run.err;
+    EXPECT_FALSE(FindLine(lines, Containing("is damaged"), report ? *report + 1 : 0)) << "reported more than once:\n"
+                                                                                      << run.err;
     EXPECT_EQ(WorkerBoxes(run), std::vector<std::string>{"Unable to register Calendar class.  Continue? = NO"});
     EXPECT_EQ(LastStatus(run), "Installation did not succeed.");
-    EXPECT_GE(e2e::FindLine(lines, "dialog 6000 \"Ovani - Installation\" dismissed (2)"), 0) << run.err;
+    EXPECT_TRUE(FindLine(lines, Containing("dialog 6000 \"Ovani - Installation\" dismissed (2)"))) << run.err;
     EXPECT_TRUE(ReadFile(Database()) == d.bytes) << "the damaged database was changed";
   }
 }
@@ -151,12 +154,12 @@ TEST_F(E2eBadInputProfile, HundredThousandTemplateKeysAreScannedToTheEnd) {
 // the product's sixteen templates and none of the others, and the button says so.
 TEST_F(E2eBadInputProfile, InstallerAmongHundredThousandForeignTemplates) {
   WriteTemplateKeys("DSFolder:", 1000000000, kManyKeys);
-  Outcome install = RunSetup({{"/USELIBPATH"}, "", ""});
+  Outcome install = RunSetup({"/USELIBPATH"});
   EXPECT_EQ(LastStatus(install), "Successfully installed.");
   EXPECT_EQ(KeyNames(kTemplatesApp).size(), static_cast<std::size_t>(kManyKeys) + 16);
 
-  Outcome uninstall = RunSetup({{}, "press:1001;yes;no", ""});
-  EXPECT_EQ(e2e::OfOp(e2e::ThreadRows(uninstall.trace, "main"), "ShellDestroyObject").size(), 16u + 10 + 7);
+  Outcome uninstall = RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;no"}});
+  EXPECT_EQ(OfOp(ThreadRows(uninstall.trace, "main"), "ShellDestroyObject").size(), 16u + 10 + 7);
   std::vector<std::string> left = KeyNames(kTemplatesApp);
   EXPECT_EQ(left.size(), static_cast<std::size_t>(kManyKeys));
   EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](const std::string& k) { return k.starts_with("DSFolder:"); }));
@@ -236,7 +239,7 @@ TEST_F(E2eBadInputProfile, UninstallActsOnlyOnWellFormedKeys) {
     places.push_back({&c, victim, KeyFor(c.key, victim)});
     ASSERT_TRUE(ProfileWriteString(UserProfile, kPlaceHandlesApp, places.back().key.c_str(), "x")) << c.name;
   }
-  Outcome run = RunSetup({{}, "press:1001;yes;no", ""});
+  Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;no"}});
   EXPECT_EQ(LastStatus(run), "(none)");  // no install worker ran
 
   for (const Written& w : templates) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace setup_test;
+using namespace testing_support;
 
 constexpr const char* kErrorStyle = "ENTER|ERROR|DEFAULT1|MOVABLE";
 
@@ -48,19 +48,18 @@ class E2eBadInputSource : public SetupProgram {
   // The texts of a thread's message boxes, and the worker's last status text.
   static std::vector<std::string> BoxTexts(const Outcome& o, const std::string& thread) {
     std::vector<std::string> texts;
-    for (const Row& row : RowsOf(o.trace, thread)) {
-      if (row[1] != "MessageBox") continue;
-      EXPECT_EQ(row[2], Caption());
-      EXPECT_EQ(row[4], kErrorStyle);
-      texts.push_back(row[3]);
+    for (const TraceRow& row : OfOp(RowsOf(o.trace, thread), "MessageBox")) {
+      EXPECT_EQ(row.args.at(0), Caption());
+      EXPECT_EQ(row.args.at(2), kErrorStyle);
+      texts.push_back(row.args.at(1));
     }
     return texts;
   }
 
   static std::string LastStatus(const Outcome& o) {
     std::string last = "(none)";
-    for (const Row& row : RowsOf(o.trace, "worker"))
-      if (row[1] == "ControlSetText" && row[2] == "1007") last = row[3];
+    for (const TraceRow& row : OfOp(RowsOf(o.trace, "worker"), "ControlSetText"))
+      if (row.args.at(0) == "1007") last = row.args.at(1);
     return last;
   }
 };
@@ -84,15 +83,17 @@ TEST_F(E2eBadInputSource, UnusualInstallerFolderInstalls) {
   int n = 0;
   for (const FolderCase& c : kUnusualFolders) {
     SCOPED_TRACE(c.name);
-    const std::string host = root_ + "/host-" + std::to_string(++n);
+    const std::string host = root_ + "/source-case-" + std::to_string(++n);
     const std::string program = ProgramCopy(c.folder, {"OVANI.DLL", "OVANI.HLP"});
     const std::string sources = UpperAscii(ArvosPathOf(fs::canonical(program).parent_path().string())) + "\\";
     Outcome o = RunOn(host, program, {"/USELIBPATH"});
-    EXPECT_TRUE(FindRow(RowsOf(o.trace, "worker"),
-                        {"worker", "ControlSetText", "1007",
-                         "Copying " + sources + "OVANI.DLL and " + sources + "OVANI.HLP...", "=1"}));
-    EXPECT_TRUE(FindRow(RowsOf(o.trace, "worker"),
-                        {"worker", "FileCopy", sources + "OVANI.HLP", "C:\\ARVOS\\HELP\\OVANI.HLP", "1", "=0"}));
+    EXPECT_TRUE(FindStep(RowsOf(o.trace, "worker"),
+                         {"ControlSetText",
+                          {"1007", "Copying " + sources + "OVANI.DLL and " + sources + "OVANI.HLP..."},
+                          "1",
+                          "worker"}));
+    EXPECT_TRUE(FindStep(RowsOf(o.trace, "worker"),
+                         {"FileCopy", {sources + "OVANI.HLP", "C:\\ARVOS\\HELP\\OVANI.HLP", "1"}, "0", "worker"}));
     EXPECT_TRUE(BoxTexts(o, "worker").empty());
     EXPECT_EQ(LastStatus(o), "Successfully installed.");
     EXPECT_EQ(ReadFile(host + "/drive_c/ARVOS/DLL/OVANI.DLL"), ReadFile(DistFolder() + "/OVANI.DLL"));
@@ -109,7 +110,7 @@ TEST_F(E2eBadInputSource, UnusualInstallerFolderWithoutTheFilesIsNamedIn261) {
   int n = 0;
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string host = root_ + "/host-" + std::to_string(++n);
+    const std::string host = root_ + "/source-case-" + std::to_string(++n);
     const std::string program = ProgramCopy(c.folder, {});
     const std::string argument0 = ArvosPathOf(fs::canonical(program).string());
     if (c.folder == deep) {
@@ -192,7 +193,7 @@ TEST_F(E2eBadInputSource, CorruptModuleEndsWith275AndIsUninstalledAfter) {
   int n = 0;
   for (const CorruptCase& c : kCorruptModules) {
     SCOPED_TRACE(c.name);
-    const std::string host = root_ + "/host-" + std::to_string(++n);
+    const std::string host = root_ + "/source-case-" + std::to_string(++n);
     const std::string fresh = HostState(host);
     RunOn(host, Program(), {"/USELIBPATH"});
     const std::string installed = HostState(host);
@@ -245,8 +246,8 @@ TEST_F(E2eBadInputSource, HostileModuleEndsWith275AndIsUninstalledAfter) {
     EXPECT_FALSE(removal.timedOut);
     EXPECT_EQ(HostState(host), fresh);
     std::size_t notes = 0;
-    for (const Row& row : RowsOf(removal.trace, "main"))
-      if (row[1] == "Note" && row[2].find("skipped") != std::string::npos) ++notes;
+    for (const TraceRow& row : OfOp(RowsOf(removal.trace, "main"), "Note"))
+      if (row.args.at(0).find("skipped") != std::string::npos) ++notes;
     EXPECT_GT(notes, 0u);
   }
 }

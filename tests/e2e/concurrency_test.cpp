@@ -20,38 +20,31 @@
 
 #include "host/shell.h"
 #include "tests/e2e/host_state.h"
-#include "tests/e2e/setup_process.h"
+#include "tests/support/setup_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/shell_support.h"
 
 namespace {
 
-using testing_support::ChildProcess;
+using namespace testing_support;
 
 constexpr int kRounds = 3;
 
-class E2eConcurrentInstall : public e2e::SetupProcess {
+class E2eConcurrentInstall : public SetupProgram {
  protected:
   // Starts two unattended installations on the current host root at once and waits for both;
   // their transcripts, in start order.
   std::vector<std::string> InstallTwiceAtOnce() {
     std::vector<std::unique_ptr<ChildProcess>> children;
-    std::vector<std::string> errPaths;
     const std::vector<std::string> argv{OVANI_SETUP, "/USELIBPATH"};
-    for (int n = 0; n < 2; ++n) {
-      std::string output = root_ + "/both-" + std::to_string(n);
-      errPaths.push_back(output + ".err");
-      children.push_back(std::make_unique<ChildProcess>(argv, std::map<std::string, std::string>{}, output + ".out",
-                                                        errPaths.back()));
-    }
+    for (int n = 0; n < 2; ++n) children.push_back(std::make_unique<ChildProcess>(argv, Settings{}));
     auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(60);
     std::vector<std::string> transcripts;
     for (int n = 0; n < 2; ++n) {
-      ChildProcess::End end = children[n]->WaitUntil(deadline);
-      std::string transcript = ReadFile(errPaths[n]);
-      EXPECT_FALSE(end.timedOut) << "installer " << n << " did not end:\n" << transcript;
-      EXPECT_EQ(end.status, 0) << "installer " << n << ":\n" << transcript;
-      transcripts.push_back(transcript);
+      const Outcome& end = children[n]->WaitUntil(deadline);
+      EXPECT_FALSE(end.timedOut) << "installer " << n << " did not end:\n" << end.err;
+      EXPECT_EQ(end.status, 0) << "installer " << n << ":\n" << end.err;
+      transcripts.push_back(end.err);
     }
     return transcripts;
   }
@@ -81,15 +74,15 @@ constexpr const char* kAnotherRunning = "Another installation of Ovani is runnin
 // or finds the other at work and ends at its box without showing its dialog. At least one
 // installs, and the host ends complete.
 TEST_F(E2eConcurrentInstall, TwoInstallersAtOnceLeaveOneCompleteInstallation) {
-  RunSetup({{"/USELIBPATH"}, "", ""});
-  const e2e::HostState single = e2e::StateOf(Take());
+  RunSetup({"/USELIBPATH"});
+  const HostState single = StateOf(Take());
 
   for (const StartCase& c : kStarts) {
     for (int round = 0; round < kRounds; ++round) {
       SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round + 1));
       FreshHost();
       if (c.start == Start::kPreparedRoot) Arvos({"init"});
-      if (c.start == Start::kInstalledRoot) RunSetup({{"/USELIBPATH"}, "", ""});
+      if (c.start == Start::kInstalledRoot) RunSetup({"/USELIBPATH"});
       std::vector<std::string> transcripts = InstallTwiceAtOnce();
       int installed = 0;
       for (const std::string& transcript : transcripts) {
@@ -101,9 +94,9 @@ TEST_F(E2eConcurrentInstall, TwoInstallersAtOnceLeaveOneCompleteInstallation) {
       }
       EXPECT_GE(installed, 1);
 
-      EXPECT_TRUE(e2e::SameState(e2e::StateOf(Take()), single));
-      EXPECT_EQ(e2e::IntegrityOf(host_ + "/profile.db"), "ok");
-      EXPECT_TRUE(e2e::ProductFilesInstalled(host_));
+      EXPECT_TRUE(SameState(StateOf(Take()), single));
+      EXPECT_EQ(IntegrityOf(host_ + "/profile.db"), "ok");
+      EXPECT_TRUE(ProductFilesInstalled(host_));
       if (HasFailure()) return;
     }
   }
@@ -117,34 +110,33 @@ TEST_F(E2eConcurrentInstall, AnInstallerAtWorkKeepsASecondOutUntilItIsKilled) {
   Arvos({"init"});
   Arvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "60000"});
   const std::string firstTrace = root_ + "/first-trace.txt";
-  ChildProcess first({OVANI_SETUP, "/USELIBPATH"}, {{"ARVOS_TIMESCALE", "1"}, {"ARVOS_TRACE", firstTrace}},
-                     root_ + "/first.out", root_ + "/first.err");
+  ChildProcess first({OVANI_SETUP, "/USELIBPATH"}, {{"ARVOS_TIMESCALE", "1"}, {"ARVOS_TRACE", firstTrace}});
   ASSERT_TRUE(first.Started());
   auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(30);
   while (ReadFile(firstTrace).find("InstallLockAcquire\t=0") == std::string::npos) {
     ASSERT_LT(ChildProcess::Clock::now(), deadline) << "the first installer never took the lock";
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const e2e::Snapshot before = Take();
+  const Snapshot before = Take();
 
-  Outcome second = RunSetup({{"/USELIBPATH"}, "", ""});
-  e2e::ExpectSequence(e2e::Slice(
-                          e2e::ThreadRows(second.trace, "main"),
-                          [](const e2e::TraceRow& row) { return row.op == "InstallLockAcquire"; },
-                          [](const e2e::TraceRow& row) { return row.op == "MessageBox"; }),
-                      {{"InstallLockAcquire", {}, "32"},
-                       {"MessageBox", {"Ovani - Installation (*", kAnotherRunning, "OK|WARNING|DEFAULT1|MOVABLE", "0"}, "OK"}},
-                      "the second installer");
+  Outcome second = RunSetup({"/USELIBPATH"});
+  EXPECT_TRUE(SameSteps(
+      Slice(
+          ThreadRows(second.trace, "main"), [](const TraceRow& row) { return row.op == "InstallLockAcquire"; },
+          [](const TraceRow& row) { return row.op == "MessageBox"; }),
+      {{"InstallLockAcquire", {}, "32"},
+       {"MessageBox", {Caption(), kAnotherRunning, "OK|WARNING|DEFAULT1|MOVABLE", "0"}, "OK"}}))
+      << "the second installer";
   EXPECT_NE(second.err.find(kAnotherRunning), std::string::npos) << second.err;
-  EXPECT_TRUE(e2e::OfOp(second.trace, "FileCopy").empty());
+  EXPECT_TRUE(OfOp(second.trace, "FileCopy").empty());
   ExpectSame(Take(), before);
   EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
 
-  EXPECT_TRUE(first.Kill().killed);
-  Outcome third = RunSetup({{"/USELIBPATH"}, "", ""});
-  EXPECT_EQ(e2e::OfOp(third.trace, "InstallLockAcquire").at(0).result, "0");
+  EXPECT_TRUE(first.Kill().Killed());
+  Outcome third = RunSetup({"/USELIBPATH"});
+  EXPECT_EQ(OfOp(third.trace, "InstallLockAcquire").at(0).result, "0");
   EXPECT_NE(third.err.find("dialog 6000 \"Ovani - Installation\" dismissed"), std::string::npos) << third.err;
-  EXPECT_TRUE(e2e::ProductFilesInstalled(host_));
+  EXPECT_TRUE(ProductFilesInstalled(host_));
 }
 
 // ---------------------------------------------------------------------------------------------

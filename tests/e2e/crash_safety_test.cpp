@@ -25,25 +25,22 @@
 
 #include "host/files.h"
 #include "tests/e2e/host_state.h"
-#include "tests/e2e/setup_process.h"
+#include "tests/support/setup_program.h"
 #include "tests/support/child_process.h"
 
 namespace {
 
+using namespace testing_support;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::milliseconds;
-using testing_support::ChildProcess;
-
 constexpr int kBatches = 5;
 constexpr int kKillsPerBatch = 10;
 // A run can end before its kill comes; the batch goes on drawing moments until it has its kills.
 constexpr int kAttemptsPerBatch = 4 * kKillsPerBatch;
 
 constexpr const char* kUninstallAnswers = "press:1001;yes;yes";
-
-using e2e::kProductFiles;
-using e2e::ProductFile;
 
 std::uint64_t BaseSeed() {
   static const std::uint64_t seed = []() -> std::uint64_t {
@@ -60,23 +57,22 @@ Millis Median(std::vector<Millis> times) {
   return times[times.size() / 2];
 }
 
-class CrashFixture : public e2e::SetupProcess, public ::testing::WithParamInterface<int> {
+class CrashFixture : public SetupProgram, public ::testing::WithParamInterface<int> {
  protected:
   // One run of the installer as a child of its own, on the current host root; none of its
   // output is looked at.
   std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args, const std::string& answers) {
     std::vector<std::string> argv{OVANI_SETUP};
     argv.insert(argv.end(), args.begin(), args.end());
-    return std::make_unique<ChildProcess>(argv, std::map<std::string, std::string>{{"ARVOS_ANSWERS", answers}},
-                                          root_ + "/killed.out", root_ + "/killed.err");
+    return std::make_unique<ChildProcess>(argv, Settings{{"ARVOS_ANSWERS", answers}});
   }
 
   // How long an uninterrupted run takes; it must end by itself with status 0.
   Millis TimeRun(const std::vector<std::string>& args, const std::string& answers) {
     auto child = Start(args, answers);
-    ChildProcess::End end = child->WaitUntil(Clock::now() + std::chrono::seconds(60));
+    const Outcome& end = child->WaitUntil(Clock::now() + std::chrono::seconds(60));
     EXPECT_FALSE(end.timedOut);
-    EXPECT_EQ(end.status, 0) << ReadFile(root_ + "/killed.err");
+    EXPECT_EQ(end.status, 0) << end.err;
     return std::chrono::duration_cast<Millis>(Clock::now() - child->StartedAt());
   }
 
@@ -85,11 +81,11 @@ class CrashFixture : public e2e::SetupProcess, public ::testing::WithParamInterf
   bool RunKilledAfter(Millis delay, const std::vector<std::string>& args, const std::string& answers) {
     auto child = Start(args, answers);
     std::this_thread::sleep_until(child->StartedAt() + delay);
-    ChildProcess::End end = child->Kill();
-    if (!end.killed) {
+    const Outcome& end = child->Kill();
+    if (!end.Killed()) {
       EXPECT_EQ(end.status, 0) << "a run that ended before its kill";
     }
-    return end.killed;
+    return end.Killed();
   }
 
   // What a kill may leave: a sound database (when it got as far as making one) and each
@@ -97,16 +93,16 @@ class CrashFixture : public e2e::SetupProcess, public ::testing::WithParamInterf
   void ExpectNothingBroken() {
     std::string db = host_ + "/profile.db";
     if (fs::exists(db)) {
-      EXPECT_EQ(e2e::IntegrityOf(db), "ok");
+      EXPECT_EQ(IntegrityOf(db), "ok");
     }
     for (const ProductFile& f : kProductFiles) {
       if (Exists(f.target)) {
-        EXPECT_TRUE(ReadFile(HostC(f.target)) == SourceFile(f.source)) << f.target << " is damaged";
+        EXPECT_TRUE(ReadFile(DriveC(f.target)) == SourceFile(f.source)) << f.target << " is damaged";
       }
     }
   }
 
-  e2e::HostState State() { return e2e::StateOf(Take()); }
+  HostState State() { return StateOf(Take()); }
 
   // Makes the current host root a copy of `from` (no process may be using either). The
   // database's shared-memory index is left out: it belongs to a running program, and the next
@@ -144,7 +140,7 @@ class E2eCrashInstall : public CrashFixture {
  protected:
   // A clean installation on a fresh host: its state, and how long it took (timed once for
   // all batches).
-  e2e::HostState Reference(Millis* duration) {
+  HostState Reference(Millis* duration) {
     static std::optional<Millis> timed;
     std::vector<Millis> times;
     for (int run = 0; run < (timed ? 1 : 3); ++run) {
@@ -162,7 +158,7 @@ class E2eCrashInstall : public CrashFixture {
 TEST_P(E2eCrashInstall, KilledAtRandomMomentsThenRunAgain) {
   SCOPED_TRACE(SeedNote());
   Millis duration{};
-  const e2e::HostState installed = Reference(&duration);
+  const HostState installed = Reference(&duration);
   ASSERT_FALSE(HasFailure()) << "the uninterrupted installation failed";
   Moments moments(Seed(), duration);
 
@@ -175,10 +171,10 @@ TEST_P(E2eCrashInstall, KilledAtRandomMomentsThenRunAgain) {
     kills += RunKilledAfter(delay, {"/USELIBPATH"}, "");
     ExpectNothingBroken();
 
-    RunSetup({{"/USELIBPATH"}, "", ""});
-    EXPECT_TRUE(e2e::SameState(State(), installed));
-    EXPECT_EQ(e2e::IntegrityOf(host_ + "/profile.db"), "ok");
-    EXPECT_TRUE(e2e::ProductFilesInstalled(host_));
+    RunSetup({"/USELIBPATH"});
+    EXPECT_TRUE(SameState(State(), installed));
+    EXPECT_EQ(IntegrityOf(host_ + "/profile.db"), "ok");
+    EXPECT_TRUE(ProductFilesInstalled(host_));
   }
   EXPECT_EQ(kills, kKillsPerBatch);
 }
@@ -189,7 +185,7 @@ class E2eCrashUninstall : public CrashFixture {
  protected:
   // How long an uninstallation takes, on copies of the installed host `installed` (timed once
   // for all batches); each timed run must remove the product.
-  Millis UninstallTime(const std::string& installed, const e2e::HostState& removed) {
+  Millis UninstallTime(const std::string& installed, const HostState& removed) {
     static std::optional<Millis> timed;
     if (timed) return *timed;
     std::vector<Millis> times;
@@ -197,7 +193,7 @@ class E2eCrashUninstall : public CrashFixture {
       FreshHost();
       CopyHost(installed);
       times.push_back(TimeRun({}, kUninstallAnswers));
-      EXPECT_TRUE(e2e::SameState(State(), removed)) << "after an uninterrupted uninstallation";
+      EXPECT_TRUE(SameState(State(), removed)) << "after an uninterrupted uninstallation";
     }
     timed = Median(times);
     return *timed;
@@ -212,8 +208,8 @@ class E2eCrashUninstall : public CrashFixture {
 // did not get to stay, whole.
 TEST_P(E2eCrashUninstall, KilledAtRandomMomentsThenRunAgain) {
   SCOPED_TRACE(SeedNote());
-  const e2e::HostState before = State();
-  RunSetup({{"/USELIBPATH"}, "", ""});
+  const HostState before = State();
+  RunSetup({"/USELIBPATH"});
   const std::string installed = host_;
   Millis duration = UninstallTime(installed, before);
   ASSERT_FALSE(HasFailure()) << "the uninterrupted installation or uninstallation failed";
@@ -229,17 +225,17 @@ TEST_P(E2eCrashUninstall, KilledAtRandomMomentsThenRunAgain) {
     kills += RunKilledAfter(delay, {}, kUninstallAnswers);
     ExpectNothingBroken();
 
-    bool nothingLeft = e2e::SameState(State(), before);
-    Outcome again = RunSetup({{}, nothingLeft ? "press:1001" : kUninstallAnswers, ""});
-    EXPECT_TRUE(e2e::SameState(State(), before));
-    EXPECT_EQ(e2e::IntegrityOf(host_ + "/profile.db"), "ok");
+    bool nothingLeft = SameState(State(), before);
+    Outcome again = RunSetup({}, {{"ARVOS_ANSWERS", nothingLeft ? "press:1001" : kUninstallAnswers}});
+    EXPECT_TRUE(SameState(State(), before));
+    EXPECT_EQ(IntegrityOf(host_ + "/profile.db"), "ok");
     bool asked = false;
-    for (const e2e::TraceRow& row : e2e::OfOp(again.trace, "MessageBox"))
+    for (const TraceRow& row : OfOp(again.trace, "MessageBox"))
       asked = asked || (row.args.size() > 1 && row.args[1].starts_with("About to uninstall"));
     EXPECT_EQ(asked, !nothingLeft) << "the run again offered the uninstallation";
     for (const ProductFile& f : kProductFiles) {
       if (nothingLeft && Exists(f.target)) {
-        EXPECT_TRUE(ReadFile(HostC(f.target)) == SourceFile(f.source)) << f.target;
+        EXPECT_TRUE(ReadFile(DriveC(f.target)) == SourceFile(f.source)) << f.target;
       } else {
         EXPECT_FALSE(Exists(f.target)) << f.target;
       }
@@ -367,7 +363,7 @@ TEST_F(E2eCrashCopyLeftovers, CopiesAtOnceNeverTakeEachOthersFiles) {
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(ReadFile(DriveC("dst/Data0.bin")), data);
   EXPECT_EQ(ReadFile(DriveC("dst/Data1.bin")), data);
-  EXPECT_EQ(e2e::CopyLeftovers(DriveC("dst")), std::vector<std::string>{});
+  EXPECT_EQ(CopyLeftovers(DriveC("dst")), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/setup_process.h"
+#include <nlohmann/json.hpp>
 
-namespace e2e {
+#include "tests/support/setup_program.h"
+
+namespace testing_support {
 
 struct HostState {
   std::vector<std::string> objects;  // "class|title|folder id=... setup=... open=..."
@@ -183,7 +185,7 @@ inline ::testing::AssertionResult ProductFilesInstalled(const std::string& hostR
   for (const ProductFile& f : kProductFiles) {
     fs::path target = fs::path(hostRoot) / "drive_c" / f.target;
     if (!fs::exists(target)) return ::testing::AssertionFailure() << f.target << " is not there";
-    if (FileBytes(target) != FileBytes(fs::path(OVANI_SETUP).parent_path() / f.source))
+    if (FileBytes(target) != FileBytes(fs::path(SetupProgram::DistFolder()) / f.source))
       return ::testing::AssertionFailure() << f.target << " differs from its source";
     std::vector<std::string> leftovers = CopyLeftovers(target.parent_path());
     if (!leftovers.empty()) return ::testing::AssertionFailure() << "left beside " << f.target << ": " << leftovers[0];
@@ -191,4 +193,4 @@ inline ::testing::AssertionResult ProductFilesInstalled(const std::string& hostR
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace e2e
+}  // namespace testing_support

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/setup_process.h"
+#include "tests/support/setup_program.h"
 
 namespace {
 
-using e2e::Step;
+using namespace testing_support;
 
-constexpr const char* kCaption = "Ovani - Installation (*";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kErrorBox = "ENTER|ERROR|DEFAULT1|MOVABLE";
 constexpr const char* kQuestion = "YESNO|ERROR|DEFAULT2|MOVABLE";
 constexpr const char* kWithErrorsBox = "OK|WARNING|DEFAULT1|MOVABLE";
@@ -137,12 +138,11 @@ const FailureCase kShellFailures[] = {
 
 std::string Names(const std::string& classesJson) {
   std::string names;
-  for (const std::string& c : e2e::ClassSet(classesJson))
-    names += (names.empty() ? "" : " ") + c.substr(0, c.find('='));
+  for (const std::string& c : ClassSet(classesJson)) names += (names.empty() ? "" : " ") + c.substr(0, c.find('='));
   return names;
 }
 
-class E2eInstallFailure : public e2e::SetupProcess {
+class E2eInstallFailure : public SetupProgram {
  protected:
   // Runs each case on a fresh host and checks what it shows, copies, leaves and how it ends.
   template <std::size_t N>
@@ -150,17 +150,17 @@ class E2eInstallFailure : public e2e::SetupProcess {
     for (const FailureCase& c : cases) {
       SCOPED_TRACE(c.name);
       FreshHost();
-      Outcome run = RunSetup({c.args, c.answers, c.faults});
-      auto worker = e2e::WorkerRows(run.trace);
+      Outcome run = RunSetup(c.args, {{"ARVOS_ANSWERS", c.answers}, {"ARVOS_FAULTS", c.faults}});
+      auto worker = WorkerRows(run.trace);
 
-      std::vector<Step> boxes;
+      Steps boxes;
       for (const Box& b : c.boxes) boxes.push_back({"MessageBox", {kCaption, b.text, b.style, "0"}});
-      e2e::ExpectSequence(e2e::OfOp(worker, "MessageBox"), boxes, "boxes");
-      EXPECT_EQ(e2e::OfOp(worker, "FileCopy").size(), static_cast<std::size_t>(c.fileCopies));
+      EXPECT_TRUE(SameSteps(OfOp(worker, "MessageBox"), boxes)) << "boxes";
+      EXPECT_EQ(OfOp(worker, "FileCopy").size(), static_cast<std::size_t>(c.fileCopies));
       EXPECT_EQ(Exists("ARVOS/DLL/OVANI.DLL"), c.moduleCopied);
       EXPECT_EQ(Exists("ARVOS/HELP/OVANI.HLP"), c.helpCopied);
 
-      auto status = e2e::OfOp(worker, "ControlSetText");
+      auto status = OfOp(worker, "ControlSetText");
       ASSERT_FALSE(status.empty());
       EXPECT_EQ(status.back().args[1], c.status);
       ASSERT_FALSE(worker.empty());
@@ -168,19 +168,19 @@ class E2eInstallFailure : public e2e::SetupProcess {
       EXPECT_EQ(worker.back().args, (std::vector<std::string>{worker.back().args[0], "0x1003", c.endFlag, "0"}));
 
       EXPECT_EQ(Names(Arvos({"shell", "classes", "--json"})), c.classes);
-      EXPECT_EQ(e2e::ParseRecords(Arvos({"shell", "objects", "--json"})).size(), c.objects);
+      EXPECT_EQ(ParseRecords(Arvos({"shell", "objects", "--json"})).size(), c.objects);
 
       // The folder opens only at the end of a run that went on; the dialog closes itself only
       // after an unattended success, and otherwise waits for its close request.
-      auto lines = e2e::Lines(run.err);
+      const Lines& lines = run.transcript;
       bool wentOn = std::string(c.status) != kFailed;
-      EXPECT_EQ(e2e::FindLine(lines, "opened \"Ovani Folder\"") >= 0, wentOn) << run.err;
+      EXPECT_EQ(FindLine(lines, Containing("opened \"Ovani Folder\"")).has_value(), wentOn) << run.err;
       bool closesItself = !c.args.empty() && std::string(c.endFlag) == "1";
       const char* dismissal = closesItself ? "dismissed (1)" : "dismissed (2)";
-      EXPECT_GE(e2e::FindLine(lines, std::string("dialog 6000 \"Ovani - Installation\" ") + dismissal), 0)
+      EXPECT_TRUE(FindLine(lines, Containing(std::string("dialog 6000 \"Ovani - Installation\" ") + dismissal)))
           << run.err;
       if (!closesItself) {
-        EXPECT_GE(e2e::FindLine(lines, "default: close request"), 0) << run.err;
+        EXPECT_TRUE(FindLine(lines, Containing("default: close request"))) << run.err;
       }
     }
   }
@@ -195,7 +195,7 @@ TEST_F(E2eInstallFailure, RegisteringAndCreating) { Check(kShellFailures); }
 struct WithoutCase {
   const char* name;
   const char* faults;        // refused to the worker thread only
-  std::vector<Step> worker;  // all the worker does
+  Steps worker;              // all the worker does
 };
 
 const WithoutCase kWithout[] = {
@@ -216,41 +216,40 @@ TEST_F(E2eInstallFailure, WorkerWithoutItsAnchorOrQueueDoesNothing) {
   for (const WithoutCase& c : kWithout) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    e2e::Snapshot before = Take();
-    Outcome run = RunSetup({{"/USELIBPATH"}, "", c.faults});
-    e2e::ExpectSequence(e2e::WorkerRows(run.trace), c.worker, "install worker");
+    Snapshot before = Take();
+    Outcome run = RunSetup({"/USELIBPATH"}, {{"ARVOS_FAULTS", c.faults}});
+    EXPECT_TRUE(SameSteps(WorkerRows(run.trace), c.worker)) << "install worker";
     ExpectSame(Take(), before);
-    EXPECT_GE(e2e::FindLine(e2e::Lines(run.err), "dialog 6000 \"Ovani - Installation\" dismissed (2)"), 0) << run.err;
+    EXPECT_TRUE(FindLine(run.transcript, Containing("dialog 6000 \"Ovani - Installation\" dismissed (2)"))) << run.err;
   }
 }
 
 // A worker thread that cannot be started: the request ends at once with the end message, sent,
 // which unlocks the dialog; nothing is shown and nothing installed.
 TEST_F(E2eInstallFailure, WorkerThreadThatCannotStart) {
-  e2e::Snapshot before = Take();
-  Outcome run = RunSetup({{"/USELIBPATH"}, "", "ThreadStart=0"});
-  EXPECT_TRUE(e2e::WorkerRows(run.trace).empty());
-  auto main = e2e::ThreadRows(run.trace, "main");
-  auto request = e2e::Slice(
-      main, [](const e2e::TraceRow& r) { return r.op == "ThreadStart"; },
-      [](const e2e::TraceRow& r) { return r.op == "MessageSend"; });
+  Snapshot before = Take();
+  Outcome run = RunSetup({"/USELIBPATH"}, {{"ARVOS_FAULTS", "ThreadStart=0"}});
+  EXPECT_TRUE(WorkerRows(run.trace).empty());
+  auto main = ThreadRows(run.trace, "main");
+  auto request = Slice(
+      main, [](const TraceRow& r) { return r.op == "ThreadStart"; },
+      [](const TraceRow& r) { return r.op == "MessageSend"; });
   // The send is traced when it returns, after the dialog has handled it.
-  e2e::ExpectSequence(request,
-                      {{"ThreadStart", {"40000"}, "0"},
-                       {"PointerSet", {"*"}},
-                       {"ControlEnable", {"1", "1"}},
-                       {"ControlEnable", {"1001", "0"}},
-                       {"ControlSetText", {"1", "~Install"}},
-                       {"ControlEnable", {"2", "1"}},
-                       {"ControlWindow", {"*", "0x8002"}},
-                       {"MenuSetItemAttr", {"*", "0x8004", "1", "0x4000", "0x0"}},
-                       {"ControlWindow", {"*", "*"}},
-                       {"WindowSetFocus", {"*"}},
-                       {"MessageSend", {"*", "0x1003", "0", "0"}}},
-                      "request");
-  EXPECT_TRUE(e2e::OfOp(main, "MessageBox").empty());
+  EXPECT_TRUE(SameSteps(request, {{"ThreadStart", {"40000"}, "0"},
+                                  {"PointerSet", {"*"}},
+                                  {"ControlEnable", {"1", "1"}},
+                                  {"ControlEnable", {"1001", "0"}},
+                                  {"ControlSetText", {"1", "~Install"}},
+                                  {"ControlEnable", {"2", "1"}},
+                                  {"ControlWindow", {"*", "0x8002"}},
+                                  {"MenuSetItemAttr", {"*", "0x8004", "1", "0x4000", "0x0"}},
+                                  {"ControlWindow", {"*", "*"}},
+                                  {"WindowSetFocus", {"*"}},
+                                  {"MessageSend", {"*", "0x1003", "0", "0"}}}))
+      << "request";
+  EXPECT_TRUE(OfOp(main, "MessageBox").empty());
   ExpectSame(Take(), before);
-  EXPECT_GE(e2e::FindLine(e2e::Lines(run.err), "dialog 6000 \"Ovani - Installation\" dismissed (2)"), 0) << run.err;
+  EXPECT_TRUE(FindLine(run.transcript, Containing("dialog 6000 \"Ovani - Installation\" dismissed (2)"))) << run.err;
 }
 
 }  // namespace

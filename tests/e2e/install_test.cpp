@@ -10,15 +10,16 @@
 
 #include "arvos/database.h"
 #include "host/shell.h"
-#include "tests/e2e/setup_process.h"
+#include "tests/support/setup_program.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scratch_disk.h"
 
 namespace {
 
-using e2e::Step;
+using namespace testing_support;
 
-constexpr const char* kCaption = "Ovani - Installation (*";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kFullModulePath = "C:\\ARVOS\\DLL\\OVANI.DLL";
 
 // What one run of the install worker is expected to do: where it installs, the module name in
@@ -33,7 +34,7 @@ struct WorkerPlan {
 
 // The install worker's steps on a host where nothing fails, in order. {S} is the installer's
 // folder, {T} and {H} the full target paths, {M} the module name in effect.
-const std::vector<Step> kWorkerStart = {
+const Steps kWorkerStart = {
     {"WindowInitialize", {"0"}},
     {"QueueCreate", {"*", "0"}},
     {"QueueExcludeFromShutdown", {"*"}},
@@ -41,16 +42,16 @@ const std::vector<Step> kWorkerStart = {
     {"EventWait", {"312"}},
 };
 
-const std::vector<Step> kCopyModule = {
+const Steps kCopyModule = {
     {"ModuleReplace", {"{T}", "{S}OVANI.DLL", "-"}, "2"},
     {"FileCopy", {"{S}OVANI.DLL", "{T}", "1"}, "0"},
 };
 
-const std::vector<Step> kReplaceModule = {
+const Steps kReplaceModule = {
     {"ModuleReplace", {"{T}", "{S}OVANI.DLL", "-"}, "0"},
 };
 
-const std::vector<Step> kWorkerBody = {
+const Steps kWorkerBody = {
     {"FileCopy", {"{S}OVANI.HLP", "{H}", "1"}, "0"},
     // The load check always loads the full path, whatever module name follows.
     {"ControlSetText", {"1007", "Loading {T}..."}},
@@ -173,33 +174,32 @@ const std::vector<Step> kWorkerBody = {
     {"ShellSetObjectData", {"$folder", "ICONRESOURCE=19 {M};"}},
 };
 
-const std::vector<Step> kUnattendedResult = {{"EventWait", {"2500"}}};
+const Steps kUnattendedResult = {{"EventWait", {"2500"}}};
 
-const std::vector<Step> kInteractiveResult = {
+const Steps kInteractiveResult = {
     {"MessageBox", {kCaption, "Calendar successfully installed.", "OK|INFORMATION|DEFAULT1|MOVABLE", "0"}, "OK"},
 };
 
 // The folder opens after the pause or the box; the end message is the very last act.
-const std::vector<Step> kWorkerEnd = {
+const Steps kWorkerEnd = {
     {"ShellSetObjectData", {"$folder", "OPEN=DEFAULT"}},
     {"QueueDestroy", {"*"}},
     {"WindowTerminate", {"*"}},
     {"MessagePost", {"*", "0x1003", "1", "0"}},
 };
 
-std::vector<Step> WorkerSteps(const WorkerPlan& plan) {
-  std::vector<Step> steps = kWorkerStart;
-  e2e::Append(&steps, plan.moduleThere ? kReplaceModule : kCopyModule);
-  e2e::Append(&steps, kWorkerBody);
-  e2e::Append(&steps, plan.unattended ? kUnattendedResult : kInteractiveResult);
-  e2e::Append(&steps, kWorkerEnd);
-  return e2e::Fill(
-      steps, {{"{S}", e2e::SourceFolder()}, {"{T}", plan.modulePath}, {"{H}", plan.helpPath}, {"{M}", plan.module}});
+Steps WorkerSteps(const WorkerPlan& plan) {
+  Steps steps = kWorkerStart;
+  Append(&steps, plan.moduleThere ? kReplaceModule : kCopyModule);
+  Append(&steps, kWorkerBody);
+  Append(&steps, plan.unattended ? kUnattendedResult : kInteractiveResult);
+  Append(&steps, kWorkerEnd);
+  return Fill(steps, {{"{S}", SourceFolder()}, {"{T}", plan.modulePath}, {"{H}", plan.helpPath}, {"{M}", plan.module}});
 }
 
 // The desktop after an installation, as `arvos shell objects` lists it: class, title (line
 // breaks as the command shows them), object id and location.
-const std::vector<Step> kInstalledObjects = {
+const Steps kInstalledObjects = {
     {"DSFolder", {"Desktop", "<DS_DESKTOP>", "null"}},
     {"DSFolder", {"Ovani Folder", "<OVANI_INSTALLFOLDER>", "<DS_DESKTOP>"}},
     {"DSFolder", {"Places", "<OVANI_PLACESFOLDER>", "<OVANI_INSTALLFOLDER>"}},
@@ -257,7 +257,7 @@ std::string WithModule(std::string objectsJson, const std::string& module) {
   return objectsJson;
 }
 
-class E2eInstall : public e2e::SetupProcess {};
+class E2eInstall : public SetupProgram {};
 
 struct FirstInstallCase {
   const char* name;
@@ -274,51 +274,51 @@ TEST_F(E2eInstall, FirstUnattendedInstallationLeavesTheCatalogueAndNothingElse) 
   for (const FirstInstallCase& c : kFirstInstalls) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    Outcome run = RunSetup({c.args, "", ""});
-    e2e::ExpectSequence(e2e::WorkerRows(run.trace), WorkerSteps({.module = c.module}), "install worker");
+    Outcome run = RunSetup(c.args);
+    EXPECT_TRUE(SameSteps(WorkerRows(run.trace), WorkerSteps({.module = c.module}))) << "install worker";
 
-    e2e::Snapshot after = Take();
-    e2e::ExpectSequence(e2e::ObjectRows(after.objects), kInstalledObjects, "desktop objects");
-    EXPECT_EQ(e2e::ClassSet(after.classes), InstalledClasses(c.module));
-    EXPECT_EQ(ReadFile(HostC("ARVOS/DLL/OVANI.DLL")), SourceFile("OVANI.DLL"));
-    EXPECT_EQ(ReadFile(HostC("ARVOS/HELP/OVANI.HLP")), SourceFile("OVANI.HLP"));
+    Snapshot after = Take();
+    EXPECT_TRUE(SameSteps(ObjectRows(after.objects), kInstalledObjects)) << "desktop objects";
+    EXPECT_EQ(ClassSet(after.classes), InstalledClasses(c.module));
+    EXPECT_EQ(ReadFile(DriveC("ARVOS/DLL/OVANI.DLL")), SourceFile("OVANI.DLL"));
+    EXPECT_EQ(ReadFile(DriveC("ARVOS/HELP/OVANI.HLP")), SourceFile("OVANI.HLP"));
 
     // The folder opened, and the dialog closed itself after the unattended success.
-    auto lines = e2e::Lines(run.err);
-    EXPECT_GE(e2e::FindLine(lines, "opened \"Ovani Folder\""), 0) << run.err;
-    EXPECT_GE(e2e::FindLine(lines, "dialog 6000 \"Ovani - Installation\" dismissed (1)"), 0) << run.err;
+    const Lines& lines = run.transcript;
+    EXPECT_TRUE(FindLine(lines, Containing("opened \"Ovani Folder\""))) << run.err;
+    EXPECT_TRUE(FindLine(lines, Containing("dialog 6000 \"Ovani - Installation\" dismissed (1)"))) << run.err;
   }
 }
 
 // The installer closes the database when it ends: profile.db alone, copied before anything else
 // opens it and without its journal, holds the whole installation.
 TEST_F(E2eInstall, ProfileFileAloneHoldsTheInstallation) {
-  RunSetup({{"/USELIBPATH"}, "", ""});
+  RunSetup({"/USELIBPATH"});
   const std::string installed = host_;
   FreshHost();
   std::filesystem::copy_file(installed + "/profile.db", host_ + "/profile.db",
                              std::filesystem::copy_options::overwrite_existing);
-  e2e::Snapshot copy = Take();
+  Snapshot copy = Take();
   SetSetting("ARVOS_ROOT", installed);
-  e2e::Snapshot original = Take();
-  e2e::ExpectSequence(e2e::ObjectRows(copy.objects), kInstalledObjects, "desktop objects of the copy");
+  Snapshot original = Take();
+  EXPECT_TRUE(SameSteps(ObjectRows(copy.objects), kInstalledObjects)) << "desktop objects of the copy";
   ExpectSame(copy, original);
 }
 
 // Another program holding the profile's write lock does not hold the installer up: it starts,
 // finds the installation and shows its dialog without waiting for the lock.
 TEST_F(E2eInstall, StartsAtOnceWhileAnotherProgramHoldsTheProfileLock) {
-  RunSetup({{"/USELIBPATH"}, "", ""});
+  RunSetup({"/USELIBPATH"});
   testing_support::LockHolder holder(host_ + "/profile.db");
   ASSERT_TRUE(holder.Held());
   const auto started = std::chrono::steady_clock::now();
-  Outcome run = RunSetup({{}, "", ""});
+  Outcome run = RunSetup({});
   EXPECT_LT(std::chrono::steady_clock::now() - started, arvos::kLockWait) << "the start waited for the lock";
   std::string installButton = "(none)";
-  for (const e2e::TraceRow& row : e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "ControlSetText"))
+  for (const TraceRow& row : OfOp(ThreadRows(run.trace, "main"), "ControlSetText"))
     if (row.args[0] == "1") installButton = row.args[1];
   EXPECT_EQ(installButton, "~Reinstall");
-  EXPECT_GE(e2e::FindLine(e2e::Lines(run.err), "dialog 6000 \"Ovani - Installation\""), 0) << run.err;
+  EXPECT_TRUE(FindLine(run.transcript, Containing("dialog 6000 \"Ovani - Installation\""))) << run.err;
 }
 
 // A host root that cannot be written: the installer still finds the installation, since reading
@@ -329,19 +329,20 @@ TEST_F(E2eInstall, ReadOnlyRootStillShowsTheInstallation) {
   if (!disk.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
   host_ = folder;
   SetSetting("ARVOS_ROOT", host_);
-  RunSetup({{"/USELIBPATH"}, "", ""});
+  RunSetup({"/USELIBPATH"});
   ASSERT_TRUE(disk.MakeReadOnly());
 
-  Outcome run = RunSetup({{}, "", ""});
+  Outcome run = RunSetup({});
   std::string installButton = "(none)";
-  for (const e2e::TraceRow& row : e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "ControlSetText"))
+  for (const TraceRow& row : OfOp(ThreadRows(run.trace, "main"), "ControlSetText"))
     if (row.args[0] == "1") installButton = row.args[1];
   EXPECT_EQ(installButton, "~Reinstall");
-  const auto lines = e2e::Lines(run.err);
-  const long said = e2e::FindLine(lines, "the host root " + folder + " is not writable");
-  EXPECT_GE(said, 0) << run.err;
-  EXPECT_LT(e2e::FindLine(lines, "the host root", said + 1), 0) << "said more than once:\n" << run.err;
-  EXPECT_LT(e2e::FindLine(lines, "readonly database"), 0) << run.err;
+  const Lines& lines = run.transcript;
+  const auto said = FindLine(lines, Containing("the host root " + folder + " is not writable"));
+  EXPECT_TRUE(said) << run.err;
+  EXPECT_FALSE(FindLine(lines, Containing("the host root"), said ? *said + 1 : 0)) << "said more than once:\n"
+                                                                                   << run.err;
+  EXPECT_FALSE(FindLine(lines, Containing("readonly database"))) << run.err;
 }
 
 struct ReinstallCase {
@@ -362,15 +363,15 @@ TEST_F(E2eInstall, ReinstallationConverges) {
   for (const ReinstallCase& c : kReinstalls) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    RunSetup({{c.first}, "", ""});
-    e2e::Snapshot first = Take();
-    Outcome second = RunSetup({{c.second}, "", ""});
-    e2e::ExpectSequence(e2e::WorkerRows(second.trace), WorkerSteps({.module = c.module, .moduleThere = true}),
-                        "reinstall worker");
+    RunSetup({c.first});
+    Snapshot first = Take();
+    Outcome second = RunSetup({c.second});
+    EXPECT_TRUE(SameSteps(WorkerRows(second.trace), WorkerSteps({.module = c.module, .moduleThere = true})))
+        << "reinstall worker";
 
-    e2e::Snapshot after = Take();
+    Snapshot after = Take();
     EXPECT_EQ(after.objects, WithModule(first.objects, c.module));
-    EXPECT_EQ(e2e::ClassSet(after.classes), InstalledClasses(c.module));
+    EXPECT_EQ(ClassSet(after.classes), InstalledClasses(c.module));
     EXPECT_EQ(after.profile, first.profile);
   }
 }
@@ -378,10 +379,10 @@ TEST_F(E2eInstall, ReinstallationConverges) {
 // What the user removed or changed between two installations is put back in its folder; every
 // other object keeps its handle.
 TEST_F(E2eInstall, ReinstallationRestoresRemovedAndChangedObjects) {
-  RunSetup({{"/USELIBPATH"}, "", ""});
-  auto key = [](e2e::JsonRecord& o) { return o["class"] + "|" + o["title"] + "|" + o["location"]; };
+  RunSetup({"/USELIBPATH"});
+  auto key = [](JsonRecord& o) { return o["class"] + "|" + o["title"] + "|" + o["location"]; };
   std::map<std::string, std::string> before;
-  for (e2e::JsonRecord& o : e2e::ParseRecords(Take().objects)) before[key(o)] = o["handle"];
+  for (JsonRecord& o : ParseRecords(Take().objects)) before[key(o)] = o["handle"];
   const std::string office = "OvPlace|Office|<OVANI_PLACESFOLDER>", lunch = "OvEvent|Lunch|<OVANI_EVENTSFOLDER>",
                     book = "OvAddressBook|Address Book|<OVANI_INSTALLFOLDER>";
   ASSERT_TRUE(before.count(office) && before.count(lunch) && before.count(book));
@@ -389,9 +390,9 @@ TEST_F(E2eInstall, ReinstallationRestoresRemovedAndChangedObjects) {
   ASSERT_TRUE(ShellDestroyObject(static_cast<ObjectHandle>(std::stoul(before[lunch]))));
   ASSERT_TRUE(ShellSetObjectData(static_cast<ObjectHandle>(std::stoul(before[book])), "ALWAYSSORT=NO"));
 
-  RunSetup({{"/USELIBPATH"}, "", ""});
-  std::map<std::string, e2e::JsonRecord> after;
-  for (e2e::JsonRecord& o : e2e::ParseRecords(Take().objects))
+  RunSetup({"/USELIBPATH"});
+  std::map<std::string, JsonRecord> after;
+  for (JsonRecord& o : ParseRecords(Take().objects))
     EXPECT_TRUE(after.emplace(key(o), o).second) << "doubled: " << key(o);
   EXPECT_EQ(after.size(), before.size());
   for (const auto& [name, handle] : before) {
@@ -434,33 +435,34 @@ TEST_F(E2eInstall, InteractiveInstallationAsksThenReports) {
   for (const InteractiveCase& c : kInteractiveInstalls) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    std::filesystem::create_directories(HostC("OVANI/DLL"));
-    std::filesystem::create_directories(HostC("OVANI/HELP"));
-    if (c.installedBefore) RunSetup({{c.moduleDir, "c:\\ovani\\help"}, "", ""});
+    std::filesystem::create_directories(DriveC("OVANI/DLL"));
+    std::filesystem::create_directories(DriveC("OVANI/HELP"));
+    if (c.installedBefore) RunSetup({c.moduleDir, "c:\\ovani\\help"});
     std::string answers = std::string("type:1002:") + c.moduleDir + ";type:1003:c:\\ovani\\help;press:1;yes;ok";
-    Outcome run = RunSetup({{}, answers, ""});
+    Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", answers}});
 
-    std::vector<Step> question =
-        e2e::Fill({{"MessageBox", {kCaption, c.question, "YESNO|QUESTION|DEFAULT1|MOVABLE|APPLMODAL", "0"}, "YES"}},
-                  {{"{S}", e2e::SourceFolder()}});
-    e2e::ExpectSequence(e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "MessageBox"), question, "question");
+    Steps question =
+        Fill({{"MessageBox", {kCaption, c.question, "YESNO|QUESTION|DEFAULT1|MOVABLE|APPLMODAL", "0"}, "YES"}},
+             {{"{S}", SourceFolder()}});
+    EXPECT_TRUE(SameSteps(OfOp(ThreadRows(run.trace, "main"), "MessageBox"), question)) << "question";
     const WorkerPlan plan{.module = c.modulePath,
                           .modulePath = c.modulePath,
                           .helpPath = "C:\\OVANI\\HELP\\OVANI.HLP",
                           .moduleThere = c.installedBefore,
                           .unattended = false};
-    e2e::ExpectSequence(e2e::WorkerRows(run.trace), WorkerSteps(plan), "install worker");
+    EXPECT_TRUE(SameSteps(WorkerRows(run.trace), WorkerSteps(plan))) << "install worker";
 
-    auto lines = e2e::Lines(run.err);
-    long box = e2e::FindLine(lines, "information: \"Calendar successfully installed.\" [OK*]");
-    long answered = e2e::FindLine(lines, "box answered OK", box);
-    long opened = e2e::FindLine(lines, "opened \"Ovani Folder\"");
-    EXPECT_GE(box, 0) << run.err;
-    EXPECT_GT(answered, box) << run.err;
-    EXPECT_GT(opened, answered) << run.err;
-    EXPECT_GE(e2e::FindLine(lines, "dialog 6000 \"Ovani - Installation\" dismissed (2)", opened), 0) << run.err;
-    auto buttonTexts = e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "ControlSetText");
-    std::erase_if(buttonTexts, [](const e2e::TraceRow& r) { return r.args[0] != "1"; });
+    const Lines& lines = run.transcript;
+    auto box = FindLine(lines, Containing("information: \"Calendar successfully installed.\" [OK*]"));
+    auto answered = FindLine(lines, Containing("box answered OK"), box.value_or(0));
+    auto opened = FindLine(lines, Containing("opened \"Ovani Folder\""));
+    EXPECT_TRUE(box) << run.err;
+    EXPECT_TRUE(box && answered && *answered > *box) << run.err;
+    EXPECT_TRUE(answered && opened && *opened > *answered) << run.err;
+    EXPECT_TRUE(FindLine(lines, Containing("dialog 6000 \"Ovani - Installation\" dismissed (2)"), opened.value_or(0)))
+        << run.err;
+    auto buttonTexts = OfOp(ThreadRows(run.trace, "main"), "ControlSetText");
+    std::erase_if(buttonTexts, [](const TraceRow& r) { return r.args[0] != "1"; });
     ASSERT_FALSE(buttonTexts.empty());
     EXPECT_EQ(buttonTexts.back().args[1], "~Reinstall");
   }
@@ -469,23 +471,23 @@ TEST_F(E2eInstall, InteractiveInstallationAsksThenReports) {
 // No to the question: the worker never starts, no button is disabled, the status line stays
 // empty, and the host is as it was.
 TEST_F(E2eInstall, DecliningTheQuestionInstallsNothing) {
-  e2e::Snapshot before = Take();
-  Outcome run = RunSetup({{}, "press:1;no", ""});
+  Snapshot before = Take();
+  Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", "press:1;no"}});
   ExpectSame(Take(), before);
   EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
   EXPECT_FALSE(Exists("ARVOS/HELP/OVANI.HLP"));
 
-  auto main = e2e::ThreadRows(run.trace, "main");
-  EXPECT_TRUE(e2e::WorkerRows(run.trace).empty());
-  e2e::ExpectSequence(e2e::OfOp(main, "MessagePost"),
-                      {{"MessagePost", {"*", "0x1001", "0", "0"}}, {"MessagePost", {"*", "0x1003", "0", "0"}}},
-                      "posts");
-  for (const e2e::TraceRow& row : e2e::OfOp(main, "ControlEnable"))
+  auto main = ThreadRows(run.trace, "main");
+  EXPECT_TRUE(WorkerRows(run.trace).empty());
+  EXPECT_TRUE(SameSteps(OfOp(main, "MessagePost"),
+                        {{"MessagePost", {"*", "0x1001", "0", "0"}}, {"MessagePost", {"*", "0x1003", "0", "0"}}}))
+      << "posts";
+  for (const TraceRow& row : OfOp(main, "ControlEnable"))
     if (row.args[0] == "1" || row.args[0] == "2") {
       EXPECT_EQ(row.args[1], "1") << "button " << row.args[0];
     }
-  auto status = e2e::OfOp(main, "ControlSetText");
-  std::erase_if(status, [](const e2e::TraceRow& r) { return r.args[0] != "1007"; });
+  auto status = OfOp(main, "ControlSetText");
+  std::erase_if(status, [](const TraceRow& r) { return r.args[0] != "1007"; });
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status.back().args[1], "");
 }

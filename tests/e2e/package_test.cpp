@@ -10,13 +10,15 @@
 
 namespace {
 
+using namespace testing_support;
+
 namespace fs = std::filesystem;
 
-class PackageTest : public e2e::SetupProcess {};
+class PackageTest : public SetupProgram {};
 
 TEST_F(PackageTest, InstalledProgramsInstallTheProduct) {
   const std::string prefix = root_ + "/prefix";
-  Outcome install = RunChild({CMAKE_PROGRAM, "--install", OVANI_BUILD_DIR, "--prefix", prefix}, {});
+  Outcome install = Run(CMAKE_PROGRAM, {"--install", OVANI_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   const std::string privateDir = prefix + "/lib/ovani";
   for (const char* file : {"bin/arvos", "bin/ovani-setup", "lib/ovani/ovani-setup", "lib/ovani/arvos",
@@ -28,25 +30,22 @@ TEST_F(PackageTest, InstalledProgramsInstallTheProduct) {
   EXPECT_TRUE(fs::is_symlink(prefix + "/bin/ovani-setup"));
   EXPECT_TRUE(fs::is_symlink(prefix + "/bin/arvos"));
 
-  Options options;
-  options.args = {"/USELIBPATH"};
-  options.program = prefix + "/bin/ovani-setup";
-  Outcome setup = RunSetup(options);
+  Outcome setup = Run(prefix + "/bin/ovani-setup", {"/USELIBPATH"});
+  EXPECT_EQ(setup.status, 0) << setup.err;
   EXPECT_NE(setup.err.find("Successfully installed."), std::string::npos) << setup.err;
   EXPECT_EQ(setup.err.find("Unable to access"), std::string::npos) << setup.err;
-  EXPECT_EQ(e2e::FileBytes(HostC("ARVOS/DLL/OVANI.DLL")), e2e::FileBytes(privateDir + "/OVANI.DLL"));
-  EXPECT_EQ(e2e::FileBytes(HostC("ARVOS/HELP/OVANI.HLP")), e2e::FileBytes(privateDir + "/OVANI.HLP"));
+  EXPECT_EQ(FileBytes(DriveC("ARVOS/DLL/OVANI.DLL")), FileBytes(privateDir + "/OVANI.DLL"));
+  EXPECT_EQ(FileBytes(DriveC("ARVOS/HELP/OVANI.HLP")), FileBytes(privateDir + "/OVANI.HLP"));
 
   // The installed completion offers the verbs of a group.
-  Outcome completion = RunChild({"/bin/bash", "-c",
-                                 "source \"$1\"; COMP_WORDS=(arvos profile d); COMP_CWORD=2; _arvos; "
-                                 "echo \"${COMPREPLY[*]}\"",
-                                 "bash", prefix + "/share/bash-completion/completions/arvos"},
-                                {});
+  Outcome completion = Run("/bin/bash", {"-c",
+                                         "source \"$1\"; COMP_WORDS=(arvos profile d); COMP_CWORD=2; _arvos; "
+                                         "echo \"${COMPREPLY[*]}\"",
+                                         "bash", prefix + "/share/bash-completion/completions/arvos"});
   EXPECT_EQ(completion.out, "delete dump\n") << completion.err;
 
   // The installed command reads the installed host.
-  Outcome objects = RunChild({prefix + "/bin/arvos", "shell", "objects", "--json"}, {});
+  Outcome objects = Run(prefix + "/bin/arvos", {"shell", "objects", "--json"});
   ASSERT_EQ(objects.status, 0) << objects.err;
   nlohmann::json all = nlohmann::json::parse(objects.out, nullptr, false);
   ASSERT_TRUE(all.is_array()) << objects.out;

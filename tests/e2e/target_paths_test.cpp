@@ -6,20 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/setup_process.h"
+#include "tests/support/setup_program.h"
 
 namespace {
 
-using e2e::Step;
+using namespace testing_support;
 
-constexpr const char* kCaption = "Ovani - Installation (*";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kErrorBox = "ENTER|ERROR|DEFAULT1|MOVABLE";
 
-class E2eTargetPaths : public e2e::SetupProcess {
+class E2eTargetPaths : public SetupProgram {
  protected:
-  std::vector<e2e::TraceRow> MainBoxes(const Outcome& run) {
-    return e2e::OfOp(e2e::ThreadRows(run.trace, "main"), "MessageBox");
-  }
+  std::vector<TraceRow> MainBoxes(const Outcome& run) { return OfOp(ThreadRows(run.trace, "main"), "MessageBox"); }
 };
 
 struct EmptyFieldCase {
@@ -44,23 +43,23 @@ TEST_F(E2eTargetPaths, EmptyDirectoryFieldIsRefusedBeforeAnythingChanges) {
   for (const EmptyFieldCase& c : kEmptyFields) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    if (c.installedFirst) RunSetup({{"/USELIBPATH"}, "", ""});
-    e2e::Snapshot before = Take();
-    Outcome run = RunSetup({{}, c.answers, ""});
+    if (c.installedFirst) RunSetup({"/USELIBPATH"});
+    Snapshot before = Take();
+    Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", c.answers}});
 
-    e2e::ExpectSequence(MainBoxes(run),
-                        {{"MessageBox", {kCaption, std::string("Path '") + c.refusedPath + "' is not valid.",
-                                         kErrorBox, "0"}}},
-                        "boxes");
-    EXPECT_TRUE(e2e::OfOp(run.trace, "ThreadStart").empty());
-    EXPECT_TRUE(e2e::OfOp(run.trace, "FileDelete").empty());
-    EXPECT_TRUE(e2e::OfOp(run.trace, "ShellDestroyObject").empty());
+    EXPECT_TRUE(SameSteps(
+        MainBoxes(run),
+        {{"MessageBox", {kCaption, std::string("Path '") + c.refusedPath + "' is not valid.", kErrorBox, "0"}}}))
+        << "boxes";
+    EXPECT_TRUE(OfOp(run.trace, "ThreadStart").empty());
+    EXPECT_TRUE(OfOp(run.trace, "FileDelete").empty());
+    EXPECT_TRUE(OfOp(run.trace, "ShellDestroyObject").empty());
     ExpectSame(Take(), before);
     EXPECT_EQ(Exists("ARVOS/DLL/OVANI.DLL"), c.installedFirst);
     EXPECT_FALSE(SourceFile("OVANI.DLL").empty());
     EXPECT_FALSE(SourceFile("OVANI.HLP").empty());
     // The dialog stayed usable: it waited for its close request.
-    EXPECT_GE(e2e::FindLine(e2e::Lines(run.err), "default: close request"), 0) << run.err;
+    EXPECT_TRUE(FindLine(run.transcript, Containing("default: close request"))) << run.err;
   }
 }
 
@@ -81,18 +80,18 @@ TEST_F(E2eTargetPaths, DirectoryWithoutDriveOrRootIsMadeFull) {
   }
   const Case cases[] = {
       {"a directory from the root of the current drive", typedNoDrive, fullNoDrive, folder},
-      {"a drive without a root, the current directory elsewhere", "c:apps", "C:\\APPS", HostC("apps")},
+      {"a drive without a root, the current directory elsewhere", "c:apps", "C:\\APPS", DriveC("apps")},
   };
   // Both on one host: the second is a reinstallation, which registers again all the same.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::create_directories(c.linuxFolder);
-    Outcome run = RunSetup({{}, "type:1002:" + c.typed + ";press:1;yes;ok", ""});
+    Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", "type:1002:" + c.typed + ";press:1;yes;ok"}});
 
     auto boxes = MainBoxes(run);
     ASSERT_FALSE(boxes.empty()) << run.err;
     EXPECT_NE(boxes[0].args[1].find(" will be copied to " + c.full + " and "), std::string::npos) << boxes[0].args[1];
-    auto registrations = e2e::OfOp(e2e::WorkerRows(run.trace), "ShellRegisterClass");
+    auto registrations = OfOp(WorkerRows(run.trace), "ShellRegisterClass");
     ASSERT_FALSE(registrations.empty());
     for (const auto& row : registrations) EXPECT_EQ(row.args[1], c.full + "\\OVANI.DLL");
     EXPECT_TRUE(std::filesystem::exists(c.linuxFolder + "/OVANI.DLL"));
@@ -102,32 +101,31 @@ TEST_F(E2eTargetPaths, DirectoryWithoutDriveOrRootIsMadeFull) {
 // A failed step that leaves the product installed is no success: no delete prompt, the status
 // line and a box say so, Uninstall stays enabled; a rerun without the failure finishes it.
 TEST_F(E2eTargetPaths, UninstallationThatLeavesTheProductInstalledSaysSo) {
-  e2e::Snapshot fresh = Take();
-  RunSetup({{"/USELIBPATH"}, "", ""});
-  Outcome failed = RunSetup({{}, "press:1001;yes;yes", "ShellDeregisterClass=0"});
+  Snapshot fresh = Take();
+  RunSetup({"/USELIBPATH"});
+  Outcome failed = RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;yes"}, {"ARVOS_FAULTS", "ShellDeregisterClass=0"}});
 
-  auto main = e2e::ThreadRows(failed.trace, "main");
-  auto end = e2e::Slice(
-      main, [](const e2e::TraceRow& r) { return r.op == "ProfileWriteData" && r.args[0] == "Ovani:Defaults"; },
-      [](const e2e::TraceRow& r) { return r.op == "ControlSetText" && r.args[0] == "1"; });
-  std::erase_if(end, [](const e2e::TraceRow& r) {
+  auto main = ThreadRows(failed.trace, "main");
+  auto end = Slice(
+      main, [](const TraceRow& r) { return r.op == "ProfileWriteData" && r.args[0] == "Ovani:Defaults"; },
+      [](const TraceRow& r) { return r.op == "ControlSetText" && r.args[0] == "1"; });
+  std::erase_if(end, [](const TraceRow& r) {
     return r.op != "ControlSetText" && r.op != "MessageBox" && r.op != "ControlEnable" && r.op != "FileDelete";
   });
-  e2e::ExpectSequence(
-      end,
-      {{"ControlSetText", {"1007", "Uninstallation did not complete."}},
-       {"MessageBox",
-        {kCaption,
-         "The uninstallation did not complete: parts of Ovani are still installed.\r\rChoose Uninstall again to "
-         "finish it.",
-         "OK|WARNING|DEFAULT1|MOVABLE|APPLMODAL", "0"}},
-       {"ControlEnable", {"1001", "1"}},
-       {"ControlSetText", {"1", "~Reinstall"}}},
-      "end of the uninstallation");
+  EXPECT_TRUE(SameSteps(
+      end, {{"ControlSetText", {"1007", "Uninstallation did not complete."}},
+            {"MessageBox",
+             {kCaption,
+              "The uninstallation did not complete: parts of Ovani are still installed.\r\rChoose Uninstall again to "
+              "finish it.",
+              "OK|WARNING|DEFAULT1|MOVABLE|APPLMODAL", "0"}},
+            {"ControlEnable", {"1001", "1"}},
+            {"ControlSetText", {"1", "~Reinstall"}}}))
+      << "end of the uninstallation";
   EXPECT_TRUE(Exists("ARVOS/DLL/OVANI.DLL"));
   EXPECT_TRUE(Exists("ARVOS/HELP/OVANI.HLP"));
 
-  RunSetup({{}, "press:1001;yes;yes", ""});
+  RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;yes"}});
   ExpectSame(Take(), fresh);
   EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
 }

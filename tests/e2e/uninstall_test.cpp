@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "host/shell.h"
-#include "tests/e2e/setup_process.h"
+#include "tests/support/setup_program.h"
 
 namespace {
 
-using e2e::Step;
-using e2e::TraceRow;
+using namespace testing_support;
 
-constexpr const char* kCaption = "Ovani - Installation (*";
+// The installer's caption, with its build date.
+const std::string kCaption = Caption();
 constexpr const char* kUninstallQuestion =
     "About to uninstall.  Be certain that all instances of the Calendar, Event, Place, Address Book, and Person "
     "objects are deleted before choosing Yes to continue.\n\nNote: You do not have to uninstall if you are upgrading "
     "to a newer version of Ovani.  See the README.TXT file for details.";
 
 // The uninstallation up to the templates' removal; the alarm is asked to shut down first.
-const std::vector<Step> kConfirmedStart = {
+const Steps kConfirmedStart = {
     {"MessageBox", {kCaption, kUninstallQuestion, "YESNO|WARNING|DEFAULT2|MOVABLE", "0"}, "YES"},
     {"PointerSet", {"2"}},
     {"ShellQueryObject", {"<OVANI_ALARM>"}, "$alarm"},
@@ -34,7 +34,7 @@ const std::vector<Step> kConfirmedStart = {
 };
 
 // After the templates, up to the place objects.
-const std::vector<Step> kFolders = {
+const Steps kFolders = {
     {"EventWait", {"1250"}},
     {"ControlSetText", {"1007", "Deleting Calendar folders..."}},
     {"ShellQueryObject", {"<OVANI_EVENTSFOLDER>"}, "$events"},
@@ -52,7 +52,7 @@ const std::vector<Step> kFolders = {
 };
 
 // After the place objects: the alarm goes last of the objects, still the one asked to shut down.
-const std::vector<Step> kConfirmedEnd = {
+const Steps kConfirmedEnd = {
     {"EventWait", {"1250"}},
     {"ShellQueryObject", {"<OVANI_PLACESFOLDER>"}, "$places"},
     {"ShellDestroyObject", {"$places"}},
@@ -90,32 +90,31 @@ const std::vector<Step> kConfirmedEnd = {
 // The delete prompt names the paths read from the fields when Uninstall was pressed; Yes
 // deletes there, and a file that stays is named in one error box with its reason. Then the
 // buttons follow what is left.
-std::vector<Step> DeletePrompt(const std::string& modulePath, const std::string& helpPath, bool yes,
-                               const std::string& left = "") {
-  std::vector<Step> steps = {
+Steps DeletePrompt(const std::string& modulePath, const std::string& helpPath, bool yes, const std::string& left = "") {
+  Steps steps = {
       {"MessageBox",
        {kCaption, "Successfully uninstalled.\r\rDo you want to delete " + modulePath + " and " + helpPath + "?",
         "YESNO|QUESTION|DEFAULT2|MOVABLE|APPLMODAL", "0"},
        yes ? "YES" : "NO"},
   };
   if (yes) {
-    e2e::Append(&steps,
-                {{"ModuleReplace", {modulePath, "-", "-"}}, {"FileDelete", {modulePath}}, {"FileDelete", {helpPath}}});
+    Append(&steps,
+           {{"ModuleReplace", {modulePath, "-", "-"}}, {"FileDelete", {modulePath}}, {"FileDelete", {helpPath}}});
   }
   if (!left.empty()) {
-    e2e::Append(&steps, {{"ControlSetText", {"1007", "Successfully uninstalled.  Not every file was deleted."}},
-                         {"MessageBox",
-                          {kCaption, "These files were not deleted:\r\r" + left, "OK|ERROR|DEFAULT1|MOVABLE|APPLMODAL",
-                           "0"}}});
+    Append(&steps,
+           {{"ControlSetText", {"1007", "Successfully uninstalled.  Not every file was deleted."}},
+            {"MessageBox",
+             {kCaption, "These files were not deleted:\r\r" + left, "OK|ERROR|DEFAULT1|MOVABLE|APPLMODAL", "0"}}});
   }
-  e2e::Append(&steps, {{"ControlEnable", {"1001", "0"}}, {"ControlSetText", {"1", "~Install"}}});
+  Append(&steps, {{"ControlEnable", {"1001", "0"}}, {"ControlSetText", {"1", "~Install"}}});
   return steps;
 }
 
 constexpr const char* kModulePath = "C:\\ARVOS\\DLL\\OVANI.DLL";
 constexpr const char* kHelpPath = "C:\\ARVOS\\HELP\\OVANI.HLP";
 
-const std::vector<Step> kDeclined = {
+const Steps kDeclined = {
     {"MessageBox", {kCaption, kUninstallQuestion, "YESNO|WARNING|DEFAULT2|MOVABLE", "0"}, "NO"},
     {"ControlSetText", {"1007", ""}},
     {"ControlEnable", {"1001", "1"}},
@@ -124,25 +123,25 @@ const std::vector<Step> kDeclined = {
 
 // A confirmed uninstallation: the templates destroyed with their keys deleted, the places named
 // by the place records destroyed and the records deleted (when there are any), and the rest.
-std::vector<Step> ConfirmedSteps(const std::vector<std::string>& templates, const std::vector<std::string>& places,
-                                 bool placeRecords, const std::vector<Step>& deletePromptAndButtons) {
-  std::vector<Step> steps = kConfirmedStart;
+Steps ConfirmedSteps(const std::vector<std::string>& templates, const std::vector<std::string>& places,
+                     bool placeRecords, const Steps& deletePromptAndButtons) {
+  Steps steps = kConfirmedStart;
   for (const std::string& handle : templates) {
     steps.push_back({"ShellDestroyObject", {handle}});
     steps.push_back({"ProfileWriteData", {"ZL_Deskscape:Templates", "OvEvent:" + handle, "-", "0"}});
   }
-  e2e::Append(&steps, kFolders);
+  Append(&steps, kFolders);
   for (const std::string& handle : places) steps.push_back({"ShellDestroyObject", {handle}});
   if (placeRecords) steps.push_back({"ProfileWriteData", {"Ovani:PlaceHandles", "-", "-", "0"}});
-  e2e::Append(&steps, kConfirmedEnd);
-  e2e::Append(&steps, deletePromptAndButtons);
+  Append(&steps, kConfirmedEnd);
+  Append(&steps, deletePromptAndButtons);
   return steps;
 }
 
 // The window thread's rows of the Uninstall command: from its question to the naming of button 1.
 std::vector<TraceRow> UninstallRows(const std::vector<TraceRow>& trace) {
-  return e2e::Slice(
-      e2e::ThreadRows(trace, "main"),
+  return Slice(
+      ThreadRows(trace, "main"),
       [](const TraceRow& r) {
         return r.op == "MessageBox" && r.args.size() > 1 && r.args[1].starts_with("About to uninstall");
       },
@@ -152,12 +151,12 @@ std::vector<TraceRow> UninstallRows(const std::vector<TraceRow>& trace) {
 // The handles the install worker got for the objects of a class, in creation order.
 std::vector<std::string> Created(const std::vector<TraceRow>& trace, const std::string& className) {
   std::vector<std::string> handles;
-  for (const TraceRow& row : e2e::OfOp(e2e::WorkerRows(trace), "ShellCreateObject"))
+  for (const TraceRow& row : OfOp(WorkerRows(trace), "ShellCreateObject"))
     if (row.args[0] == className) handles.push_back(row.result);
   return handles;
 }
 
-class E2eUninstall : public e2e::SetupProcess {};
+class E2eUninstall : public SetupProgram {};
 
 struct AfterInstallCase {
   const char* name;
@@ -191,16 +190,15 @@ TEST_F(E2eUninstall, AfterAnInstallation) {
   for (const AfterInstallCase& c : kAfterInstall) {
     SCOPED_TRACE(c.name);
     FreshHost();
-    e2e::Snapshot before = Take();
-    Outcome install = RunSetup({{"/USELIBPATH"}, "", ""});
-    e2e::Snapshot installed = Take();
-    Outcome run = RunSetup({{}, c.answers, c.faults});
+    Snapshot before = Take();
+    Outcome install = RunSetup({"/USELIBPATH"});
+    Snapshot installed = Take();
+    Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", c.answers}, {"ARVOS_FAULTS", c.faults}});
 
-    std::vector<Step> expected =
-        c.confirmed ? ConfirmedSteps(Created(install.trace, "OvEvent"), Created(install.trace, "OvPlace"), true,
-                                     DeletePrompt(c.modulePath, kHelpPath, c.deleteAnswer, c.left))
-                    : kDeclined;
-    e2e::ExpectSequence(UninstallRows(run.trace), expected, "uninstall");
+    Steps expected = c.confirmed ? ConfirmedSteps(Created(install.trace, "OvEvent"), Created(install.trace, "OvPlace"),
+                                                  true, DeletePrompt(c.modulePath, kHelpPath, c.deleteAnswer, c.left))
+                                 : kDeclined;
+    EXPECT_TRUE(SameSteps(UninstallRows(run.trace), expected)) << "uninstall";
     ExpectSame(Take(), c.confirmed ? before : installed);
     EXPECT_EQ(Exists("ARVOS/DLL/OVANI.DLL"), !c.moduleGone);
     EXPECT_EQ(Exists("ARVOS/HELP/OVANI.HLP"), !c.helpGone);
@@ -211,13 +209,14 @@ TEST_F(E2eUninstall, AfterAnInstallation) {
 // place record means no place destroyed and no record deleted; the delete prompt ends it, and
 // the files it could not find are named.
 TEST_F(E2eUninstall, WithNothingLeftButTheDefaults) {
-  e2e::Snapshot fresh = Take();
+  Snapshot fresh = Take();
   Arvos({"profile", "set", "Ovani:Defaults", "Version", "3.0m"});
-  Outcome run = RunSetup({{}, "press:1001;yes;yes", ""});
+  Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;yes"}});
 
   const std::string left = std::string(kModulePath) + " (not found)\r" + kHelpPath + " (not found)";
-  e2e::ExpectSequence(UninstallRows(run.trace),
-                      ConfirmedSteps({}, {}, false, DeletePrompt(kModulePath, kHelpPath, true, left)), "uninstall");
+  EXPECT_TRUE(SameSteps(UninstallRows(run.trace),
+                        ConfirmedSteps({}, {}, false, DeletePrompt(kModulePath, kHelpPath, true, left))))
+      << "uninstall";
   ExpectSame(Take(), fresh);
 }
 
@@ -260,10 +259,11 @@ TEST_F(E2eUninstall, PlaceRecordsDestroyOnlyWhatTheirKeysName) {
     Arvos({"profile", "set", "Ovani:PlaceHandles", c.keyName(Hex(victim)), c.name});
     if (c.destroys) destroyed.push_back(std::to_string(victim));
   }
-  Outcome run = RunSetup({{}, "press:1001;yes;no", ""});
+  Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;no"}});
 
-  e2e::ExpectSequence(UninstallRows(run.trace),
-                      ConfirmedSteps({}, destroyed, true, DeletePrompt(kModulePath, kHelpPath, false)), "uninstall");
+  EXPECT_TRUE(SameSteps(UninstallRows(run.trace),
+                        ConfirmedSteps({}, destroyed, true, DeletePrompt(kModulePath, kHelpPath, false))))
+      << "uninstall";
   std::string objects = Take().objects;
   for (const PlaceKeyCase& c : kPlaceKeys) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 
 #include "arvos/host.h"
 #include "host/host.h"
+#include "tests/support/sequence.h"
 #include "tests/support/temp_host.h"
 
 namespace {
@@ -25,34 +26,20 @@ constexpr const char* kStub = "C:/ARVOS/DLL/ZLWIN.DLL";
 constexpr const char* kCopy = "C:/COPY.DLL";
 
 
-// One expected trace line as its fields; the field "*" matches anything.
-using Row = std::vector<std::string>;
-
-std::string Shown(const Row& row) {
-  std::string text;
-  for (const std::string& field : row) text += (text.empty() ? "" : "<TAB>") + field;
-  return text;
+// A trace line as the file holds it (this suite pins the format itself, escapes included): the
+// fields joined by tabs, "*" standing for any text in its place.
+std::string Line(std::initializer_list<std::string> fields) {
+  std::string line;
+  for (const std::string& field : fields) line += (line.empty() ? "" : "\t") + (field == "*" ? "{...}" : field);
+  return line;
 }
 
-bool RowMatches(const Row& expected, const std::string& line) {
-  Row actual = testing_support::SplitTraceFields(line);
-  if (actual.size() != expected.size()) return false;
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    if (expected[i] != "*" && expected[i] != actual[i]) return false;
-  return true;
-}
-
-// The trace lines equal the rows, one for one; otherwise names the first line that differs.
-testing::AssertionResult TraceIs(const std::vector<std::string>& lines, const std::vector<Row>& rows) {
-  for (std::size_t i = 0; i < std::max(lines.size(), rows.size()); ++i) {
-    if (i >= lines.size()) return testing::AssertionFailure() << "line " << i + 1 << " missing: " << Shown(rows[i]);
-    if (i >= rows.size())
-      return testing::AssertionFailure() << "line " << i + 1 << " not expected: " << Shown(testing_support::SplitTraceFields(lines[i]));
-    if (!RowMatches(rows[i], lines[i]))
-      return testing::AssertionFailure() << "line " << i + 1 << " differs\n  expected: " << Shown(rows[i])
-                                         << "\n  actual:   " << Shown(testing_support::SplitTraceFields(lines[i]));
-  }
-  return testing::AssertionSuccess();
+// The trace lines equal the expected ones, one for one.
+testing::AssertionResult TraceIs(const std::vector<std::string>& lines,
+                                 std::initializer_list<std::initializer_list<std::string>> rows) {
+  std::vector<std::string> expected;
+  for (const auto& row : rows) expected.push_back(Line(row));
+  return testing_support::SameLines(lines, expected);
 }
 
 // The lines of one thread, in their order.

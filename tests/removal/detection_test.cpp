@@ -15,6 +15,7 @@
 #include "host/profile.h"
 #include "host/shell.h"
 #include "common/catalogue.h"
+#include "tests/support/sequence.h"
 #include "tests/support/temp_host.h"
 
 namespace {
@@ -180,48 +181,22 @@ TEST_F(DetectionTest, FailedClassEnumerationFindsNothing) {
 
 // ---- The order of the probes ---------------------------------------------------------------
 
-// One expected trace line as its fields; "*" matches any field.
-using Row = std::vector<std::string>;
+using testing_support::Step;
+using testing_support::Steps;
 
-std::string Shown(const Row& row) {
-  std::string text;
-  for (const std::string& field : row) text += (text.empty() ? "" : " | ") + field;
-  return text;
+Step Size(const char* app, const char* key, bool found) {
+  return {"ProfileQuerySize", {app, key ? key : "-"}, found ? "1" : "0"};
 }
-
-bool RowMatches(const Row& expected, const Row& actual) {
-  if (actual.size() != expected.size()) return false;
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    if (expected[i] != "*" && expected[i] != actual[i]) return false;
-  return true;
-}
-
-// The trace lines equal the rows one for one; otherwise names the first line that differs.
-testing::AssertionResult TraceIs(const std::vector<std::string>& lines, const std::vector<Row>& rows) {
-  for (std::size_t i = 0; i < std::max(lines.size(), rows.size()); ++i) {
-    if (i >= lines.size()) return testing::AssertionFailure() << "line " << i + 1 << " missing: " << Shown(rows[i]);
-    Row actual = testing_support::SplitTraceFields(lines[i]);
-    if (i >= rows.size()) return testing::AssertionFailure() << "line " << i + 1 << " not expected: " << Shown(actual);
-    if (!RowMatches(rows[i], actual))
-      return testing::AssertionFailure() << "line " << i + 1 << " differs\n  expected: " << Shown(rows[i])
-                                         << "\n  actual:   " << Shown(actual);
-  }
-  return testing::AssertionSuccess();
-}
-
-Row Size(const char* app, const char* key, bool found) {
-  return {"*", "ProfileQuerySize", app, key ? key : "-", found ? "=1" : "=0"};
-}
-const Row kEnumSize = {"*", "ShellEnumClasses", "-", "0", "=1"};
-const Row kEnumFill = {"*", "ShellEnumClasses", "buffer", "*", "=1"};
-const Row kTemplateList = {"*", "ProfileQueryString", kTemplatesApp, "-", "-", "*", "*"};
+const Step kEnumSize = {"ShellEnumClasses", {"-", "0"}, "1"};
+const Step kEnumFill = {"ShellEnumClasses", {"buffer", "*"}, "1"};
+const Step kTemplateList = {"ProfileQueryString", {kTemplatesApp, "-", "-", "*"}};
 
 TEST_F(DetectionTest, ProbesInOrderAndStopsAtTheFirstHit) {
   struct Case {
     const char* name;
     StateCase state;
     bool installed;
-    std::vector<Row> rows;
+    Steps steps;
   };
   const Case cases[] = {
       {"nothing found: every probe",
@@ -274,7 +249,7 @@ TEST_F(DetectionTest, ProbesInOrderAndStopsAtTheFirstHit) {
     PrepareState(c.state);
     EnableTrace();
     EXPECT_EQ(IsInstalled(), c.installed);
-    EXPECT_TRUE(TraceIs(TraceLines(), c.rows));
+    EXPECT_TRUE(testing_support::SameSteps(Trace(), c.steps));
   }
 }
 

@@ -12,36 +12,37 @@
 
 namespace {
 
-using namespace setup_test;
+using namespace testing_support;
 
 const std::string kPrompt = "Please enter the path where you would like to install Ovani, including the drive letter.";
 
-std::string SourceFolder() { return UpperAscii(ArvosPathOf(fs::canonical(SetupProgram::DistFolder()).string())); }
-std::string SourceModule() { return SourceFolder() + "\\OVANI.DLL"; }
-std::string SourceHelp() { return SourceFolder() + "\\OVANI.HLP"; }
+// The installer's folder as start-up names it, without the closing backslash.
+std::string SourceDir() { return UpperAscii(ArvosPathOf(fs::canonical(SetupProgram::DistFolder()).string())); }
+std::string SourceModule() { return SourceDir() + "\\OVANI.DLL"; }
+std::string SourceHelp() { return SourceDir() + "\\OVANI.HLP"; }
 
 // The rows of start-up's steps 9 to 13: the dialog loaded, its title and prompt filled, then
 // either the command line taken over or the sources tested, then the dialog centred.
-Rows DialogPrepared(const Rows& middle) {
-  Rows rows = {
-      {"main", "DialogLoad", "0x1", "0x0", "0", "6000", "*"},
-      {"main", "WindowQueryText", "*", "1024", "*"},
-      {"main", "WindowSetText", "*", "Ovani - Installation", "=1"},
-      {"main", "ControlQueryText", "1012", "1024", "*"},
-      {"main", "ControlSetText", "1012", kPrompt, "=1"},
+Steps DialogPrepared(const Steps& middle) {
+  Steps rows = {
+      {"DialogLoad", {"0x1", "0x0", "0", "6000"}},
+      {"WindowQueryText", {"*", "1024"}},
+      {"WindowSetText", {"*", "Ovani - Installation"}, "1"},
+      {"ControlQueryText", {"1012", "1024"}},
+      {"ControlSetText", {"1012", kPrompt}, "1"},
   };
   rows.insert(rows.end(), middle.begin(), middle.end());
-  rows.push_back({"main", "WindowQueryRect", "*", "=1"});
-  rows.push_back({"main", "ScreenQuerySize", "=1"});
-  rows.push_back({"main", "WindowPlace", "*", "312", "260", "0xb", "=1"});
+  rows.push_back({"WindowQueryRect", {"*"}, "1"});
+  rows.push_back({"ScreenQuerySize", {}, "1"});
+  rows.push_back({"WindowPlace", {"*", "312", "260", "0xb"}, "1"});
   return rows;
 }
 
 // The main thread's rows from the installer dialog's load to its centring.
-Rows PreparationRows(const Outcome& o) {
-  Rows rows = RowsOf(o.trace);
-  auto from = FindRow(rows, {"main", "DialogLoad", "*", "*", "*", "6000", "*"});
-  auto to = FindRow(rows, {"main", "WindowPlace", "*", "*", "*", "0xb", "=1"});
+TraceRows PreparationRows(const Outcome& o) {
+  TraceRows rows = RowsOf(o.trace, "main");
+  auto from = FindStep(rows, {"DialogLoad", {"*", "*", "*", "6000"}});
+  auto to = FindStep(rows, {"WindowPlace", {"*", "*", "*", "0xb"}, "1"});
   if (!from || !to || *to < *from) return {};
   return Part(rows, *from, *to + 1);
 }
@@ -51,8 +52,8 @@ class StartupCommandLine : public SetupProgram {};
 struct CommandLineCase {
   const char* name;
   std::vector<std::string> arguments;
-  Rows takenOver;       // what start-up does between the prompt and the centring
-  Rows installation;    // rows of the installation that follows, in order (all threads)
+  Steps takenOver;      // what start-up does between the prompt and the centring
+  Steps installation;   // rows of the installation that follows, in order (all threads)
   const char* ignored;  // a text that must not reach the program's operations
   int dialogResult;
 };
@@ -60,51 +61,51 @@ struct CommandLineCase {
 TEST_F(StartupCommandLine, ArgumentsChooseTheUseAndFillTheFields) {
   WriteFile(DriveC("mods/keep"), "");
   WriteFile(DriveC("helps/keep"), "");
-  const Row startInstall = {"main", "MessagePost", "*", "0x1001", "0", "0", "=1"};
+  const Step startInstall = {"MessagePost", {"*", "0x1001", "0", "0"}, "1", "main"};
   const CommandLineCase cases[] = {
       {"no argument: interactive, the sources are tested",
        {},
-       {{"main", "FileCanRead", SourceModule(), "=1"}, {"main", "FileCanRead", SourceHelp(), "=1"}},
+       {{"FileCanRead", {SourceModule()}, "1", "main"}, {"FileCanRead", {SourceHelp()}, "1", "main"}},
        {},
        nullptr,
        2},
       {"/USELIBPATH in mixed case: the check box, the default directories",
        {"/uselibPATH"},
-       {{"main", "ControlSetCheck", "1006", "1", "=1"}, startInstall},
-       {{"main", "ControlQueryCheck", "1006", "=1"},
-        {"worker", "FileCopy", SourceModule(), "C:\\ARVOS\\DLL\\OVANI.DLL", "1", "=0"},
-        {"worker", "FileCopy", SourceHelp(), "C:\\ARVOS\\HELP\\OVANI.HLP", "1", "=0"}},
+       {{"ControlSetCheck", {"1006", "1"}, "1", "main"}, startInstall},
+       {{"ControlQueryCheck", {"1006"}, "1", "main"},
+        {"FileCopy", {SourceModule(), "C:\\ARVOS\\DLL\\OVANI.DLL", "1"}, "0", "worker"},
+        {"FileCopy", {SourceHelp(), "C:\\ARVOS\\HELP\\OVANI.HLP", "1"}, "0", "worker"}},
        nullptr,
        1},
       {"two directories",
        {"c:\\mods", "c:\\helps"},
-       {{"main", "ControlSetText", "1002", "c:\\mods", "=1"},
-        {"main", "ControlSetText", "1003", "c:\\helps", "=1"},
+       {{"ControlSetText", {"1002", "c:\\mods"}, "1", "main"},
+        {"ControlSetText", {"1003", "c:\\helps"}, "1", "main"},
         startInstall},
-       {{"main", "ControlQueryCheck", "1006", "=0"},
-        {"worker", "FileCopy", SourceModule(), "C:\\MODS\\OVANI.DLL", "1", "=0"},
-        {"worker", "FileCopy", SourceHelp(), "C:\\HELPS\\OVANI.HLP", "1", "=0"}},
+       {{"ControlQueryCheck", {"1006"}, "0", "main"},
+        {"FileCopy", {SourceModule(), "C:\\MODS\\OVANI.DLL", "1"}, "0", "worker"},
+        {"FileCopy", {SourceHelp(), "C:\\HELPS\\OVANI.HLP", "1"}, "0", "worker"}},
        nullptr,
        1},
       {"arguments after the second are ignored",
        {"c:\\mods", "c:\\helps", "c:\\extra", "/USELIBPATH"},
-       {{"main", "ControlSetText", "1002", "c:\\mods", "=1"},
-        {"main", "ControlSetText", "1003", "c:\\helps", "=1"},
+       {{"ControlSetText", {"1002", "c:\\mods"}, "1", "main"},
+        {"ControlSetText", {"1003", "c:\\helps"}, "1", "main"},
         startInstall},
-       {{"main", "ControlQueryCheck", "1006", "=0"},
-        {"worker", "FileCopy", SourceModule(), "C:\\MODS\\OVANI.DLL", "1", "=0"},
-        {"worker", "FileCopy", SourceHelp(), "C:\\HELPS\\OVANI.HLP", "1", "=0"}},
+       {{"ControlQueryCheck", {"1006"}, "0", "main"},
+        {"FileCopy", {SourceModule(), "C:\\MODS\\OVANI.DLL", "1"}, "0", "worker"},
+        {"FileCopy", {SourceHelp(), "C:\\HELPS\\OVANI.HLP", "1"}, "0", "worker"}},
        "extra",
        1},
       {"/USELIBPATH as the second argument is a directory",
        {"c:\\mods", "/USELIBPATH"},
-       {{"main", "ControlSetText", "1002", "c:\\mods", "=1"},
-        {"main", "ControlSetText", "1003", "/USELIBPATH", "=1"},
+       {{"ControlSetText", {"1002", "c:\\mods"}, "1", "main"},
+        {"ControlSetText", {"1003", "/USELIBPATH"}, "1", "main"},
         startInstall},
-       {{"main", "ControlQueryCheck", "1006", "=0"},
-        {"worker", "FileCopy", SourceModule(), "C:\\MODS\\OVANI.DLL", "1", "=0"},
+       {{"ControlQueryCheck", {"1006"}, "0", "main"},
+        {"FileCopy", {SourceModule(), "C:\\MODS\\OVANI.DLL", "1"}, "0", "worker"},
         // A directory without a drive starts at the root of the current directory's drive.
-        {"worker", "FileCopy", SourceHelp(), "Z:\\USELIBPATH\\OVANI.HLP", "1", "..."}},
+        {"FileCopy", {SourceHelp(), "Z:\\USELIBPATH\\OVANI.HLP", "1", "..."}, "*", "worker"}},
        nullptr,
        2},
   };
@@ -115,16 +116,16 @@ TEST_F(StartupCommandLine, ArgumentsChooseTheUseAndFillTheFields) {
       fs::remove(DriveC(installed));
     Outcome o = RunSetup(c.arguments);
     EXPECT_EQ(o.status, 0);
-    EXPECT_TRUE(SameRows(PreparationRows(o), DialogPrepared(c.takenOver)));
-    EXPECT_TRUE(RowsInOrder(Without(RowsOf(o.trace, ""), "PointerQuerySystem", "2"), c.installation));
-    Rows main = RowsOf(o.trace);
+    EXPECT_TRUE(SameSteps(PreparationRows(o), DialogPrepared(c.takenOver)));
+    EXPECT_TRUE(StepsInOrder(Without(o.trace, {"PointerQuerySystem", {"2"}}), c.installation));
+    TraceRows main = RowsOf(o.trace, "main");
     if (c.arguments.empty()) {
-      EXPECT_FALSE(FindRow(main, startInstall)) << "no installation without a command";
+      EXPECT_FALSE(FindStep(main, startInstall)) << "no installation without a command";
     } else {
-      EXPECT_FALSE(FindRow(main, {"main", "FileCanRead", "..."})) << "no access test in unattended use";
+      EXPECT_FALSE(FindStep(main, {"FileCanRead", {"..."}, "*", "main"})) << "no access test in unattended use";
     }
     if (c.ignored) {
-      for (const auto& line : o.trace) ASSERT_EQ(line.find(c.ignored), std::string::npos) << line;
+      for (const TraceRow& row : o.trace) ASSERT_EQ(Shown(row).find(c.ignored), std::string::npos) << Shown(row);
     }
     ASSERT_FALSE(o.transcript.empty());
     EXPECT_EQ(o.transcript.back(), DialogDismissed(c.dialogResult));
@@ -137,18 +138,21 @@ TEST_F(StartupCommandLine, UnattendedWithoutSourcesStopsAtTheCopy) {
   const std::string source = UpperAscii(ArvosPathOf(fs::canonical(fs::path(program).parent_path()).string()));
   Outcome o = Run(program, {"/USELIBPATH"});
   EXPECT_EQ(o.status, 0);
-  Rows all = Without(RowsOf(o.trace, ""), "PointerQuerySystem", "2");
-  EXPECT_FALSE(FindRow(all, {"main", "FileCanRead", "..."})) << "no access test in unattended use";
+  TraceRows all = Without(o.trace, {"PointerQuerySystem", {"2"}});
+  EXPECT_FALSE(FindStep(all, {"FileCanRead", {"..."}, "*", "main"})) << "no access test in unattended use";
   EXPECT_TRUE(
-      RowsInOrder(all, {
-                           {"main", "MessagePost", "*", "0x1001", "0", "0", "=1"},
-                           {"worker", "FileCopy", source + "\\OVANI.DLL", "C:\\ARVOS\\DLL\\OVANI.DLL", "1", "=2"},
-                           {"worker", "MessageBox", Caption(),
-                            "FileCopy failed with a return code of 2.  Type HELP SYS2 at an Arvos command "
-                            "prompt for a list of possible causes of the error.",
-                            "..."},
-                           {"main", "DialogProcess", "*", "=2"},
-                       }));
+      StepsInOrder(all, {
+                            {"MessagePost", {"*", "0x1001", "0", "0"}, "1", "main"},
+                            {"FileCopy", {source + "\\OVANI.DLL", "C:\\ARVOS\\DLL\\OVANI.DLL", "1"}, "2", "worker"},
+                            {"MessageBox",
+                             {Caption(),
+                              "FileCopy failed with a return code of 2.  Type HELP SYS2 at an Arvos command "
+                              "prompt for a list of possible causes of the error.",
+                              "..."},
+                             "*",
+                             "worker"},
+                            {"DialogProcess", {"*"}, "2", "main"},
+                        }));
   // The dialog stayed open after the failure, until the display's close request.
   EXPECT_TRUE(LinesInOrder(o.transcript, {kDialogShown, "box \"" + Caption() + "\" error: \"FileCopy failed{...}",
                                           "default: close request", DialogDismissed(2)}));
@@ -179,29 +183,27 @@ TEST_F(StartupVersion, SystemsBeforeKiteAreWarnedAbout) {
     SCOPED_TRACE(std::string(c.version) + " answered '" + c.answers + "'");
     Outcome o = RunSetup({}, {{"ARVOS_VERSION", c.version}, {"ARVOS_ANSWERS", c.answers}});
     EXPECT_EQ(o.status, 0);
-    Rows main = RowsOf(o.trace);
-    auto version = FindRow(main, {"main", "SystemQueryVersion", "=0"});
+    TraceRows main = RowsOf(o.trace, "main");
+    auto version = FindStep(main, {"SystemQueryVersion", {}, "0"});
     ASSERT_TRUE(version);
     if (!c.warned) {
-      EXPECT_FALSE(FindRow(main, {"main", "MessageBox", "..."}));
+      EXPECT_FALSE(FindStep(main, {"MessageBox", {"..."}}));
       ASSERT_FALSE(o.transcript.empty());
       EXPECT_EQ(o.transcript.front(), kInfoShown);
       continue;
     }
     const std::string answer = std::string(*c.answers ? "" : "default: ") + "box answered " + (c.goesOn ? "YES" : "NO");
-    const Row asked = {
-        "main", "MessageBox", Caption(), warning, "YESNO|WARNING|DEFAULT2|MOVABLE", "0", c.goesOn ? "=YES" : "=NO"};
+    const Step asked = {
+        "MessageBox", {Caption(), warning, "YESNO|WARNING|DEFAULT2|MOVABLE", "0"}, c.goesOn ? "YES" : "NO"};
     if (!c.goesOn) {
       // Nothing of the installer is shown: the queue and the window system are closed at once.
-      EXPECT_TRUE(SameRows(Part(main, *version), {{"main", "SystemQueryVersion", "=0"},
-                                                  asked,
-                                                  {"main", "QueueDestroy", "*", "=1"},
-                                                  {"main", "WindowTerminate", "*", "=1"}}));
+      EXPECT_TRUE(SameSteps(
+          Part(main, *version),
+          {{"SystemQueryVersion", {}, "0"}, asked, {"QueueDestroy", {"*"}, "1"}, {"WindowTerminate", {"*"}, "1"}}));
       EXPECT_TRUE(SameLines(o.transcript, {box, answer}));
       continue;
     }
-    EXPECT_TRUE(
-        RowsInOrder(main, {asked, {"main", "ModuleLoad", "ZLWIN", "=0"}, {"main", "DialogProcess", "*", "=2"}}));
+    EXPECT_TRUE(StepsInOrder(main, {asked, {"ModuleLoad", {"ZLWIN"}, "0"}, {"DialogProcess", {"*"}, "2"}}));
     EXPECT_TRUE(LinesInOrder(o.transcript, {box, answer, kInfoShown, kDialogShown, DialogDismissed(2)}));
   }
 }
@@ -213,7 +215,7 @@ class StartupSources : public SetupProgram {};
 struct SourcesCase {
   const char* name;
   std::vector<std::string> present;
-  Rows tests;  // the access tests made, in order
+  Steps tests;  // the access tests made, in order
 };
 
 // The installer's folder is named in mixed case: the tests use it upper-cased, the message names
@@ -221,11 +223,11 @@ struct SourcesCase {
 TEST_F(StartupSources, MissingSourceEndsStartUpWithMessage261) {
   const std::string folder = UpperAscii(ArvosPathOf(fs::canonical(root_).string() + "/MediaCopy"));
   const SourcesCase cases[] = {
-      {"neither file", {}, {{"main", "FileCanRead", folder + "\\OVANI.DLL", "=0"}}},
+      {"neither file", {}, {{"FileCanRead", {folder + "\\OVANI.DLL"}, "0"}}},
       {"the help file missing",
        {"OVANI.DLL"},
-       {{"main", "FileCanRead", folder + "\\OVANI.DLL", "=1"}, {"main", "FileCanRead", folder + "\\OVANI.HLP", "=0"}}},
-      {"the module missing", {"OVANI.HLP"}, {{"main", "FileCanRead", folder + "\\OVANI.DLL", "=0"}}},
+       {{"FileCanRead", {folder + "\\OVANI.DLL"}, "1"}, {"FileCanRead", {folder + "\\OVANI.HLP"}, "0"}}},
+      {"the module missing", {"OVANI.HLP"}, {{"FileCanRead", {folder + "\\OVANI.DLL"}, "0"}}},
   };
   for (const SourcesCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,14 +240,14 @@ TEST_F(StartupSources, MissingSourceEndsStartUpWithMessage261) {
         " and have read access.\r\rPlease check and restart installation.";
     Outcome o = Run(program, {});
     EXPECT_EQ(o.status, 0);
-    Rows main = RowsOf(o.trace);
-    auto first = FindRow(main, {"main", "FileCanRead", "..."});
+    TraceRows main = RowsOf(o.trace, "main");
+    auto first = FindStep(main, {"FileCanRead", {"..."}});
     ASSERT_TRUE(first);
-    Rows expected = c.tests;
-    expected.push_back({"main", "MessageBox", Caption(), text, "ENTER|ERROR|DEFAULT1|MOVABLE", "0", "=ENTER"});
-    expected.push_back({"main", "QueueDestroy", "*", "=1"});
-    expected.push_back({"main", "WindowTerminate", "*", "=1"});
-    EXPECT_TRUE(SameRows(Part(main, *first), expected));
+    Steps expected = c.tests;
+    expected.push_back({"MessageBox", {Caption(), text, "ENTER|ERROR|DEFAULT1|MOVABLE", "0"}, "ENTER"});
+    expected.push_back({"QueueDestroy", {"*"}, "1"});
+    expected.push_back({"WindowTerminate", {"*"}, "1"});
+    EXPECT_TRUE(SameSteps(Part(main, *first), expected));
     EXPECT_TRUE(SameLines(
         o.transcript, {kInfoShown, kInfoDismissed, "box " + Quoted(Caption()) + " error: " + Quoted(text) + " [ENTER*]",
                        "default: box answered ENTER"}));
@@ -258,20 +260,21 @@ TEST_F(StartupSources, MissingSourceEndsStartUpWithMessage261) {
 TEST_F(StartupSources, UnloadableWindowLibraryLeavesTargetsEmptyButFindsTheSources) {
   Outcome o = RunSetup({}, {{"ARVOS_FAULTS", "ModuleLoad:ZLWIN=2"}, {"ARVOS_ANSWERS", "press:1"}});
   EXPECT_EQ(o.status, 0);
-  Rows main = RowsOf(o.trace);
-  EXPECT_FALSE(FindRow(main, {"main", "ModuleQueryFileName", "..."}));
-  EXPECT_FALSE(FindRow(main, {"main", "ModuleFree", "..."}));
-  EXPECT_TRUE(RowsInOrder(main, {
-                                    {"main", "ModuleLoad", "ZLWIN", "=2"},
-                                    {"main", "ControlSetText", "1002", "", "=1"},
-                                    {"main", "ControlSetText", "1003", "", "=1"},
-                                    {"main", "FileCanRead", "*", "=1"},
-                                    {"main", "FileCanRead", "*", "=1"},
-                                    {"main", "MessageBox", Caption(), "Path 'OVANI.DLL' is not valid.",
-                                     "ENTER|ERROR|DEFAULT1|MOVABLE", "0", "=ENTER"},
-                                    {"main", "DialogProcess", "*", "=2"},
-                                }));
-  EXPECT_FALSE(FindRow(main, {"main", "ThreadStart", "..."}));
+  TraceRows main = RowsOf(o.trace, "main");
+  EXPECT_FALSE(FindStep(main, {"ModuleQueryFileName", {"..."}}));
+  EXPECT_FALSE(FindStep(main, {"ModuleFree", {"..."}}));
+  EXPECT_TRUE(StepsInOrder(
+      main,
+      {
+          {"ModuleLoad", {"ZLWIN"}, "2"},
+          {"ControlSetText", {"1002", ""}, "1"},
+          {"ControlSetText", {"1003", ""}, "1"},
+          {"FileCanRead", {"*"}, "1"},
+          {"FileCanRead", {"*"}, "1"},
+          {"MessageBox", {Caption(), "Path 'OVANI.DLL' is not valid.", "ENTER|ERROR|DEFAULT1|MOVABLE", "0"}, "ENTER"},
+          {"DialogProcess", {"*"}, "2"},
+      }));
+  EXPECT_FALSE(FindStep(main, {"ThreadStart", {"..."}}));
   EXPECT_TRUE(FindLine(o.transcript, kDialogShown));
 }
 
@@ -298,11 +301,11 @@ TEST_F(StartupPlacement, WindowsAreCentredTruncatingTowardZero) {
     SCOPED_TRACE(c.screen);
     Outcome o = RunSetup({}, {{"ARVOS_SCREEN", c.screen}});
     EXPECT_EQ(o.status, 0);
-    Rows main = RowsOf(o.trace);
+    TraceRows main = RowsOf(o.trace, "main");
     // Moved, raised and activated; the dialog is shown by its modal run, the window by itself.
-    EXPECT_TRUE(RowsInOrder(main, {{"main", "WindowPlace", "*", c.infoX, c.infoY, "0xf", "=1"},
-                                   {"main", "WindowPlace", "*", c.dialogX, c.dialogY, "0xb", "=1"},
-                                   {"main", "DialogProcess", "*", "=2"}}));
+    EXPECT_TRUE(StepsInOrder(main, {{"WindowPlace", {"*", c.infoX, c.infoY, "0xf"}, "1"},
+                                    {"WindowPlace", {"*", c.dialogX, c.dialogY, "0xb"}, "1"},
+                                    {"DialogProcess", {"*"}, "2"}}));
   }
 }
 

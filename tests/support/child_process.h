@@ -1,106 +1,96 @@
-// A program run as a child process that the test does not wait for at once: it can be killed
-// at a chosen moment, or run beside another. It inherits the test's environment (so the
-// fixture's host root and settings) with some settings changed, reads nothing and writes its
-// output to files. A child still running when the object goes is killed, so none outlives
-// its test.
+// Programs run as child processes, the one way the tests and the benchmarks start the installer,
+// the `arvos` command or any other program. A child inherits this process's environment with
+// some settings changed, reads nothing, and writes its output into memory that the parent reads
+// back whenever it likes, also after killing it. A child that outlives its time limit is killed
+// and reported as timed out; one still running when its object goes is killed, so none outlives
+// its test. Nothing here depends on the test framework: the benchmarks use it too.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <map>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/trace.h"
 
 namespace testing_support {
+
+// Changes to the environment: a name with a value sets it, with an empty value removes it.
+using Settings = std::map<std::string, std::string>;
+
+// How a child ended and what it wrote.
+struct Outcome {
+  int status = -1;          // the exit status; 128 + the signal when a signal ended it; -1 when it did not run
+  bool timedOut = false;    // it did not end within its limit and was killed
+  std::string out, err;     // what it wrote to stdout and stderr
+  std::vector<std::string> transcript;  // stderr line by line: the headless display's transcript
+  TraceRows trace;          // the boundary's trace, when the runner gave it one
+  double seconds = 0;       // wall time from its start to its end
+  long maxResidentKiB = 0;  // its peak resident memory, as the kernel counts it for a child
+  std::string problem;      // why it could not be started or followed; empty when it could
+
+  bool Killed() const;  // ended by SIGKILL, the limit's or a test's
+};
+
+// Settings of the host (every ARVOS_ name) are dropped from the inherited environment first
+// when `hostSettings` is kFresh, so that only the ones given reach the child.
+enum class HostSettings { kInherit, kFresh };
+
+// This process's environment as "NAME=value" entries, changed by `settings`.
+std::vector<std::string> ChildEnvironment(const Settings& settings, HostSettings hostSettings = HostSettings::kInherit);
 
 class ChildProcess {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // How a child ended.
-  struct End {
-    bool timedOut = false;  // it did not end by the deadline and was killed
-    bool killed = false;    // ended by SIGKILL (ours or the deadline's)
-    int status = -1;      // the exit status when it exited by itself
-  };
-
-  // Starts `argv` with the environment changed by `settings` (an empty value removes one);
-  // stdout and stderr go to the files named.
-  ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& settings,
-               const std::string& outPath, const std::string& errPath) {
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) {
-      std::string_view entry = *e;
-      if (!settings.count(std::string(entry.substr(0, entry.find('='))))) envText.emplace_back(entry);
-    }
-    for (const auto& [name, value] : settings)
-      if (!value.empty()) envText.push_back(name + "=" + value);
-    // Built before the fork: the child of a threaded process may only call what is safe after it.
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    for (const std::string& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
-    args.push_back(nullptr);
-    envp.push_back(nullptr);
-    started_ = Clock::now();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int in = ::open("/dev/null", O_RDONLY);
-      if (out < 0 || err < 0 || in < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::dup2(in, 0) < 0) ::_exit(126);
-      ::execve(args[0], args.data(), envp.data());
-      ::_exit(127);
-    }
-  }
-
-  ~ChildProcess() {
-    if (Running()) Kill();
-  }
+  // Starts `argv` (argv[0] the program's path) with this process's environment changed by
+  // `settings`; Started() tells whether it runs.
+  ChildProcess(const std::vector<std::string>& argv, const Settings& settings,
+               HostSettings hostSettings = HostSettings::kInherit);
+  ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  bool Running() const { return pid_ > 0 && !collected_; }
   Clock::time_point StartedAt() const { return started_; }
 
-  // Kills the child (if it is still there) and collects it.
-  End Kill() {
-    if (Running()) ::kill(pid_, SIGKILL);
-    return WaitUntil(Clock::now() + std::chrono::seconds(10));
-  }
+  // Waits for the child to end by itself until `deadline`, then kills it. The outcome holds
+  // everything it wrote until then.
+  const Outcome& WaitUntil(Clock::time_point deadline);
+  const Outcome& WaitFor(std::chrono::milliseconds limit) { return WaitUntil(Clock::now() + limit); }
+  // Kills the child, if it still runs, and collects it.
+  const Outcome& Kill();
 
-  // Waits for the child to end by itself until `deadline`, then kills it.
-  End WaitUntil(Clock::time_point deadline) {
-    if (!Running()) return end_;
-    int status = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (done == 0) {
-      end_.timedOut = true;
-      ::kill(pid_, SIGKILL);
-      done = ::waitpid(pid_, &status, 0);
-    }
-    collected_ = true;
-    if (done == pid_ && WIFEXITED(status)) end_.status = WEXITSTATUS(status);
-    end_.killed = done == pid_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    return end_;
-  }
+  // What it has written so far, also while it runs.
+  std::string Out() const;
+  std::string Err() const;
 
  private:
-  bool Running() const { return pid_ > 0 && !collected_; }
+  // Waits for the end until `deadline`; true when it came.
+  bool AwaitEnd(Clock::time_point deadline);
+  void Collect();
 
   pid_t pid_ = -1;
+  int pidfd_ = -1;
+  int out_ = -1, err_ = -1;
   bool collected_ = false;
   Clock::time_point started_;
-  End end_;
+  Outcome outcome_;
 };
+
+// Runs a program to its end, at most `limit`, with this process's environment changed by
+// `settings`.
+Outcome RunProgram(const std::vector<std::string>& argv, const Settings& settings = {},
+                   std::chrono::milliseconds limit = std::chrono::seconds(60),
+                   HostSettings hostSettings = HostSettings::kInherit);
+
+// A line of the program (its words, space-separated) and how it ended, for failure messages.
+std::string Describe(const std::vector<std::string>& argv, const Outcome& outcome);
+
+// A text split into its lines, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);
 
 }  // namespace testing_support

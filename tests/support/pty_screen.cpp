@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace testing_support {
 namespace {
@@ -70,16 +70,15 @@ int ColourIndex(const VTermColor& c) {
   return -2;  // a direct colour: the display under test never sends one
 }
 
-// The environment of the child: ours with the changes applied.
-std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+// The environment of the child: ours with the changes applied in order, a later change of a
+// name replacing an earlier one.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {
+  Settings settings;
   for (const std::string& change : changes) {
-    std::string name = change.substr(0, change.find('='));
-    std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
-    if (change.find('=') != std::string::npos) env.push_back(change);
+    std::size_t equals = change.find('=');
+    settings[change.substr(0, equals)] = equals == std::string::npos ? "" : change.substr(equals + 1);
   }
-  return env;
+  return testing_support::ChildEnvironment(settings);
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -124,7 +123,7 @@ bool PtyScreen::Start(const std::string& program, const std::vector<std::string>
   // Everything the child needs is made before the fork: after it, only exec.
   std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<std::string> envStrings = ChildEnvironment(env);
+  std::vector<std::string> envStrings = EnvironmentWith(env);
   std::vector<char*> argv = Pointers(argStrings), envp = Pointers(envStrings);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);

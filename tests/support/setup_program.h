@@ -1,377 +1,147 @@
-// Running the installer program as a person would, in the fixture's host root, and reading what
-// it leaves behind: the headless display's transcript (its stderr), the boundary's trace and the
-// exit status. A run that does not end in time is killed and reported, so a hang fails.
-//
-// Expected trace rows are written as lists of fields, "*" standing for any one field and a last
-// field "..." for any remaining ones; the trace's escapes are undone before comparing, so texts
-// are written as the program has them. Expected transcript lines are compared whole, "{...}"
-// standing for any text. Two comparisons: one for one (the first difference is named), and in
-// order with other lines allowed between (a missing line is told apart from a misplaced one).
+// Running the installer program and the host's `arvos` command as child processes on a fresh
+// host root per test, and reading what they leave behind: the headless display's transcript
+// (stderr), the boundary's trace, the exit status, and the host as the `arvos` command shows it.
+// A run that does not end in time is killed and fails the test; the fixture arms a watchdog, so
+// a test that hangs between runs fails too. Expected trace rows and transcript lines are data,
+// compared by tests/support/sequence.h.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <map>
-#include <optional>
-#include <sstream>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "arvos/text/codepage.h"
-#include "host/boundary.h"
-#include "common/state.h"
+#include "tests/support/child_process.h"
+#include "tests/support/sequence.h"
 #include "tests/support/temp_host.h"
+#include "tests/support/trace.h"
 
-extern "C" char** environ;
-
-namespace setup_test {
+namespace testing_support {
 
 namespace fs = std::filesystem;
-
-using Row = std::vector<std::string>;
-using Rows = std::vector<Row>;
-using Lines = std::vector<std::string>;
-using Settings = std::map<std::string, std::string>;
-
-// What one run of a program left.
-struct Outcome {
-  int status = -1;                 // the exit status; -1 when it did not exit by itself
-  bool timedOut = false;           // killed by the watchdog
-  Lines transcript;                // stderr, line by line
-  std::vector<std::string> trace;  // raw trace lines
-};
-
-// ---------------------------------------------------------------------------------------------
-// Trace rows
-
-inline Row ParseRow(const std::string& line) {
-  Row row;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t tab = line.find('\t', start);
-    row.push_back(host::UnescapeTrace(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
-    if (tab == std::string::npos) return row;
-    start = tab + 1;
-  }
-}
-
-// The rows of one thread ("main" or "worker"), parsed; all threads when `thread` is empty.
-inline Rows RowsOf(const std::vector<std::string>& trace, const std::string& thread = "main") {
-  Rows rows;
-  for (const auto& line : trace) {
-    Row row = ParseRow(line);
-    if (thread.empty() || row[0] == thread) rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-// Leaves out the rows of one operation with one first argument (such as the pointer queries
-// that the display makes every few milliseconds while the installer is busy).
-inline Rows Without(Rows rows, const std::string& operation, const std::string& argument) {
-  std::erase_if(rows, [&](const Row& r) { return r.size() > 2 && r[1] == operation && r[2] == argument; });
-  return rows;
-}
-
-inline bool RowMatches(const Row& pattern, const Row& row) {
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == "..." && i + 1 == pattern.size()) return true;
-    if (i >= row.size()) return false;
-    if (pattern[i] != "*" && pattern[i] != row[i]) return false;
-  }
-  return pattern.size() == row.size();
-}
-
-// A row as a failure message shows it: fields between bars, control characters visible.
-inline std::string ShowRow(const Row& row) {
-  std::string out;
-  for (const auto& field : row) {
-    if (!out.empty()) out += " | ";
-    for (char c : field) {
-      if (c == '\r')
-        out += "\\r";
-      else if (c == '\n')
-        out += "\\n";
-      else
-        out += c;
-    }
-  }
-  return out;
-}
-
-// A transcript line against a pattern in which "{...}" stands for any text ("*" is the
-// display's own mark of a default button).
-inline bool LineMatches(const std::string& pattern, const std::string& line) {
-  static const std::string kAny = "{...}";
-  std::size_t p = 0, at = 0;
-  bool anchored = true;
-  for (;;) {
-    std::size_t next = pattern.find(kAny, p);
-    std::string part = pattern.substr(p, next == std::string::npos ? std::string::npos : next - p);
-    if (next == std::string::npos) {
-      if (anchored) return line.substr(at) == part;
-      return line.size() >= at + part.size() && line.compare(line.size() - part.size(), part.size(), part) == 0;
-    }
-    if (anchored) {
-      if (line.compare(at, part.size(), part) != 0) return false;
-      at += part.size();
-    } else {
-      std::size_t found = line.find(part, at);
-      if (found == std::string::npos) return false;
-      at = found + part.size();
-    }
-    anchored = false;
-    p = next + kAny.size();
-  }
-}
-
-inline std::string ShowLine(const std::string& line) { return line; }
-
-// ---------------------------------------------------------------------------------------------
-// Comparisons
-
-template <typename Item, typename Match>
-std::optional<std::size_t> FindFrom(const std::vector<Item>& actual, const Item& pattern, std::size_t from,
-                                    Match match) {
-  for (std::size_t i = from; i < actual.size(); ++i)
-    if (match(pattern, actual[i])) return i;
-  return std::nullopt;
-}
-
-template <typename Item, typename Match, typename Show>
-::testing::AssertionResult SameSequence(const std::vector<Item>& actual, const std::vector<Item>& expected, Match match,
-                                        Show show) {
-  std::size_t n = std::min(actual.size(), expected.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!match(expected[i], actual[i]))
-      return ::testing::AssertionFailure()
-             << "first difference at line " << i + 1 << ":\n  expected: " << show(expected[i])
-             << "\n  actual:   " << show(actual[i]);
-  }
-  if (actual.size() > n)
-    return ::testing::AssertionFailure() << "one more line than expected, at " << n + 1 << ": " << show(actual[n]);
-  if (expected.size() > n)
-    return ::testing::AssertionFailure() << "a line missing at the end, " << n + 1 << ": " << show(expected[n]);
-  return ::testing::AssertionSuccess();
-}
-
-template <typename Item, typename Match, typename Show>
-::testing::AssertionResult InOrder(const std::vector<Item>& actual, const std::vector<Item>& expected, Match match,
-                                   Show show) {
-  std::size_t from = 0;
-  for (std::size_t k = 0; k < expected.size(); ++k) {
-    auto at = FindFrom(actual, expected[k], from, match);
-    if (at) {
-      from = *at + 1;
-      continue;
-    }
-    auto anywhere = FindFrom(actual, expected[k], 0, match);
-    if (!anywhere)
-      return ::testing::AssertionFailure()
-             << "expected line " << k + 1 << " is not there at all: " << show(expected[k]);
-    return ::testing::AssertionFailure() << "expected line " << k + 1 << " comes too early (at " << *anywhere + 1
-                                         << ", before line " << from << " that matched expected line " << k
-                                         << "): " << show(expected[k]);
-  }
-  return ::testing::AssertionSuccess();
-}
-
-inline ::testing::AssertionResult SameRows(const Rows& actual, const Rows& expected) {
-  return SameSequence(actual, expected, RowMatches, ShowRow);
-}
-inline ::testing::AssertionResult RowsInOrder(const Rows& actual, const Rows& expected) {
-  return InOrder(actual, expected, RowMatches, ShowRow);
-}
-inline ::testing::AssertionResult SameLines(const Lines& actual, const Lines& expected) {
-  return SameSequence(actual, expected, LineMatches, ShowLine);
-}
-inline ::testing::AssertionResult LinesInOrder(const Lines& actual, const Lines& expected) {
-  return InOrder(actual, expected, LineMatches, ShowLine);
-}
-
-// The items from `from` up to (not including) `to`, both clipped to the list.
-template <typename Item>
-std::vector<Item> Part(const std::vector<Item>& items, std::size_t from, std::size_t to = SIZE_MAX) {
-  to = std::min(to, items.size());
-  from = std::min(from, to);
-  return std::vector<Item>(items.begin() + static_cast<std::ptrdiff_t>(from),
-                           items.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
-inline std::optional<std::size_t> FindRow(const Rows& rows, const Row& pattern, std::size_t from = 0) {
-  return FindFrom(rows, pattern, from, RowMatches);
-}
-inline std::size_t CountRows(const Rows& rows, const Row& pattern) {
-  return static_cast<std::size_t>(
-      std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return RowMatches(pattern, r); }));
-}
-inline std::optional<std::size_t> FindLine(const Lines& lines, const std::string& pattern, std::size_t from = 0) {
-  return FindFrom(lines, pattern, from, LineMatches);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Texts of the program as a test expects them
 
 // The Arvos path of a Linux path: drive Z: is the Linux root.
-inline std::string ArvosPathOf(const std::string& linuxPath) {
-  std::string path = "Z:" + arvos::text::FromUtf8(linuxPath).value_or(linuxPath);
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
-inline std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
+std::string ArvosPathOf(const std::string& linuxPath);
+std::string UpperAscii(std::string text);
 // A text as the headless display quotes it on a transcript line, in UTF-8.
-inline std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '"' || c == '\\')
-      (out += '\\') += c;
-    else
-      out += c;
-  }
-  return arvos::text::ToUtf8(out + "\"");
-}
+std::string Quoted(const std::string& text);
+// A line pattern for any line that holds `part`.
+std::string Containing(const std::string& part);
 
-// The installer's own texts as the transcript and the trace show them.
-inline std::string Caption() { return std::string("Ovani - Installation (") + kBuildDate + ")"; }
+// The installer's own folder as the installer names it: drive Z: is the Linux root, and
+// start-up upper-cases the path. Ends with "\".
+std::string SourceFolder();
+
+// The installer's caption and its two dialogs as the transcript shows them.
+std::string Caption();
 inline const std::string kInfoShown = R"(dialog 6001 "Ovani - Product Information" shown)";
 inline const std::string kInfoDismissed = R"(dialog 6001 "Ovani - Product Information" dismissed (1))";
 inline const std::string kDialogShown = R"(dialog 6000 "Ovani - Installation" shown)";
-inline std::string DialogDismissed(int result) {
-  return R"(dialog 6000 "Ovani - Installation" dismissed ()" + std::to_string(result) + ")";
-}
+std::string DialogDismissed(int result);
 
 // Every box of the installer but the licence notice (box id 20) has the installer's caption.
-inline ::testing::AssertionResult BoxesHaveTheCaption(const std::vector<std::string>& trace) {
-  for (const Row& row : RowsOf(trace, "")) {
-    if (row.size() < 6 || row[1] != "MessageBox" || row[5] == "20") continue;
-    if (row[2] != Caption()) return ::testing::AssertionFailure() << "a box with another caption: " << ShowRow(row);
-  }
-  return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult BoxesHaveTheCaption(const TraceRows& trace);
+
+// ---------------------------------------------------------------------------------------------
+// The trace of a run
+
+// The queries that detection and the list walks make, and the display's pointer polling: not
+// steps of a sequence.
+inline const std::vector<std::string_view> kQueryOps = {"ProfileQuerySize", "ProfileQueryString", "ShellEnumClasses",
+                                                        "PointerQuerySystem"};
+
+// The rows of one thread, without the queries.
+TraceRows ThreadRows(const TraceRows& trace, std::string_view thread);
+
+// The install worker's rows, without the queries. The end message of an unattended success
+// makes the dialog close and the process end, which can come before the worker has appended the
+// post's own trace line (the line is written after the operation returns). The window thread's
+// dismissal with result 1 happens only on that message, so it stands for the lost line, which
+// is put back marked "(lost)".
+TraceRows WorkerRows(const TraceRows& trace);
+
+// The rows from the first that `first` accepts through the first after it that `last` accepts.
+TraceRows Slice(const TraceRows& rows, const std::function<bool(const TraceRow&)>& first,
+                const std::function<bool(const TraceRow&)>& last);
+
+// ---------------------------------------------------------------------------------------------
+// The host as the `arvos` command shows it
+
+// A flat JSON object of the `arvos` command ({"key": value, ...}); string values decoded,
+// other values as JSON writes them (null, true, 65536). Output that is not JSON fails the test.
+using JsonRecord = std::map<std::string, std::string>;
+std::vector<JsonRecord> ParseRecords(const std::string& json);
+
+// The objects of the shell as rows, to compare with steps: the class as the operation, then
+// title, object id and location as the arguments.
+TraceRows ObjectRows(const std::string& objectsJson);
+// The registered classes as "name=module", sorted.
+std::set<std::string> ClassSet(const std::string& classesJson);
+
+struct Snapshot {
+  std::string objects, classes, profile;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The fixture
 
-class SetupProgram : public testing_support::TempHost {
+class SetupProgram : public TempHost {
  public:
   // The installer of the build and its folder, where the product files lie beside it.
-  static std::string Program() { return OVANI_SETUP; }
-  static std::string DistFolder() { return fs::path(OVANI_SETUP).parent_path().string(); }
+  static std::string Program();
+  static std::string DistFolder();
 
  protected:
-  static constexpr std::chrono::seconds kWatchdog{60};
+  static constexpr std::chrono::seconds kRunLimit{60};
 
-  // Runs `program` with `arguments` in this test's host root: no time scale, the headless
-  // display and a fresh trace, then `settings` (ARVOS_ANSWERS, ARVOS_FAULTS, ...) over those.
-  Outcome Run(const std::string& program, const std::vector<std::string>& arguments, const Settings& settings = {}) {
-    std::string tracePath = root_ + "/trace.txt";
-    std::string errPath = root_ + "/stderr.txt";
-    std::string outPath = root_ + "/stdout.txt";
-    fs::remove(tracePath);
-    Settings env = {
-        {"ARVOS_ROOT", root_}, {"ARVOS_TIMESCALE", "0"}, {"ARVOS_DISPLAY", "headless"}, {"ARVOS_TRACE", tracePath}};
-    for (const auto& [name, value] : settings) env[name] = value;
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-      if (!std::string_view(*e).starts_with("ARVOS_")) envText.push_back(*e);
-    for (const auto& [name, value] : env)
-      if (!value.empty()) envText.push_back(name + "=" + value);
-    std::vector<std::string> argText = {program};
-    argText.insert(argText.end(), arguments.begin(), arguments.end());
+  void SetUp() override;
 
-    Outcome outcome;
-    pid_t pid = Spawn(argText, envText, errPath, outPath);
-    if (pid <= 0) {
-      ADD_FAILURE() << "could not start " << program;
-      return outcome;
-    }
-    outcome.status = Wait(pid, &outcome.timedOut);
-    if (outcome.timedOut) ADD_FAILURE() << program << " did not end within " << kWatchdog.count() << " s: killed";
-    std::ifstream err(errPath);
-    for (std::string line; std::getline(err, line);) outcome.transcript.push_back(line);
-    std::ifstream trace(tracePath);
-    for (std::string line; std::getline(trace, line);) outcome.trace.push_back(line);
-    return outcome;
-  }
+  // Moves on to a new, empty host root (inside the fixture's folder), the one every later run
+  // uses: each case of a table starts from a fresh default host.
+  void FreshHost();
+  // The Linux path of a file of the current host's drive C:.
+  std::string DriveC(const std::string& relative) const { return host_ + "/drive_c/" + relative; }
 
-  Outcome RunSetup(const std::vector<std::string>& arguments, const Settings& settings = {}) {
-    return Run(Program(), arguments, settings);
-  }
+  // Runs `program` with `arguments` on the current host root with a fresh trace, then
+  // `settings` (ARVOS_ANSWERS, ARVOS_FAULTS, ...; an empty value removes one) over those. A
+  // run that cannot start or does not end in time fails the test.
+  Outcome Run(const std::string& program, const std::vector<std::string>& arguments, const Settings& settings = {});
+  // The installer, which must end with status 0.
+  Outcome RunSetup(const std::vector<std::string>& arguments, const Settings& settings = {});
+  // `arvos WORDS...` without a trace: its output; fails the test when it does not succeed.
+  std::string Arvos(const std::vector<std::string>& words);
+  // Writes a text value into the host's user profile with the host's own command.
+  void SetProfile(const std::string& app, const std::string& key, const std::string& value);
 
-  // Writes a text value into the host root's user profile with the host's own command.
-  void SetProfile(const std::string& app, const std::string& key, const std::string& value) {
-    Outcome o = Run(ARVOS_COMMAND, {"profile", "set", app, key, value}, {{"ARVOS_TRACE", ""}});
-    ASSERT_EQ(o.status, 0) << "arvos profile set " << app << " " << key << " " << value;
-  }
+  Snapshot Take();
+  static void ExpectSame(const Snapshot& got, const Snapshot& want);
 
-  // A folder of this root holding a copy of the installer, with the module trial program it
-  // needs beside it, and the named product files only.
-  std::string ProgramCopy(const std::string& folderName, const std::vector<std::string>& productFiles) {
-    fs::path folder = fs::path(root_) / folderName;
-    fs::create_directories(folder);
-    fs::copy_file(Program(), folder / "ovani-setup", fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::path(DistFolder()) / "arvos-probe", folder / "arvos-probe", fs::copy_options::overwrite_existing);
-    for (const auto& name : productFiles)
-      fs::copy_file(fs::path(DistFolder()) / name, folder / name, fs::copy_options::overwrite_existing);
-    return (folder / "ovani-setup").string();
-  }
+  // The install worker's last status text, "(none)" without one.
+  static std::string LastStatus(const Outcome& run);
+  // The text of button 1 when the run ended: it tells what detection last answered.
+  static std::string InstallButton(const Outcome& run);
+
+  bool Exists(const std::string& driveCPath) const { return fs::exists(DriveC(driveCPath)); }
+  // The bytes of a product file beside the installer program.
+  std::string SourceFile(const char* name) const;
+
+  // A folder of this test's root holding a copy of the installer, with the module trial
+  // program it needs beside it, and the named product files only.
+  std::string ProgramCopy(const std::string& folderName, const std::vector<std::string>& productFiles);
+
+  std::string host_;  // the current host root
 
  private:
-  static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     const std::string& errPath, const std::string& outPath) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-  }
-
-  // The exit status, or -1 after killing a run that went on past the watchdog.
-  static int Wait(pid_t pid, bool* timedOut) {
-    auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-    int status = 0;
-    for (;;) {
-      pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      if (done < 0) return -1;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        *timedOut = true;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  int runs_ = 0;
+  int hosts_ = 0;
 };
 
-}  // namespace setup_test
+}  // namespace testing_support

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/trace.h"
+
 namespace testing_support {
 
 class TempHost : public ::testing::Test {
@@ -22,9 +24,11 @@ class TempHost : public ::testing::Test {
   // Writes a file (creating its folders) and returns its Linux path.
   std::string WriteFile(const std::string& linuxPath, const std::string& contents) const;
   std::string ReadFile(const std::string& linuxPath) const;
-  // The lines of the trace file (ARVOS_TRACE is set to one by EnableTrace).
+  // The lines of the trace file (ARVOS_TRACE is set to one by EnableTrace), as they stand and
+  // read back.
   void EnableTrace();
   std::vector<std::string> TraceLines() const;
+  TraceRows Trace() const { return ReadTrace(tracePath_); }
 
   std::string root_;
   std::string tracePath_;

@@ -1,9 +1,5 @@
 // The arvos command, run as a real process on the fixture's host root: init and repair, path,
 // the profile verbs, the exact JSON dump, help and bad use, and a damaged profile database.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +10,7 @@
 #include "arvos/host.h"
 #include "arvos/root.h"
 #include "host/host.h"
+#include "tests/support/arvos_command.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/temp_host.h"
 
@@ -21,15 +18,9 @@ extern char** environ;
 
 namespace {
 
-using testing_support::Watchdog;
+using testing_support::Outcome;
 
 namespace fs = std::filesystem;
-
-
-struct Outcome {
-  int status = -1;  // the exit status; 128 + the signal when the command was killed
-  std::string out, err;
-};
 
 using Words = std::vector<std::string>;
 
@@ -40,56 +31,12 @@ const std::string kDesktopJson = "  \"ZL_Deskscape:Location\": {\n    \"<DS_DESK
 
 class CommandTest : public testing_support::TempHost {
  protected:
-  void SetUp() override {
-    TempHost::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "arvos-command-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    outputs_ = pattern;
-  }
-
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(outputs_, ec);
-    TempHost::TearDown();
-  }
-
   // Runs `arvos WORDS...` in this process's environment (so with its ARVOS_ROOT), or with
   // ARVOS_ROOT set to `root` when one is given.
-  Outcome Run(const Words& words, const std::string& root = "") {
-    // Everything the child needs is made before the fork: it only redirects and executes.
-    Words args{ARVOS_COMMAND};
-    args.insert(args.end(), words.begin(), words.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    Words env;
-    for (char** e = environ; *e; ++e)
-      if (root.empty() || !std::string_view(*e).starts_with("ARVOS_ROOT=")) env.push_back(*e);
-    if (!root.empty()) env.push_back("ARVOS_ROOT=" + root);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string outPath = outputs_ + "/stdout", errPath = outputs_ + "/stderr";
-
-    Watchdog watchdog(60);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(126);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    Outcome outcome;
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
-      ADD_FAILURE() << "could not run " << ARVOS_COMMAND;
-      return outcome;
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(outPath);
-    outcome.err = ReadFile(errPath);
-    return outcome;
+  static Outcome Run(const Words& words, const std::string& root = "") {
+    testing_support::Settings settings;
+    if (!root.empty()) settings["ARVOS_ROOT"] = root;
+    return testing_support::RunArvos(words, settings);
   }
 
   static std::string Shown(const Words& words) {
@@ -97,8 +44,6 @@ class CommandTest : public testing_support::TempHost {
     for (const std::string& word : words) text += " " + word;
     return text;
   }
-
-  std::string outputs_;
 };
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -1,10 +1,6 @@
 // `arvos shell ...`, run as a real process on the fixture's host root after this process has
 // made classes and objects there: the exact JSON of classes and objects, the tree's nesting,
 // and bad use.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +13,7 @@
 
 #include "host/profile.h"
 #include "host/shell.h"
+#include "tests/support/arvos_command.h"
 #include "tests/support/shell_support.h"
 
 namespace {
@@ -50,44 +47,12 @@ std::string ToCodePage850(const std::string& utf8) {
   return out;
 }
 
-struct Outcome {
-  int status = -1;  // the exit status; 128 + the signal when the command was killed
-  std::string out, err;
-};
+using testing_support::Outcome;
 
 class ArvosShellCommand : public testing_support::OvaniHost {
  protected:
   // Runs `arvos WORDS...` with this process's environment, so on the fixture's ARVOS_ROOT.
-  Outcome Run(const Words& words) {
-    Words args{ARVOS_COMMAND};
-    args.insert(args.end(), words.begin(), words.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::string outPath = root_ + "/command.out", errPath = root_ + "/command.err";
-
-    testing_support::ArmWatchdog(60);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(126);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    Outcome outcome;
-    int status = 0;
-    bool waited = pid > 0 && ::waitpid(pid, &status, 0) == pid;
-    ::alarm(0);
-    if (!waited) {
-      ADD_FAILURE() << "could not run " << ARVOS_COMMAND;
-      return outcome;
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(outPath);
-    outcome.err = ReadFile(errPath);
-    return outcome;
-  }
+  static Outcome Run(const Words& words) { return testing_support::RunArvos(words); }
 
   static ObjectHandle Create(const char* className, const char* title, const char* setup, const char* location) {
     return ShellCreateObject(className, title, setup, location, kFailIfExists);

@@ -7,17 +7,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/arvos_command.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/temp_host.h"
-
-extern char** environ;
 
 namespace tty_test {
 
@@ -137,15 +135,8 @@ class TtyTest : public testing_support::TempHost {
   }
 
   // Runs the host's command on the fixture's root; true when it succeeds.
-  bool RunArvos(std::vector<std::string> args) {
-    args.insert(args.begin(), ARVOS_COMMAND);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, ARVOS_COMMAND, nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  static bool RunArvos(const std::vector<std::string>& words) {
+    return testing_support::RunArvos(words).status == 0;
   }
 
   // Whether the program has ended as a normal end with `code`, or by `signal` when it is not 0.

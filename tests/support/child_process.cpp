@@ -1,0 +1,191 @@
+#include "tests/support/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+// A file in memory for one stream of the child; -1 when none can be made.
+int MemoryFile(const char* name) { return ::memfd_create(name, MFD_CLOEXEC); }
+
+std::string ReadAll(int fd) {
+  std::string text;
+  if (fd < 0) return text;
+  char buffer[1 << 14];
+  for (off_t at = 0;;) {
+    ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
+// A descriptor that becomes readable when the child ends, or -1 on a kernel without them.
+int OpenPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+}  // namespace
+
+bool Outcome::Killed() const { return status == 128 + SIGKILL; }
+
+std::vector<std::string> ChildEnvironment(const Settings& settings, HostSettings hostSettings) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry = *e;
+    std::string name(entry.substr(0, entry.find('=')));
+    if (settings.count(name)) continue;
+    if (hostSettings == HostSettings::kFresh && name.starts_with("ARVOS_")) continue;
+    env.emplace_back(entry);
+  }
+  for (const auto& [name, value] : settings)
+    if (!value.empty()) env.push_back(name + "=" + value);
+  return env;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Settings& settings,
+                           HostSettings hostSettings) {
+  const std::vector<std::string> env = ChildEnvironment(settings, hostSettings);
+  out_ = MemoryFile("child-stdout");
+  err_ = MemoryFile("child-stderr");
+  if (argv.empty() || out_ < 0 || err_ < 0) {
+    outcome_.problem = "no program, or no memory for its output";
+    return;
+  }
+  // Built before the fork: the child of a threaded process may only call what is safe after it.
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  args.push_back(nullptr);
+  envp.push_back(nullptr);
+  started_ = Clock::now();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    int in = ::open("/dev/null", O_RDONLY);
+    if (in < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out_, STDOUT_FILENO) < 0 || ::dup2(err_, STDERR_FILENO) < 0)
+      ::_exit(126);
+    if (in > STDERR_FILENO) ::close(in);
+    ::execve(args[0], args.data(), envp.data());
+    ::_exit(127);
+  }
+  if (pid_ < 0) {
+    outcome_.problem = "cannot start " + argv[0];
+    return;
+  }
+  pidfd_ = OpenPidFd(pid_);
+}
+
+ChildProcess::~ChildProcess() {
+  if (Running()) Kill();
+  for (int fd : {pidfd_, out_, err_})
+    if (fd >= 0) ::close(fd);
+}
+
+bool ChildProcess::AwaitEnd(Clock::time_point deadline) {
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
+      return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    if (pidfd_ >= 0) {
+      // The descriptor turns readable at the child's end: no guessing how often to look.
+      pollfd wait{pidfd_, POLLIN, 0};
+      ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, 1000)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+}
+
+void ChildProcess::Collect() {
+  int status = 0;
+  rusage usage{};
+  pid_t done;
+  while ((done = ::wait4(pid_, &status, 0, &usage)) < 0 && errno == EINTR) {
+  }
+  collected_ = true;
+  outcome_.out = ReadAll(out_);
+  outcome_.err = ReadAll(err_);
+  outcome_.transcript = SplitLines(outcome_.err);
+  if (done != pid_) {
+    outcome_.problem = "lost track of the child";
+    return;
+  }
+  outcome_.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+  outcome_.maxResidentKiB = usage.ru_maxrss;
+  outcome_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+const Outcome& ChildProcess::WaitUntil(Clock::time_point deadline) {
+  if (!Running()) return outcome_;
+  if (AwaitEnd(deadline)) {
+    Collect();
+    return outcome_;
+  }
+  outcome_.timedOut = true;
+  ::kill(pid_, SIGKILL);
+  Collect();
+  return outcome_;
+}
+
+const Outcome& ChildProcess::Kill() {
+  if (Running()) {
+    ::kill(pid_, SIGKILL);
+    Collect();
+  }
+  return outcome_;
+}
+
+std::string ChildProcess::Out() const { return ReadAll(out_); }
+std::string ChildProcess::Err() const { return ReadAll(err_); }
+
+Outcome RunProgram(const std::vector<std::string>& argv, const Settings& settings, std::chrono::milliseconds limit,
+                   HostSettings hostSettings) {
+  ChildProcess child(argv, settings, hostSettings);
+  if (!child.Started()) return child.Kill();
+  return child.WaitFor(limit);
+}
+
+std::string Describe(const std::vector<std::string>& argv, const Outcome& outcome) {
+  std::ostringstream text;
+  for (const std::string& word : argv) text << (&word == &argv.front() ? "" : " ") << word;
+  if (!outcome.problem.empty())
+    text << ": " << outcome.problem;
+  else if (outcome.timedOut)
+    text << ": did not end within its time and was killed";
+  else
+    text << ": status " << outcome.status;
+  if (!outcome.err.empty()) text << "\nstderr:\n" << outcome.err;
+  return text.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace testing_support
