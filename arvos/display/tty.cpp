@@ -28,7 +28,7 @@ Tty* gTty = nullptr;
 
 // Gives the terminal back before the default action of a fatal signal ends the process.
 void OnFatalSignal(int signal) {
-  if (gTty) gTty->Stop();
+  if (gTty) gTty->StopOnSignal();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
@@ -156,13 +156,24 @@ void Tty::Idle(window::Queue* queue) {
 }
 
 void Tty::Stop() {
+  // The display thread may be drawing: once the terminal is given back, a draw it finished
+  // afterwards would take the terminal over again.
+  std::lock_guard lock(cursesMutex_);
+  GiveBackTerminal();
+}
+
+void Tty::StopOnSignal() {
   // try_lock: a fatal signal may arrive while the display thread holds the lock.
   bool locked = cursesMutex_.try_lock();
+  GiveBackTerminal();
+  if (locked) cursesMutex_.unlock();
+}
+
+void Tty::GiveBackTerminal() {
   if (started_ && !stopped_.exchange(true)) {
     ::curs_set(1);
     ::endwin();
   }
-  if (locked) cursesMutex_.unlock();
 }
 
 void Tty::Changed() { dirty_ = true; }

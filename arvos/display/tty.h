@@ -27,9 +27,11 @@ class Tty : public window::ModelObserver {
   // Takes over the terminal; false, with the reason in `why`, when it cannot: no terminal, a
   // terminal type without a description, or one that cannot move its cursor.
   bool Start(std::string* why);
-  // Gives the terminal back as it was; safe to call more than once and from a signal handler's
-  // path at the end.
+  // Gives the terminal back as it was, once the display thread is not drawing; safe to call
+  // more than once.
   void Stop();
+  // The same from a fatal signal's handler, which cannot wait for the display thread.
+  void StopOnSignal();
   // Stops and waits for the display's thread to end.
   void Finish();
   ~Tty() override { Finish(); }
@@ -38,6 +40,7 @@ class Tty : public window::ModelObserver {
   void Idle(window::Queue* queue) override;
 
  private:
+  void GiveBackTerminal();
   // Where a frame lies on the screen, in cells: its client area and the box around it.
   struct Placement {
     int top = 0, left = 0;          // the box's top left cell
