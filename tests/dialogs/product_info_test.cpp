@@ -161,53 +161,6 @@ TEST_F(ProductInfoLicence, NoticeOpensInItsOwnBoxAnyNumberOfTimes) {
 
 // ---------------------------------------------------------------------------------------------
 
-class ProductInfoTimer : public SetupProgram {};
-
-// The licence notice is opened from the window shown at start; the auto-close timer must fire
-// while the notice is open, close the window, and leave the notice until its button is pressed.
-// The display answers an open box within a few milliseconds, so the timer's time is searched
-// for through the time scale until it falls in that gap: too short, it closes the window before
-// the notice opens; too long, after the notice was answered. In the trace the window's
-// dismissal row then comes before the row of the notice's box, which is written as it returns.
-TEST_F(ProductInfoTimer, ClosesTheWindowWhileTheLicenceNoticeStaysOpen) {
-  SetProfile("ZL_ControlPanel", "LogoDisplayTime", "1000");
-  double tooShort = 0.0005, tooLong = 0.5, scale = 0.03;
-  std::ostringstream tried;
-  std::optional<Outcome> hit;
-  for (int attempt = 0; attempt < 40 && !hit; ++attempt) {
-    std::ostringstream text;
-    text << scale;
-    Outcome o = RunSetup({}, {{"ARVOS_ANSWERS", "press:1011"}, {"ARVOS_TIMESCALE", text.str()}});
-    ASSERT_EQ(o.status, 0);
-    TraceRows main = RowsOf(o.trace, "main");
-    auto box = FindStep(main, {"MessageBox", {"*", "*", "*", "20", "..."}});
-    auto dismissed = FindStep(main, {"DialogDismiss", {"*", "1"}, "1"});
-    ASSERT_TRUE(dismissed);
-    if (box && *dismissed < *box) {
-      hit = o;
-      break;
-    }
-    tried << " " << text.str() << (box ? " (too long)" : " (too short)");
-    if (box)
-      tooLong = scale;
-    else
-      tooShort = scale;
-    scale = std::sqrt(tooShort * tooLong);
-  }
-  ASSERT_TRUE(hit) << "the timer never fired while the notice was open; time scales tried:" << tried.str();
-  TraceRows main = RowsOf(hit->trace, "main");
-  EXPECT_TRUE(StepsInOrder(main, {{"TimerStart", {"*", "0x7fff", "1000"}, "1"},
-                                 {"DialogDismiss", {"*", "1"}, "1"},
-                                 {"MessageBox", {"*", "*", "*", "20"}, "ENTER"},
-                                 {"DialogProcess", {"*"}, "1"},
-                                 {"DialogLoad", {"0x1", "0x0", "0", "6000"}}}));
-  // The notice was answered by its button, and only then did the window's modal run end.
-  EXPECT_TRUE(SameLines(Part(hit->transcript, 0, 6), {kInfoShown, "action press:1011", "box {...} [ENTER*] id 20",
-                                                      "default: box answered ENTER", kInfoDismissed, kDialogShown}));
-}
-
-// ---------------------------------------------------------------------------------------------
-
 class ProductInfoLogo : public SetupProgram {};
 
 // The logo area turns from text into a bitmap display: the text kind bit cleared, the bitmap

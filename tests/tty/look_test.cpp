@@ -4,11 +4,14 @@
 // box, and a window hidden by its timer while a box of its own is open.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/sequence.h"
+#include "tests/support/trace.h"
 #include "tests/tty/tty_support.h"
 
 namespace tty_test {
@@ -139,22 +142,34 @@ TEST_F(TtyLookTest, BusyMarkShowsOverTheConfirmationBox) {
   EXPECT_TRUE(screen.WaitGone(" busy ")) << screen.Dump();
 }
 
-// The product information window closes by its timer while its licence notice is open: it
-// disappears at once, the notice stays until answered, and then the installer follows.
-TEST_F(TtyLookTest, WindowHiddenByItsTimerGoesWhileItsBoxStays) {
+// The product information window closes by its timer while its licence notice is open: the
+// notice stays until answered, and then the installer follows. Nothing answers the notice but
+// the test, which waits until the trace shows the window dismissed, so the timer falls into
+// the notice every time; the window's modal run ends only after the notice's box returned.
+TEST_F(TtyLookTest, WindowClosedByItsTimerWhileItsBoxStays) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "4000"}));
-  PtyScreen& screen = Start({"ARVOS_TIMESCALE=1"});
+  const std::string trace = root_ + "/timer.trace";
+  PtyScreen& screen = Start({"ARVOS_TIMESCALE=1", "ARVOS_TRACE=" + trace});
   ASSERT_TRUE(screen.WaitFor("<License...>")) << screen.Dump();
   screen.Send("\t");
   ASSERT_TRUE(screen.WaitUntil([&] { return screen.At(kLicenceButton.row, kLicenceButton.col).reverse; }))
       << screen.Dump();
   screen.Press(VTERM_KEY_ENTER);
   ASSERT_TRUE(screen.WaitFor("Ovani - License")) << screen.Dump();
-  ASSERT_TRUE(screen.WaitUntil([&] { return !screen.Contains("Product Information"); })) << screen.Dump();
+  const testing_support::Step dismissed{"DialogDismiss", {"*", "1"}, "1"};
+  auto mainRows = [&] { return testing_support::RowsOf(testing_support::ReadTrace(trace), "main"); };
+  ASSERT_TRUE(screen.WaitUntil([&] { return testing_support::FindStep(mainRows(), dismissed).has_value(); },
+                               std::chrono::seconds(20)))
+      << screen.Dump();
   EXPECT_TRUE(screen.Contains("Ovani - License")) << screen.Dump();
-  EXPECT_FALSE(screen.Contains("<License...>")) << screen.Dump();
+  EXPECT_FALSE(screen.Contains("Product Information")) << screen.Dump();
   screen.Press(VTERM_KEY_ENTER);
   EXPECT_TRUE(screen.WaitFor("<About...>")) << screen.Dump();
+  EXPECT_TRUE(testing_support::StepsInOrder(mainRows(), {{"TimerStart", {"*", "0x7fff", "4000"}, "1"},
+                                                         dismissed,
+                                                         {"MessageBox", {"*", "*", "*", "20"}, "ENTER"},
+                                                         {"DialogProcess", {"*"}, "1"},
+                                                         {"DialogLoad", {"0x1", "0x0", "0", "6000"}}}));
 }
 
 }  // namespace
