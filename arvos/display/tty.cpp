@@ -3,9 +3,12 @@
 
 #include <curses.h>
 #include <signal.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -113,6 +116,7 @@ bool Tty::Start(std::string* why) {
       *why = "the terminal type '" + name + "' cannot move its cursor";
       return false;
     }
+    haveShellModes_ = ::tcgetattr(STDOUT_FILENO, &shellModes_) == 0;
     if (!::newterm(nullptr, stdout, stdin)) {
       *why = "the terminal type '" + name + "' could not be opened";
       return false;
@@ -132,6 +136,7 @@ bool Tty::Start(std::string* why) {
     }
     can_ = Abilities{::has_colors(), CanWrite(L'\u2580'), !::has_colors() || !(::termattrs() & A_DIM)};
     ::timeout(30);
+    giveBack_ = GiveBackSequences();
     started_ = true;
   }
   gTty = this;
@@ -159,21 +164,48 @@ void Tty::Stop() {
   // The display thread may be drawing: once the terminal is given back, a draw it finished
   // afterwards would take the terminal over again.
   std::lock_guard lock(cursesMutex_);
-  GiveBackTerminal();
-}
-
-void Tty::StopOnSignal() {
-  // try_lock: a fatal signal may arrive while the display thread holds the lock.
-  bool locked = cursesMutex_.try_lock();
-  GiveBackTerminal();
-  if (locked) cursesMutex_.unlock();
-}
-
-void Tty::GiveBackTerminal() {
   if (started_ && !stopped_.exchange(true)) {
     ::curs_set(1);
     ::endwin();
   }
+}
+
+void Tty::StopOnSignal() {
+  // Nothing of the terminal library here: the display thread may be inside it, and a handler
+  // may only make calls that are safe in one. The display thread is given a moment to leave
+  // the library, so that nothing it draws follows the sequences; it may be this very thread.
+  bool locked = false;
+  for (int tries = 0; tries < 50 && !(locked = cursesMutex_.try_lock()); ++tries) {
+    timespec pause{0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
+  if (started_ && !stopped_.exchange(true)) {
+    for (std::size_t done = 0; done < giveBack_.size();) {
+      ssize_t n = ::write(STDOUT_FILENO, giveBack_.data() + done, giveBack_.size() - done);
+      if (n <= 0 && errno != EINTR) break;
+      if (n > 0) done += static_cast<std::size_t>(n);
+    }
+    if (haveShellModes_) ::tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes_);
+  }
+  if (locked) cursesMutex_.unlock();
+}
+
+// The sequences that end the terminal display, in the order the library's own end sends them:
+// plain attributes, the mouse's reports off (only for a terminal that sends them), the keypad
+// and cursor as usual, and the screen the terminal showed before.
+std::string Tty::GiveBackSequences() {
+  std::string sequences;
+  auto add = [&](const char* name) {
+    const char* value = ::tigetstr(const_cast<char*>(name));
+    if (value && value != reinterpret_cast<const char*>(-1)) sequences += value;
+  };
+  add("sgr0");
+  const char* mouse = ::tigetstr(const_cast<char*>("kmous"));
+  if (mouse && mouse != reinterpret_cast<const char*>(-1)) sequences += "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+  add("rmkx");
+  add("cnorm");
+  add("rmcup");
+  return sequences;
 }
 
 void Tty::Changed() { dirty_ = true; }

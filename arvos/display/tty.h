@@ -5,6 +5,8 @@
 // times its columns and rows.
 #pragma once
 
+#include <termios.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -40,7 +42,7 @@ class Tty : public window::ModelObserver {
   void Idle(window::Queue* queue) override;
 
  private:
-  void GiveBackTerminal();
+  static std::string GiveBackSequences();
   // Where a frame lies on the screen, in cells: its client area and the box around it.
   struct Placement {
     int top = 0, left = 0;          // the box's top left cell
@@ -86,6 +88,11 @@ class Tty : public window::ModelObserver {
   std::atomic<bool> dirty_{true};
   std::atomic<bool> stopped_{false};
   bool started_ = false;
+  // What gives the terminal back without the terminal library, for a fatal signal's handler:
+  // the terminal's own sequences, read when it was taken over, and the modes it had then.
+  std::string giveBack_;
+  termios shellModes_{};
+  bool haveShellModes_ = false;
   bool menuOpen_ = false;
   bool busy_ = false;
   int screenRows_ = 24, screenCols_ = 80;
