@@ -1,0 +1,59 @@
+// What the desktop shows of the shell: the desktop's own objects as icons, and each opened folder
+// with what it holds. Read from the shell when a display draws, so that a display that shows no
+// desktop (headless) pays nothing for it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "arvos/shell.h"
+
+namespace arvos::display {
+
+// An icon picture in the 16 standard colours, one byte (0-15) a pixel, rows from the top; empty
+// when the object's class gives none (the display then draws its own generic picture).
+struct IconPicture {
+  unsigned width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+struct DesktopIcon {
+  ObjectHandle handle = 0;
+  std::string className;
+  std::string title;  // in the host's code page, as stored
+  bool isFolder = false;
+  IconPicture picture;
+};
+
+struct OpenFolder {
+  ObjectHandle handle = 0;
+  std::string title;
+  std::vector<DesktopIcon> items;  // in handle order
+};
+
+struct DesktopView {
+  std::vector<DesktopIcon> icons;    // the desktop's own objects, in handle order
+  std::vector<OpenFolder> folders;   // opened folders, the most recently opened last
+};
+
+// The desktop as the shell holds it now; empty when the host has no shell.
+DesktopView ReadDesktop();
+
+// A number that changes whenever the shell's objects change or a folder opens or closes, so that
+// a display redraws the desktop only then.
+std::uint64_t DesktopVersion();
+
+// Called (from any thread) after every change of the desktop; the display wakes up for it. One
+// watcher at a time; nullptr stops watching.
+void WatchDesktop(std::function<void()> changed);
+
+// A person opened an icon (a double click): a folder opens as a window; other objects open as
+// the shell opens them. False for an unknown handle.
+bool OpenDesktopObject(ObjectHandle handle);
+
+// A person closed an opened folder's window.
+void CloseFolder(ObjectHandle handle);
+
+}  // namespace arvos::display
