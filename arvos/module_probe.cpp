@@ -16,14 +16,12 @@
 
 #include "arvos/posix.h"
 #include "arvos/report.h"
+#include "arvos/trial_server.h"
 
 extern char** environ;
 
 namespace arvos {
 namespace {
-
-// Real time, not scaled: a module's start-up code does not run faster under ARVOS_TIMESCALE=0.
-constexpr auto kTimeLimit = std::chrono::seconds(3);
 
 // The trial program beside the running program (links followed). No other place is searched: a
 // program found elsewhere could be anyone's.
@@ -66,7 +64,7 @@ bool WaitForEnd(pid_t pid, std::chrono::steady_clock::time_point deadline) {
 // Waits for the trial process until the time limit, then kills it; its exit status, or -1 when
 // it did not end by itself.
 int AwaitTrial(pid_t pid) {
-  const bool ended = WaitForEnd(pid, std::chrono::steady_clock::now() + kTimeLimit);
+  const bool ended = WaitForEnd(pid, std::chrono::steady_clock::now() + kTrialTimeLimit);
   if (!ended) ::kill(pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
@@ -92,16 +90,37 @@ std::optional<bool> Trial(const std::string& program, const std::string& linuxPa
   return AwaitTrial(pid) == kProbeLoaded;
 }
 
+// The trial program beside the running program, looked for once.
+const std::string& TrialProgram() {
+  static const std::string program = ProbeProgram();
+  return program;
+}
+
 }  // namespace
+
+ModuleProbe::ModuleProbe() = default;
+ModuleProbe::~ModuleProbe() = default;
+
+void ModuleProbe::Prepare() {
+  std::lock_guard lock(mutex_);
+  if (serverStarted_) return;
+  serverStarted_ = true;
+  if (!TrialProgram().empty()) server_ = std::make_unique<TrialServer>(TrialProgram());
+}
 
 bool ModuleProbe::Loads(const std::string& linuxPath, const struct stat& st) {
   const Key key{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  Prepare();
+  TrialServer* server = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (auto it = results_.find(key); it != results_.end()) return it->second;
+    server = server_.get();
   }
-  static const std::string program = ProbeProgram();
-  std::optional<bool> loads = program.empty() ? std::nullopt : Trial(program, linuxPath);
+  // Through the server when it answers; a trial process of its own otherwise.
+  std::optional<int> outcome = server ? server->Try(linuxPath) : std::nullopt;
+  std::optional<bool> loads = outcome ? std::optional<bool>(*outcome == kProbeLoaded) : std::nullopt;
+  if (!loads && !TrialProgram().empty()) loads = Trial(TrialProgram(), linuxPath);
   if (!loads) {
     static std::once_flag noted;
     std::call_once(noted, [] { ReportError("no trial loader (arvos-probe) can be started; modules are loaded untried"); });

@@ -141,6 +141,8 @@ void* ModuleTable::OpenLibrary(const std::string& linuxPath) {
 }
 
 ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, ModuleHandle* handle) {
+  // The first load of any module (the window system's, at a program's start) readies the trials.
+  probe_.Prepare();
   // Nothing but a regular file goes on to the loader.
   struct stat st {};
   ReturnCode opened = code::kOk;

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -172,6 +176,42 @@ TEST_F(Modules, HostileModulesFailWithoutHarm) {
     Place(hostile.c_str(), relative);
     EXPECT_EQ(Load(name, &handle), 193u);
   }
+}
+
+// The trial server's processes: the trial programs whose parent is this process.
+std::vector<pid_t> TrialServers() {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || line.find("(arvos-probe)") == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == ::getpid() && state != 'Z')
+      found.push_back(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
+  }
+  return found;
+}
+
+// Modules are tried through one server started at the first load; when it is killed, each
+// trial runs in a process of its own and still tells hostile modules from sound ones.
+TEST_F(Modules, TrialsGoOnWhenTheServerIsKilled) {
+  Watchdog watchdog(60);
+  Handle handle = 0;
+  ASSERT_EQ(Load("C:\\APPS\\Sample.dll", &handle), 0u);
+  const std::vector<pid_t> servers = TrialServers();
+  ASSERT_EQ(servers.size(), 1u);
+  ::kill(servers[0], SIGKILL);
+
+  Place((std::string(HOSTILE_MODULE_DIR) + "/hostile_crash.so").c_str(), "HOSTILE/crash.dll");
+  EXPECT_EQ(Load("C:\\HOSTILE\\crash.dll", &handle), 193u);
+  ASSERT_EQ(Load("C:\\NEW\\Sample2.dll", &handle), 0u);
+  EXPECT_EQ(Answer(handle), 2);
+  EXPECT_TRUE(TrialServers().empty());
 }
 
 TEST_F(Modules, BuiltinWindowModule) {

@@ -1,0 +1,107 @@
+#include "arvos/trial_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "arvos/module_probe.h"
+
+extern char** environ;
+
+namespace arvos {
+namespace {
+
+// Beyond the server's own time limit: the server is a process like any other on a loaded machine.
+constexpr auto kReplyMargin = std::chrono::seconds(2);
+
+bool SendAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReceiveAll(int fd, char* data, std::size_t size, std::chrono::steady_clock::time_point deadline) {
+  while (size > 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return false;
+    const ssize_t n = ::recv(fd, data, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+TrialServer::TrialServer(const std::string& program) {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(kProbeServeArgument), nullptr};
+  pid_t pid = -1;
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (failed != 0) {
+    ::close(ends[0]);
+    return;
+  }
+  pid_ = pid;
+  connection_ = ends[0];
+}
+
+TrialServer::~TrialServer() {
+  if (connection_ >= 0) ::close(connection_);
+  // The server sees its connection close and ends at once: no trial runs now.
+  if (pid_ > 0) {
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+std::optional<int> TrialServer::Try(const std::string& linuxPath) {
+  std::lock_guard lock(mutex_);
+  if (connection_ < 0) return std::nullopt;
+  TrialOutcome outcome = kTrialFailed;
+  const auto deadline = std::chrono::steady_clock::now() + kTrialTimeLimit + kReplyMargin;
+  if (!SendAll(connection_, linuxPath.c_str(), linuxPath.size() + 1) ||
+      !ReceiveAll(connection_, reinterpret_cast<char*>(&outcome), sizeof outcome, deadline)) {
+    LetGo();
+    return std::nullopt;
+  }
+  return outcome;
+}
+
+// A server that went away or stopped answering is not asked again.
+void TrialServer::LetGo() {
+  ::close(connection_);
+  connection_ = -1;
+  ::kill(pid_, SIGKILL);
+  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+}  // namespace arvos

@@ -1,0 +1,37 @@
+// The trial program kept running as a server for the modules a host tries. Starting a program
+// and loading the C++ run-time for every trial is most of a trial's cost; the server pays it
+// once, early, while the host does other work, and forks one process a trial from then on.
+#pragma once
+
+#include <sys/types.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace arvos {
+
+class TrialServer {
+ public:
+  // Starts `program` in its serving mode; a server that cannot be started is left unusable and
+  // every Try answers nullopt.
+  explicit TrialServer(const std::string& program);
+  // Lets the server go: it ends when its connection closes.
+  ~TrialServer();
+  TrialServer(const TrialServer&) = delete;
+  TrialServer& operator=(const TrialServer&) = delete;
+
+  // Tries the module in a process the server forks, under the server's own time limit: the
+  // trial's exit status (kProbeLoaded, kProbeRefused, or -1 for a crash, another end or no end
+  // in time). nullopt when the server is gone or does not answer; it is then let go.
+  std::optional<int> Try(const std::string& linuxPath);
+
+ private:
+  void LetGo();
+
+  std::mutex mutex_;  // one trial at a time on the connection
+  pid_t pid_ = -1;
+  int connection_ = -1;
+};
+
+}  // namespace arvos
