@@ -102,8 +102,9 @@ void Tty::DrawDesktop(const window::Scene& scene) {
   for (const OpenFolder& folder : desktop_.folders) {
     int longest = 0;
     for (const DesktopIcon& item : folder.items) longest = std::max(longest, Width(item.title));
-    int rows = std::clamp(static_cast<int>(std::max<std::size_t>(folder.items.size(), 1)) + 2, 3, screenRows_);
-    int natural = std::clamp(std::max(Width(folder.title) + 8, longest + 4), kFolderMinCols, screenCols_);
+    // A box that cannot fit the screen stays at its least size, drawn cut at the screen's edges.
+    int rows = std::max(3, std::min(static_cast<int>(folder.items.size()) + 2, screenRows_));
+    int natural = std::max(kFolderMinCols, std::min(std::max(Width(folder.title) + 8, longest + 4), screenCols_));
     Box box = PlaceFolder(rows, natural, screenRows_, screenCols_, taken);
     DrawFolder(folder, box.top, box.left, box.rows, box.cols);
     taken.push_back({box, kOverFolder});
