@@ -78,9 +78,15 @@ DesktopView ReadDesktop() { return ReadDesktop(DesktopDetail::kWithPictures); }
 DesktopView ReadDesktop(DesktopDetail detail) {
   (void)gObserving;
   Shell& shell = TheHost().Desktop();
-  std::vector<ShellObject> objects = shell.Objects();
+  std::vector<ShellObject> objects;
   ClassModules classModules;
-  if (detail == DesktopDetail::kWithPictures) classModules = ReadClassModules(shell);
+  {
+    // One look at the database for both, so that the objects and their classes agree; the
+    // pictures are had afterwards, since a module's trial may take a while.
+    std::lock_guard lock(TheHost().Db().Lock());
+    objects = shell.Objects();
+    if (detail == DesktopDetail::kWithPictures) classModules = ReadClassModules(shell);
+  }
   const ClassModules* modules = detail == DesktopDetail::kWithPictures ? &classModules : nullptr;
   DesktopView view;
   std::map<ObjectHandle, std::size_t> folderAt;  // open folder -> its place in view.folders

@@ -3,8 +3,10 @@
 // and watcher that tell a display to redraw, and pictures from modules that cannot give them.
 #include "arvos/display/desktop.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/shell_support.h"
@@ -200,6 +202,47 @@ TEST_F(DesktopRead, PicturesModulesCannotGiveAreEmpty) {
     EXPECT_EQ(view.icons.back().handle, handle);
     EXPECT_EQ(view.icons.back().picture, c.icon ? ProductIcon(c.icon) : IconPicture{});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A display's thread reads the desktop while another thread changes the shell, as the terminal
+// display does during an installation: every read is whole (an open folder holds exactly the
+// items made with it), and the watcher, called on the changing thread, is told of each change.
+class DesktopThreads : public DesktopRead {};
+
+TEST_F(DesktopThreads, ReadsWhileAnotherThreadChangesTheShell) {
+  testing_support::Watchdog watchdog(60);
+  constexpr int kRounds = 40;
+  std::atomic<int> told{0};
+  display::WatchDesktop([&told] { ++told; });
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::string problem;
+  std::thread reader([&] {
+    while (!done) {
+      for (const auto& folder : display::ReadDesktop().folders)
+        if (folder.items.size() != 2 && problem.empty())
+          problem = "folder " + folder.title + " holds " + std::to_string(folder.items.size()) + " items";
+      ++reads;
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    std::string id = "<F" + std::to_string(i) + ">";
+    ObjectHandle folder = Create("DSFolder", "F", "OBJECTID=" + id);
+    bool made = folder && Create("OvPlace", "Home", "ICONRESOURCE=8 OVANI", id.c_str()) &&
+                Create("OvCalendar", "Calendar", "", id.c_str()) && display::OpenDesktopObject(folder) &&
+                Desktop().DestroyObject(folder);
+    EXPECT_TRUE(made) << i;
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(problem, "");
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(told.load(), kRounds * 5);
+  EXPECT_TRUE(display::ReadDesktop().folders.empty());
 }
 
 }  // namespace
