@@ -39,15 +39,19 @@ std::optional<IconSource> ParseIconResource(std::string_view value) {
   return source;
 }
 
-// Copies an icon out of its module, which may be let go of afterwards.
-IconPicture Copy(const ArvosIcon* icon) {
-  if (!icon || !icon->pixels || icon->width == 0 || icon->height == 0 || icon->width > kLargestSide ||
-      icon->height > kLargestSide)
-    return {};
+// Copies an icon of `source` out of its module, which may be let go of afterwards. No icon, or
+// one whose size or colours are out of bounds (noted), gives an empty picture.
+IconPicture Copy(const IconSource& source, const ArvosIcon* icon) {
+  if (!icon) return {};
   IconPicture picture{icon->width, icon->height, {}};
-  picture.pixels.assign(icon->pixels, icon->pixels + std::size_t{icon->width} * icon->height);
-  for (std::uint8_t& pixel : picture.pixels) pixel &= 0x0F;
-  return picture;
+  bool sound = icon->pixels && icon->width > 0 && icon->height > 0 && icon->width <= kLargestSide &&
+               icon->height <= kLargestSide;
+  if (sound) picture.pixels.assign(icon->pixels, icon->pixels + std::size_t{icon->width} * icon->height);
+  for (std::uint8_t pixel : picture.pixels) sound = sound && pixel < 16;
+  if (sound) return picture;
+  Note("icon " + std::to_string(source.number) + " of " + source.module + " not shown: not a picture of " +
+       std::to_string(kLargestSide) + " x " + std::to_string(kLargestSide) + " pixels at most in the 16 colours");
+  return {};
 }
 
 std::mutex gCacheMutex;
@@ -87,7 +91,7 @@ IconPicture Cached(const IconSource& source) {
   auto query = *module ? reinterpret_cast<ArvosQueryIconFunction>(
                              TheHost().Modules().Symbol(*module, ARVOS_QUERY_ICON_SYMBOL))
                        : nullptr;
-  return gPictures.emplace(std::move(key), query ? Copy(query(source.number)) : IconPicture{}).first->second;
+  return gPictures.emplace(std::move(key), query ? Copy(source, query(source.number)) : IconPicture{}).first->second;
 }
 
 }  // namespace

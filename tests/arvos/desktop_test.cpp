@@ -172,6 +172,7 @@ TEST_F(DesktopRead, OpeningAnObject) {
 TEST_F(DesktopRead, PicturesModulesCannotGiveAreEmpty) {
   testing_support::Watchdog watchdog(60);
   WriteFile(DriveC("APPS/SAMPLE.DLL"), ReadFile(SAMPLE_MODULE_1));
+  WriteFile(DriveC("APPS/BADICONS.DLL"), ReadFile(SAMPLE_MODULE_2));
   WriteFile(DriveC("HOSTILE/CRASH.DLL"), ReadFile(std::string(HOSTILE_MODULE_DIR) + "/hostile_crash.so"));
   struct Case {
     const char* name;
@@ -185,6 +186,9 @@ TEST_F(DesktopRead, PicturesModulesCannotGiveAreEmpty) {
       {"the crashing module again", "DSFolder", "ICONRESOURCE=5 C:\\HOSTILE\\CRASH.DLL", 0},
       {"a module that is not there", "DSFolder", "ICONRESOURCE=4 C:\\NONE\\GONE.DLL", 0},
       {"a number the module lacks", "DSFolder", "ICONRESOURCE=77 OVANI", 0},
+      {"an icon with a colour above 15", "DSFolder", "ICONRESOURCE=1 C:\\APPS\\BADICONS.DLL", 0},
+      {"an icon of no width", "DSFolder", "ICONRESOURCE=2 C:\\APPS\\BADICONS.DLL", 0},
+      {"an icon too large to be one", "DSFolder", "ICONRESOURCE=3 C:\\APPS\\BADICONS.DLL", 0},
       {"no module named", "DSFolder", "ICONRESOURCE=4", 0},
       {"no number", "DSFolder", "ICONRESOURCE=OVANI", 0},
       {"a number too large", "DSFolder", "ICONRESOURCE=99999999999 OVANI", 0},
