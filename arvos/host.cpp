@@ -15,6 +15,8 @@ std::unique_ptr<Host> gHost;
 // wait on a lock that is held around the transactions of building it.
 std::atomic<Host*> gReady{nullptr};
 
+std::atomic<std::uint64_t> gGenerations{0};
+
 std::string Prepared(std::string root) {
   PrepareRoot(root, nullptr);
   return root;
@@ -23,7 +25,8 @@ std::string Prepared(std::string root) {
 }  // namespace
 
 Host::Host(std::string root)
-    : root_(Prepared(std::move(root))),
+    : generation_(++gGenerations),
+      root_(Prepared(std::move(root))),
       config_(ReadConfig(root_)),
       drives_(config_.drives),
       database_(root_ + "/profile.db"),

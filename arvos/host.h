@@ -2,6 +2,7 @@
 // set up from the settings on first use.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,8 +27,11 @@ class Host {
   Profile& UserProfile() { return profile_; }
   ModuleTable& Modules() { return modules_; }
   Shell& Desktop() { return shell_; }
+  // Tells this host from the ones before it in the process, for what is kept about a host.
+  std::uint64_t Generation() const { return generation_; }
 
  private:
+  std::uint64_t generation_;
   std::string root_;
   HostConfig config_;
   DriveMap drives_;

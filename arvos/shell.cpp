@@ -120,29 +120,38 @@ bool Shell::RegisterClass(std::string_view name, std::string_view module) {
   ModuleHandle handle = 0;
   const ArvosClassDescriptor* descriptor = LoadDescriptor(module, name, &handle);
   if (!descriptor) return false;
+  if (!WriteClass(name, module)) {
+    modules_.Free(handle);
+    return false;
+  }
+  Forget(name);
+  {
+    std::lock_guard lock(classesMutex_);
+    loaded_.emplace(std::string(name), LoadedClass{std::string(module), handle, descriptor});
+  }
+  return Told(true);
+}
+
+bool Shell::WriteClass(std::string_view name, std::string_view module) {
   Transaction t(db_);
   Statement w(db_,
               "INSERT INTO shell_classes (name, module) VALUES (?1, ?2) "
               "ON CONFLICT (name) DO UPDATE SET module = excluded.module");
   w.Bind(1, name).Bind(2, module);
-  if (!t.Ok() || !w.Run() || !t.Commit()) {
-    modules_.Free(handle);
-    return false;
-  }
-  Forget(name);
-  std::lock_guard lock(classesMutex_);
-  loaded_.emplace(std::string(name), LoadedClass{std::string(module), handle, descriptor});
-  return true;
+  return t.Ok() && w.Run() && t.Commit();
 }
 
 bool Shell::DeregisterClass(std::string_view name) {
   if (name == kFolderClass) return false;
-  Transaction t(db_);
-  Statement d(db_, "DELETE FROM shell_classes WHERE name = ?1");
-  d.Bind(1, name);
-  bool removed = t.Ok() && d.Run() && sqlite3_changes(db_.Handle()) > 0 && t.Commit();
+  bool removed = false;
+  {
+    Transaction t(db_);
+    Statement d(db_, "DELETE FROM shell_classes WHERE name = ?1");
+    d.Bind(1, name);
+    removed = t.Ok() && d.Run() && sqlite3_changes(db_.Handle()) > 0 && t.Commit();
+  }
   Forget(name);
-  return removed;
+  return Told(removed);
 }
 
 Shell::ClassesExtent Shell::MeasureClasses() {

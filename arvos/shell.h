@@ -50,6 +50,14 @@ struct ShellObject {
 // Told of every object that opens (OPEN=DEFAULT), so that the display can show it.
 void SetOpenObserver(void (*observer)(const ShellObject& object));
 
+// Told after every committed change of this process's shell (an object created, set up,
+// destroyed or closed, a class registered or deregistered), outside the shell's transaction;
+// `opened` is the object the change opened, else 0. One observer; null stops telling.
+using ChangeObserver = void (*)(ObjectHandle opened);
+void SetChangeObserver(ChangeObserver observer);
+// How many such changes this process has made: a number that only grows.
+std::uint64_t ShellChangeCount();
+
 // The services handed to class hooks: profile access on the shell's own database.
 const ArvosHostServices& HookServices();
 
@@ -84,6 +92,9 @@ class Shell {
   ObjectHandle QueryObject(std::string_view objectId);
   // Destroys an object, a folder with all it holds. False for an unknown handle or the desktop.
   bool DestroyObject(ObjectHandle handle);
+  // Marks an open object closed, as a person closing its window does. False for an unknown
+  // handle or one that is not open.
+  bool CloseObject(ObjectHandle handle);
 
   std::optional<ShellObject> Object(ObjectHandle handle);
   std::vector<ShellObject> Objects();  // in handle order, the desktop first
@@ -98,9 +109,14 @@ class Shell {
   };
 
   bool Prepare();
+  // Counts a committed change and tells the change observer of it; answers `changed`.
+  static bool Told(bool changed, ObjectHandle opened = 0);
+  ObjectHandle Create(std::string_view className, const char* title, std::string_view setup,
+                      std::string_view location, CreateMode mode);
   // The class's descriptor; null for a class not registered, or (`unloadable` then names the
   // module) one whose module cannot be loaded.
   const ArvosClassDescriptor* Descriptor(std::string_view className, std::string* unloadable = nullptr);
+  bool WriteClass(std::string_view name, std::string_view module);
   const ArvosClassDescriptor* LoadDescriptor(std::string_view module, std::string_view className, ModuleHandle* handle);
   void Forget(std::string_view className);
   void Notify(const ShellObject& object, const SetupPairs& pairs, ArvosObjectHook ArvosClassDescriptor::*hook);

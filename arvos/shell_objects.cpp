@@ -1,4 +1,5 @@
 // The shell's objects: creation, setup, lookup, destruction, and their records in the profile.
+#include <atomic>
 #include <string>
 
 #include "arvos/database.h"
@@ -47,9 +48,30 @@ std::string HandleValue(ObjectHandle handle) {
 
 void (*gOpenObserver)(const ShellObject&) = nullptr;
 
+// Set from any thread while another may be telling: atomic, and the count beside it costs one
+// increment a change when nobody watches.
+std::atomic<ChangeObserver> gChangeObserver{nullptr};
+std::atomic<std::uint64_t> gChangeCount{0};
+
+bool Opens(std::string_view setup) {
+  auto pairs = ParseSetup(setup);
+  return pairs && SetupValue(*pairs, kOpenKey).has_value();
+}
+
 }  // namespace
 
 void SetOpenObserver(void (*observer)(const ShellObject& object)) { gOpenObserver = observer; }
+
+void SetChangeObserver(ChangeObserver observer) { gChangeObserver = observer; }
+
+std::uint64_t ShellChangeCount() { return gChangeCount.load(); }
+
+bool Shell::Told(bool changed, ObjectHandle opened) {
+  if (!changed) return false;
+  ++gChangeCount;
+  if (ChangeObserver observer = gChangeObserver.load()) observer(opened);
+  return true;
+}
 
 std::optional<ShellObject> Shell::Object(ObjectHandle handle) {
   std::lock_guard lock(db_.Lock());
@@ -176,6 +198,13 @@ bool Shell::Update(ObjectHandle handle, const std::string* title, const SetupPai
 
 ObjectHandle Shell::CreateObject(std::string_view className, const char* title, std::string_view setup,
                                  std::string_view location, CreateMode mode) {
+  ObjectHandle handle = Create(className, title, setup, location, mode);
+  Told(handle != 0, handle && Opens(setup) ? handle : 0);
+  return handle;
+}
+
+ObjectHandle Shell::Create(std::string_view className, const char* title, std::string_view setup,
+                           std::string_view location, CreateMode mode) {
   auto pairs = ParseSetup(setup);
   if (!pairs) return 0;
   // The class is looked up inside the transaction: another process deregistering it between a
@@ -197,8 +226,12 @@ ObjectHandle Shell::CreateObject(std::string_view className, const char* title, 
 bool Shell::SetObjectData(ObjectHandle handle, std::string_view setup) {
   auto pairs = ParseSetup(setup);
   if (!handle || !pairs) return false;
-  Transaction t(db_);
-  return t.Ok() && Update(handle, nullptr, *pairs) && t.Commit();
+  bool done = false;
+  {
+    Transaction t(db_);
+    done = t.Ok() && Update(handle, nullptr, *pairs) && t.Commit();
+  }
+  return Told(done, SetupValue(*pairs, kOpenKey) ? handle : 0);
 }
 
 bool Shell::Remove(ObjectHandle handle) {
@@ -215,8 +248,23 @@ bool Shell::Remove(ObjectHandle handle) {
 
 bool Shell::DestroyObject(ObjectHandle handle) {
   if (!handle || handle == kDesktop) return false;
-  Transaction t(db_);
-  return t.Ok() && Object(handle) && Remove(handle) && t.Commit();
+  bool done = false;
+  {
+    Transaction t(db_);
+    done = t.Ok() && Object(handle) && Remove(handle) && t.Commit();
+  }
+  return Told(done);
+}
+
+bool Shell::CloseObject(ObjectHandle handle) {
+  bool done = false;
+  {
+    Transaction t(db_);
+    Statement w(db_, "UPDATE shell_objects SET open = 0 WHERE handle = ?1 AND open <> 0");
+    w.Bind(1, std::int64_t{handle});
+    done = t.Ok() && w.Run() && sqlite3_changes(db_.Handle()) > 0 && t.Commit();
+  }
+  return Told(done);
 }
 
 }  // namespace arvos

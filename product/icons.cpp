@@ -1,5 +1,6 @@
 // OVANI.DLL's icon resources: small pictures in the 16 standard colours, one per number the
-// product's objects name in ICONRESOURCE.
+// product's objects name in ICONRESOURCE, and number 1, the icon of the product's classes for
+// objects that name none.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -18,6 +19,7 @@ struct IconRow {
 };
 
 constexpr IconRow kIconRows[] = {
+    {1, "Ovani", 4, 15},
     {4, "Place", 0, 10},          {8, "Home", 0, 12},           {9, "Restaurant", 0, 14},
     {10, "Tourist Spot", 0, 11},  {11, "Vacation Spot", 0, 3},  {12, "Office", 0, 9},
     {13, "Classroom", 0, 6},      {14, "Doctor's Office", 0, 15}, {15, "Travel", 1, 11},

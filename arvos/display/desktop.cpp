@@ -1,28 +1,128 @@
-// The desktop as the displays show it. Not read from the shell yet: the desktop shows nothing.
+// The desktop as the displays show it, read from the host's shell. The shell records which
+// objects are open; this process remembers the order in which they opened, so that the folder
+// opened last lies on top.
 #include "arvos/display/desktop.h"
 
+#include <algorithm>
+#include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "arvos/display/desktop_icons.h"
+#include "arvos/host.h"
 
 namespace arvos::display {
 namespace {
 
+// Never held while calling the shell: the shell tells of its changes with its database locked.
+std::mutex gMutex;
+std::map<ObjectHandle, std::uint64_t> gOpenedAt;  // by the order of opening in this process
+std::uint64_t gOpenings = 0;
+
+// Held while the watcher is called, so that once WatchDesktop(nullptr) has returned the old
+// watcher is called no more and its owner may go.
 std::mutex gWatcherMutex;
 std::function<void()> gWatcher;
 
+void OnShellChange(ObjectHandle opened) {
+  if (opened) {
+    std::lock_guard lock(gMutex);
+    gOpenedAt[opened] = ++gOpenings;
+  }
+  std::lock_guard lock(gWatcherMutex);
+  if (gWatcher) gWatcher();
+}
+
+// The shell tells of every change from the start, so that the order of opening is known when
+// a display first reads the desktop.
+const bool gObserving = (SetChangeObserver(&OnShellChange), true);
+
+using ClassModules = std::map<std::string, std::string, std::less<>>;
+
+// `modules` null: no picture.
+DesktopIcon IconOf(const ShellObject& object, const ClassModules* modules) {
+  DesktopIcon icon{object.handle, object.className, object.title, object.className == kFolderClass, {}};
+  if (!modules) return icon;
+  auto module = modules->find(object.className);
+  icon.picture = ObjectIcon(object, module == modules->end() ? std::string_view() : std::string_view(module->second));
+  return icon;
+}
+
+ClassModules ReadClassModules(Shell& shell) {
+  ClassModules modules;
+  shell.VisitClasses([&modules](std::string_view name, std::string_view module) {
+    modules.emplace(std::string(name), std::string(module));
+    return true;
+  });
+  return modules;
+}
+
+// The open folders, those opened in this process last, in the order they opened; the others
+// (opened before it started, or by another process) before them in handle order.
+void SortFolders(std::vector<OpenFolder>& folders) {
+  std::lock_guard lock(gMutex);
+  auto openedAt = [](ObjectHandle handle) {
+    auto it = gOpenedAt.find(handle);
+    return it == gOpenedAt.end() ? 0 : it->second;
+  };
+  std::stable_sort(folders.begin(), folders.end(),
+                   [&](const OpenFolder& a, const OpenFolder& b) { return openedAt(a.handle) < openedAt(b.handle); });
+}
+
 }  // namespace
 
-DesktopView ReadDesktop() { return {}; }
+DesktopView ReadDesktop() { return ReadDesktop(DesktopDetail::kWithPictures); }
 
-std::uint64_t DesktopVersion() { return 0; }
+DesktopView ReadDesktop(DesktopDetail detail) {
+  (void)gObserving;
+  Shell& shell = TheHost().Desktop();
+  std::vector<ShellObject> objects;
+  ClassModules classModules;
+  {
+    // One look at the database for both, so that the objects and their classes agree; the
+    // pictures are had afterwards, since a module's trial may take a while.
+    std::lock_guard lock(TheHost().Db().Lock());
+    objects = shell.Objects();
+    if (detail == DesktopDetail::kWithPictures) classModules = ReadClassModules(shell);
+  }
+  const ClassModules* modules = detail == DesktopDetail::kWithPictures ? &classModules : nullptr;
+  DesktopView view;
+  std::map<ObjectHandle, std::size_t> folderAt;  // open folder -> its place in view.folders
+  for (const ShellObject& object : objects) {
+    if (object.location == Shell::kDesktop) view.icons.push_back(IconOf(object, modules));
+    if (object.open && object.className == kFolderClass && object.handle != Shell::kDesktop) {
+      folderAt[object.handle] = view.folders.size();
+      view.folders.push_back({object.handle, object.title, {}});
+    }
+  }
+  // Handles grow with creation, so a folder's items come in handle order as they are met.
+  for (const ShellObject& object : objects)
+    if (auto it = folderAt.find(object.location); it != folderAt.end())
+      view.folders[it->second].items.push_back(IconOf(object, modules));
+  SortFolders(view.folders);
+  return view;
+}
+
+std::uint64_t DesktopVersion() { return ShellChangeCount(); }
 
 void WatchDesktop(std::function<void()> changed) {
   std::lock_guard lock(gWatcherMutex);
   gWatcher = std::move(changed);
 }
 
-bool OpenDesktopObject(ObjectHandle) { return false; }
+bool OpenDesktopObject(ObjectHandle handle) {
+  Shell& shell = TheHost().Desktop();
+  return shell.Object(handle) && shell.SetObjectData(handle, "OPEN=DEFAULT");
+}
 
-void CloseFolder(ObjectHandle) {}
+void CloseFolder(ObjectHandle handle) {
+  {
+    std::lock_guard lock(gMutex);
+    gOpenedAt.erase(handle);
+  }
+  TheHost().Desktop().CloseObject(handle);
+}
 
 }  // namespace arvos::display

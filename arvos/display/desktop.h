@@ -19,6 +19,9 @@ struct IconPicture {
   std::vector<std::uint8_t> pixels;
 };
 
+// The icon of a module that its classes' objects show when they name none of their own.
+inline constexpr std::uint32_t kClassIconNumber = 1;
+
 struct DesktopIcon {
   ObjectHandle handle = 0;
   std::string className;
@@ -40,6 +43,11 @@ struct DesktopView {
 
 // The desktop as the shell holds it now; empty when the host has no shell.
 DesktopView ReadDesktop();
+
+// What a display needs of the desktop: a display that shows titles only (the terminal) has no
+// modules loaded for pictures it cannot draw.
+enum class DesktopDetail { kWithPictures, kTitlesOnly };
+DesktopView ReadDesktop(DesktopDetail detail);
 
 // A number that changes whenever the shell's objects change or a folder opens or closes, so that
 // a display redraws the desktop only then.

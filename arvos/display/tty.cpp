@@ -142,11 +142,13 @@ bool Tty::Start(std::string* why) {
   gTty = this;
   for (int s : kSignals) ::signal(s, OnFatalSignal);
   UpdateScreenSize();
+  WatchDesktop([this] { Changed(); });
   thread_ = std::thread([this] { Run(); });
   return true;
 }
 
 void Tty::Finish() {
+  if (started_) WatchDesktop(nullptr);
   Stop();
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
   if (gTty == this) gTty = nullptr;
@@ -341,6 +343,7 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
 void Tty::HandleClick(int row, int col) {
   window::Scene scene = Model::Get().Snapshot();
   window::WindowHandle active = scene.active;
+  if (!menuOpen_ && HandleDesktopClick(scene, row, col)) return;
   const window::SceneFrame* frame = scene.Frame(active);
   if (!frame) return;
   Placement at = PlaceOf(scene, frame->frame);

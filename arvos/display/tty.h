@@ -14,7 +14,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "arvos/display/desktop.h"
 #include "arvos/window/bitmap.h"
 #include "arvos/window/model.h"
 
@@ -73,6 +76,11 @@ class Tty : public window::ModelObserver {
   void DrawBitmap(const window::Window& control, const Area& area);
   void DrawMenu(const window::Scene& scene, const window::SceneFrame& frame);
   void DrawSizeNotice(const window::Scene& scene, const window::Window& active);
+  // Reads the desktop again when it changed since the last look.
+  void RefreshDesktop();
+  void DrawDesktop(const window::Scene& scene);
+  void DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols);
+  bool HandleDesktopClick(const window::Scene& scene, int row, int col);
   const window::Bitmap& BitmapOf(std::uint32_t handle);
   MenuPlace MenuPlaceOf(const Placement& at) const;
   bool HandleInput(int key, bool isKeyCode);
@@ -100,6 +108,11 @@ class Tty : public window::ModelObserver {
   Abilities can_;
   std::map<std::uint32_t, window::Bitmap> bitmaps_;  // decoded once, by handle
   int cursorRow_ = -1, cursorCol_ = -1;
+  // The desktop as last read, on the display's thread, and where its folders' close marks are.
+  DesktopView desktop_;
+  std::uint64_t desktopVersion_ = 0;
+  bool desktopRead_ = false;
+  std::vector<std::pair<ObjectHandle, Area>> closeMarks_;
   std::thread thread_;
   std::mutex idleMutex_;
   std::set<window::Queue*> idle_;  // queues whose thread began to wait since the last look

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arvos/display/tty.h"
+#include "arvos/display/tty_cells.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/resources.h"
@@ -60,72 +61,6 @@ attr_t ColourAttr(int fg, int bg) {
   }
   attr_t bold = COLORS < 16 && fg >= 8 ? A_BOLD : 0;
   return COLOR_PAIR(pair) | bold;
-}
-
-// The cells drawing may touch: the screen, narrowed to the box of the frame being drawn and to
-// its client area for its controls, so that nothing of one window lands in another. Drawing
-// happens on the display's thread under its ncurses lock only.
-struct Clip {
-  int top = 0, left = 0, bottom = 0, right = 0;  // bottom and right are past the last cell
-  bool Holds(int row, int col) const { return row >= top && row < bottom && col >= left && col < right; }
-};
-Clip gClip;
-
-void SetClip(int top, int left, int rows, int cols) {
-  gClip = {std::max(top, 0), std::max(left, 0), std::min(top + rows, LINES), std::min(left + cols, COLS)};
-}
-
-void PutCell(int row, int col, chtype ch) {
-  if (gClip.Holds(row, col)) mvaddch(row, col, ch);
-}
-
-void PutGlyph(int row, int col, const char* utf8) {
-  if (gClip.Holds(row, col)) mvaddstr(row, col, utf8);
-}
-
-// Draws one code page byte at a cell as the character it stands for, '?' where the terminal's
-// encoding has no such character.
-void PutByte(int row, int col, unsigned char byte, attr_t attr) {
-  if (!gClip.Holds(row, col)) return;
-  if (byte < 0x80) {
-    mvaddch(row, col, byte | attr);
-    return;
-  }
-  wchar_t shown[2] = {static_cast<wchar_t>(text::Shown(byte)), L'\0'};
-  cchar_t cell{};
-  setcchar(&cell, shown, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
-  mvadd_wch(row, col, &cell);
-}
-
-// Writes a text at a cell, cut to `width` cells; the letter after "~" is underlined.
-void PutText(int row, int col, const std::string& text, int width, attr_t attr) {
-  int x = 0;
-  for (std::size_t i = 0; i < text.size() && x < width; ++i) {
-    attr_t a = attr;
-    if (text[i] == '~' && i + 1 < text.size()) {
-      ++i;
-      a |= A_UNDERLINE;
-    }
-    PutByte(row, col + x++, static_cast<unsigned char>(text[i]), a);
-  }
-}
-
-// A box of lines with its inside blanked.
-void PutBox(int top, int left, int rows, int cols, attr_t attr) {
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) PutCell(top + r, left + c, ' ');
-  for (int c = 1; c < cols - 1; ++c) {
-    PutCell(top, left + c, ACS_HLINE | attr);
-    PutCell(top + rows - 1, left + c, ACS_HLINE | attr);
-  }
-  for (int r = 1; r < rows - 1; ++r) {
-    PutCell(top + r, left, ACS_VLINE | attr);
-    PutCell(top + r, left + cols - 1, ACS_VLINE | attr);
-  }
-  PutCell(top, left, ACS_ULCORNER | attr);
-  PutCell(top, left + cols - 1, ACS_URCORNER | attr);
-  PutCell(top + rows - 1, left, ACS_LLCORNER | attr);
-  PutCell(top + rows - 1, left + cols - 1, ACS_LRCORNER | attr);
 }
 
 // The marks around a control: the default button's square, other buttons' angled, and round
@@ -229,6 +164,9 @@ void Tty::Draw() {
   if (stopped_) return;
   erase();
   cursorRow_ = cursorCol_ = -1;
+  // Read under the terminal's lock: once the display has stopped, the host's database may be
+  // closed, and a stopped display reads nothing.
+  DrawDesktop(scene);
   for (const window::SceneFrame& frame : scene.frames) DrawFrame(scene, frame);
   const window::SceneFrame* active = scene.Frame(scene.active);
   if (menuOpen_ && active) DrawMenu(scene, *active);

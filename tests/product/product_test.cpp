@@ -148,7 +148,7 @@ class ProductIcons : public ::testing::Test {
 };
 
 TEST_F(ProductIcons, EveryIconTheProductNamesIsAnEightByEightPicture) {
-  for (std::uint32_t number : {4u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 23u}) {
+  for (std::uint32_t number : {1u, 4u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 23u}) {
     SCOPED_TRACE(number);
     const ArvosIcon* icon = query_(number);
     ASSERT_NE(icon, nullptr);
@@ -162,7 +162,7 @@ TEST_F(ProductIcons, EveryIconTheProductNamesIsAnEightByEightPicture) {
 }
 
 TEST_F(ProductIcons, UnknownNumbersAnswerNull) {
-  for (std::uint32_t number : {0u, 1u, 5u, 7u, 21u, 22u, 24u, 0xFFFFFFFFu})
+  for (std::uint32_t number : {0u, 2u, 5u, 7u, 21u, 22u, 24u, 0xFFFFFFFFu})
     EXPECT_EQ(query_(number), nullptr) << number;
 }
 

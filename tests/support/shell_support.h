@@ -2,6 +2,7 @@
 // profile value as stored, and a count of the database's commits.
 #pragma once
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "arvos/display/desktop.h"
 #include "arvos/host.h"
 #include "tests/support/temp_host.h"
 
@@ -20,6 +22,17 @@ inline bool operator==(const ShellClass& a, const ShellClass& b) { return a.name
 inline void PrintTo(const ShellClass& c, std::ostream* os) { *os << "{" << c.name << ", " << c.module << "}"; }
 
 }  // namespace arvos
+
+namespace arvos::display {
+
+inline bool operator==(const IconPicture& a, const IconPicture& b) {
+  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+inline void PrintTo(const IconPicture& p, std::ostream* os) {
+  *os << p.width << "x" << p.height << (p.pixels.empty() ? " (empty)" : "");
+}
+
+}  // namespace arvos::display
 
 namespace testing_support {
 
@@ -43,6 +56,18 @@ class OvaniHost : public TempHost {
     return arvos::TheHost().UserProfile().ReadValue(app, key);
   }
 };
+
+// Icon `number` of the built product module, read straight from it; empty when it has none.
+inline arvos::display::IconPicture ProductIcon(std::uint32_t number) {
+  void* module = ::dlopen(OVANI_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (!module) return {};
+  auto query = reinterpret_cast<ArvosQueryIconFunction>(::dlsym(module, ARVOS_QUERY_ICON_SYMBOL));
+  const ArvosIcon* icon = query ? query(number) : nullptr;
+  arvos::display::IconPicture picture;
+  if (icon) picture = {icon->width, icon->height, {icon->pixels, icon->pixels + icon->width * icon->height}};
+  ::dlclose(module);
+  return picture;
+}
 
 // How the shell stores a handle in the profile: decimal text with its zero.
 inline std::string DecimalValue(std::uint32_t handle) { return std::to_string(handle) + '\0'; }

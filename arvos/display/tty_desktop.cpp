@@ -1,0 +1,142 @@
+// The desktop in the terminal, behind the dialogs: the desktop's objects as a column of titles
+// at the left, and each open folder as a box listing its items' titles, placed where it hides
+// the least of what is already on the screen.
+#include <curses.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "arvos/display/tty.h"
+#include "arvos/display/tty_cells.h"
+
+namespace arvos::display {
+namespace {
+
+constexpr int kIconColumnCols = 16;  // the widest desktop title shown whole
+constexpr int kFolderMinCols = 10;   // a folder's box is never made narrower
+constexpr const char* kCloseMark = "[x]";
+
+// What one hidden cell costs when a folder's box is placed: a dialog drawn over it hides it, and
+// may hide the beginnings of its titles, where a box made narrower loses only their ends; a
+// desktop title it covers is lost; a folder opened earlier may well be partly covered.
+constexpr int kUnderDialog = 100, kNarrowed = 10, kOverIcons = 10, kOverFolder = 5;
+
+struct Box {
+  int top = 0, left = 0, rows = 0, cols = 0;
+};
+
+struct Taken {
+  Box box;
+  int weight = 0;
+};
+
+int Overlap(const Box& a, const Box& b) {
+  int rows = std::min(a.top + a.rows, b.top + b.rows) - std::max(a.top, b.top);
+  int cols = std::min(a.left + a.cols, b.left + b.cols) - std::max(a.left, b.left);
+  return rows > 0 && cols > 0 ? rows * cols : 0;
+}
+
+// A title on one line: its line breaks (CR, LF or both) as one blank each.
+std::string OneLine(const std::string& title) {
+  std::string line;
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    if (title[i] == '\r' || title[i] == '\n') {
+      if (title[i] == '\r' && i + 1 < title.size() && title[i + 1] == '\n') ++i;
+      line += ' ';
+    } else {
+      line += title[i];
+    }
+  }
+  return line;
+}
+
+int Width(const std::string& text) { return static_cast<int>(OneLine(text).size()); }
+
+// The box of least cost for a folder of `rows` x `natural` cells: first the widest, then the
+// topmost, then the leftmost of equal cost.
+Box PlaceFolder(int rows, int natural, int screenRows, int screenCols, const std::vector<Taken>& taken) {
+  Box best{0, 0, rows, natural};
+  long bestCost = LONG_MAX;
+  for (int cols = natural; cols >= std::min(natural, kFolderMinCols) && bestCost > 0; --cols) {
+    for (int top = 0; top + rows <= screenRows; ++top) {
+      for (int left = 0; left + cols <= screenCols; ++left) {
+        Box box{top, left, rows, cols};
+        long cost = long{natural - cols} * rows * kNarrowed;
+        for (const Taken& t : taken) cost += long{Overlap(box, t.box)} * t.weight;
+        if (cost < bestCost) best = box, bestCost = cost;
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void Tty::RefreshDesktop() {
+  std::uint64_t version = DesktopVersion();
+  if (desktopRead_ && version == desktopVersion_) return;
+  // The version is taken first: a change during the read makes the next draw read again.
+  desktopVersion_ = version;
+  desktop_ = ReadDesktop(DesktopDetail::kTitlesOnly);
+  desktopRead_ = true;
+}
+
+void Tty::DrawDesktop(const window::Scene& scene) {
+  RefreshDesktop();
+  closeMarks_.clear();
+  std::vector<Taken> taken;
+  for (const window::SceneFrame& frame : scene.frames) {
+    Placement at = PlaceOf(scene, frame.frame);
+    taken.push_back({{at.top, at.left, at.clientRows + 2, at.clientCols + 2}, kUnderDialog});
+  }
+  int iconCols = 0, iconRows = std::min(static_cast<int>(desktop_.icons.size()), screenRows_);
+  SetClip(0, 0, screenRows_, screenCols_);
+  for (int i = 0; i < iconRows; ++i) {
+    const DesktopIcon& icon = desktop_.icons[static_cast<std::size_t>(i)];
+    iconCols = std::max(iconCols, std::min(Width(icon.title), kIconColumnCols));
+    PutText(i, 0, OneLine(icon.title), kIconColumnCols, A_NORMAL, false);
+  }
+  if (iconRows > 0) taken.push_back({{0, 0, iconRows, iconCols}, kOverIcons});
+  for (const OpenFolder& folder : desktop_.folders) {
+    int longest = 0;
+    for (const DesktopIcon& item : folder.items) longest = std::max(longest, Width(item.title));
+    // A box that cannot fit the screen stays at its least size, drawn cut at the screen's edges.
+    int rows = std::max(3, std::min(static_cast<int>(folder.items.size()) + 2, screenRows_));
+    int natural = std::max(kFolderMinCols, std::min(std::max(Width(folder.title) + 8, longest + 4), screenCols_));
+    Box box = PlaceFolder(rows, natural, screenRows_, screenCols_, taken);
+    DrawFolder(folder, box.top, box.left, box.rows, box.cols);
+    taken.push_back({box, kOverFolder});
+  }
+}
+
+// A folder's box: its close mark and title on the top edge, an item's title a row inside,
+// as many as the box holds.
+void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols) {
+  SetClip(top, left, rows, cols);
+  PutBox(top, left, rows, cols, A_NORMAL);
+  PutText(top, left + 1, kCloseMark, 3, A_NORMAL, false);
+  closeMarks_.push_back({folder.handle, Area{top, left + 1, 1, 3}});
+  PutText(top, left + 4, " " + OneLine(folder.title) + " ", cols - 5, A_BOLD, false);
+  SetClip(top + 1, left + 1, rows - 2, cols - 2);
+  if (folder.items.empty()) PutText(top + 1, left + 2, "(empty)", cols - 3, A_DIM, false);
+  for (std::size_t i = 0; i < folder.items.size() && static_cast<int>(i) < rows - 2; ++i)
+    PutText(top + 1 + static_cast<int>(i), left + 2, OneLine(folder.items[i].title), cols - 3, A_NORMAL, false);
+}
+
+// A click on a folder's close mark that no dialog covers closes the folder.
+bool Tty::HandleDesktopClick(const window::Scene& scene, int row, int col) {
+  for (const window::SceneFrame& frame : scene.frames) {
+    Placement at = PlaceOf(scene, frame.frame);
+    if (Area{at.top, at.left, at.clientRows + 2, at.clientCols + 2}.Holds(row, col)) return false;
+  }
+  for (auto mark = closeMarks_.rbegin(); mark != closeMarks_.rend(); ++mark) {
+    if (!mark->second.Holds(row, col)) continue;
+    CloseFolder(mark->first);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace arvos::display

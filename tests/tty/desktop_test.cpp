@@ -1,0 +1,102 @@
+// The desktop in the terminal: the desktop's objects as a column of titles at the left, and the
+// product folder that an installation opens as a box of its items' titles beside the dialog,
+// gone again after an uninstallation.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/tty/tty_support.h"
+
+namespace tty_test {
+namespace {
+
+class TtyDesktopTest : public TtyTest {
+ protected:
+  // Whether `text` stands on the screen outside the installer dialog's box.
+  static bool BesideTheDialog(const PtyScreen& screen, const std::string& text) {
+    const int count = static_cast<int>(text.size());
+    for (int row = 0; row < kRows; ++row) {
+      for (int col = 0; col + count <= kCols; ++col) {
+        if (screen.Text(row, col, count) != text) continue;
+        bool inside = row >= kInstaller.row && col + count > kInstaller.col && col < kInstaller.col + 200 / 4 + 2;
+        if (!inside) return true;
+      }
+    }
+    return false;
+  }
+
+  // Installs by keys from the installer dialog, until the dialog is back with the folder open.
+  static testing::AssertionResult InstallByKeys(PtyScreen& screen) {
+    screen.Press(VTERM_KEY_ENTER);
+    if (!screen.WaitFor("About to install Ovani.")) return testing::AssertionFailure() << screen.Dump();
+    screen.Press(VTERM_KEY_ENTER);
+    if (!screen.WaitFor("Calendar successfully installed.")) return testing::AssertionFailure() << screen.Dump();
+    screen.Press(VTERM_KEY_ENTER);
+    if (!screen.WaitUntil([&] {
+          return screen.Contains("[Reinstall]") && !screen.Contains(" busy ") && screen.Contains("Address Book");
+        }))
+      return testing::AssertionFailure() << screen.Dump();
+    return testing::AssertionSuccess();
+  }
+
+};
+
+constexpr const char* kItems[] = {"Places", "Event Templates", "Ovani To-Do List", "Address Book"};
+
+TEST_F(TtyDesktopTest, TheOpenedProductFolderShowsAfterAnInstallationAndGoesWithTheUninstallation) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  EXPECT_FALSE(screen.Contains("Ovani Folder")) << screen.Dump();
+
+  ASSERT_TRUE(InstallByKeys(screen));
+  // The desktop's own objects at the top of the left column, the folder's box with its title
+  // and items where the dialog leaves room.
+  EXPECT_EQ(screen.Text(0, 0, 12), "Ovani Folder") << screen.Dump();
+  EXPECT_EQ(screen.Text(1, 0, 9), "Ovani.ALM") << screen.Dump();
+  EXPECT_TRUE(BesideTheDialog(screen, " Ovani Folder ")) << screen.Dump();
+  for (const char* item : kItems) EXPECT_TRUE(BesideTheDialog(screen, item)) << item << "\n" << screen.Dump();
+  EXPECT_EQ(screen.TextAt(kInstallButton, "[Reinstall]"), "[Reinstall]") << "the dialog is drawn over the desktop";
+
+  screen.Alt('u');
+  ASSERT_TRUE(screen.WaitFor("About to uninstall.")) << screen.Dump();
+  screen.Type("y");
+  ASSERT_TRUE(screen.WaitFor("Do you want")) << screen.Dump();
+  screen.Type("y");
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    return !screen.Contains("Do you want") && screen.Contains("Successfully uninstalled.") &&
+           !screen.Contains(" busy ");
+  })) << screen.Dump();
+  EXPECT_FALSE(screen.Contains("Ovani Folder")) << screen.Dump();
+  EXPECT_FALSE(screen.Contains("Ovani.ALM")) << screen.Dump();
+  for (const char* item : kItems) EXPECT_FALSE(screen.Contains(item)) << item << "\n" << screen.Dump();
+}
+
+// The folder's box survives a terminal too small for it; a click on its close mark closes the
+// folder, which stays closed when the installer is started again.
+TEST_F(TtyDesktopTest, AClickOnTheCloseMarkClosesTheFolderForGood) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  ASSERT_TRUE(InstallByKeys(screen));
+
+  screen.Resize(6, 30);
+  ASSERT_TRUE(screen.WaitFor("Terminal too small")) << screen.Dump();
+  screen.Resize(kRows, kCols);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains("Address Book") && !screen.Contains("too small"); }))
+      << screen.Dump();
+
+  std::optional<Position> mark = screen.Find("[x] Ovani Folder");
+  ASSERT_TRUE(mark) << screen.Dump();
+  ASSERT_TRUE(screen.Click(mark->row, mark->col + 1));
+  ASSERT_TRUE(screen.WaitGone("Address Book")) << screen.Dump();
+  EXPECT_EQ(screen.Text(0, 0, 12), "Ovani Folder") << "the folder's icon stays on the desktop";
+  screen.Press(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  ASSERT_TRUE(screen_->WaitFor("Ovani.ALM")) << screen_->Dump();
+  EXPECT_FALSE(screen_->Contains("Address Book")) << screen_->Dump();
+}
+
+}  // namespace
+}  // namespace tty_test
