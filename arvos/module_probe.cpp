@@ -99,13 +99,19 @@ const std::string& TrialProgram() {
 }  // namespace
 
 ModuleProbe::ModuleProbe() = default;
-ModuleProbe::~ModuleProbe() = default;
+
+ModuleProbe::~ModuleProbe() {
+  if (starting_.valid()) starting_.wait();
+}
 
 void ModuleProbe::Prepare() {
   std::lock_guard lock(mutex_);
   if (serverStarted_) return;
   serverStarted_ = true;
-  if (!TrialProgram().empty()) server_ = std::make_unique<TrialServer>(TrialProgram());
+  // Started on a thread of its own: a program start holds its starter until the new program
+  // runs, which a program's own start-up need not wait for.
+  if (!TrialProgram().empty())
+    starting_ = std::async(std::launch::async, [] { return std::make_unique<TrialServer>(TrialProgram()); });
 }
 
 bool ModuleProbe::Loads(const std::string& linuxPath, const struct stat& st) {
@@ -115,6 +121,7 @@ bool ModuleProbe::Loads(const std::string& linuxPath, const struct stat& st) {
   {
     std::lock_guard lock(mutex_);
     if (auto it = results_.find(key); it != results_.end()) return it->second;
+    if (starting_.valid()) server_ = starting_.get();
     server = server_.get();
   }
   // Through the server when it answers; a trial process of its own otherwise.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,8 @@ class ModuleProbe {
   ~ModuleProbe();
 
   // Starts the trial server, unless it runs: a host does this as soon as it loads anything, so
-  // that the server is ready by the time a module is tried.
+  // that the server is ready by the time a module is tried. The caller does not wait for the
+  // server's program to start.
   void Prepare();
   // True when the module file (opened and described by `st`) loads in a trial process within
   // the time limit. A file tried before with the same identity, size and modification time is
@@ -52,7 +54,9 @@ class ModuleProbe {
 
   std::mutex mutex_;
   std::map<Key, bool> results_;
-  std::unique_ptr<TrialServer> server_;  // under mutex_
+  // The server, once `starting_` has handed it over; both under mutex_.
+  std::future<std::unique_ptr<TrialServer>> starting_;
+  std::unique_ptr<TrialServer> server_;
   bool serverStarted_ = false;
 };
 
