@@ -87,6 +87,8 @@ DisplayContext::~DisplayContext() {
 
 void DisplayContext::Stop() {
   if (tty_) tty_->Stop();
+  // The host window closes with the program, as the terminal is given back.
+  if (gui_) gui_->Finish();
 }
 
 void StartDisplay() {

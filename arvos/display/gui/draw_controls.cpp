@@ -1,5 +1,6 @@
 // The controls: static texts and bitmaps, entry fields, check boxes and push buttons.
 #include <algorithm>
+#include <vector>
 
 #include "arvos/display/gui/paint.h"
 #include "arvos/display/gui/render.h"
@@ -12,17 +13,28 @@ using window::WindowKind;
 
 SDL_Color TextColour(const Window& c) { return c.Enabled() ? colour::kText : colour::kGreyText; }
 
+// A bitmap pixel for pixel in its palette's own colours, within the clip rectangle. Written
+// straight into the 32-bit surface: the logo is tens of thousands of pixels, drawn each frame.
+void DrawImage(SDL_Surface* s, const SDL_Rect& at, const window::Bitmap& b) {
+  std::vector<Uint32> mapped;
+  for (const window::Rgb& rgb : b.palette) mapped.push_back(SDL_MapRGB(s->format, rgb.red, rgb.green, rgb.blue));
+  SDL_Rect clip, shown;
+  SDL_GetClipRect(s, &clip);
+  if (s->format->BytesPerPixel != 4 || !SDL_IntersectRect(&at, &clip, &shown)) return;
+  for (int y = shown.y; y < shown.y + shown.h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = shown.x; x < shown.x + shown.w; ++x) {
+      std::uint8_t index = b.At(static_cast<std::size_t>(x - at.x), static_cast<std::size_t>(y - at.y));
+      row[x] = index < mapped.size() ? mapped[index] : 0;
+    }
+  }
+}
+
 void DrawStatic(SDL_Surface* s, const SDL_Rect& r, const Window& c, const Fonts& fonts, const Images& images) {
   if ((c.style & window::kStaticKindMask) == window::kStaticBitmap) {
     const window::Bitmap* b = c.bitmap && images.bitmap ? images.bitmap(c.bitmap) : nullptr;
     if (!b || b->empty()) return;
-    // Pixel for pixel, in the palette's own colours.
-    SDL_Rect at = ImageRect(r, b->width, b->height);
-    for (int y = 0; y < b->height; ++y)
-      for (int x = 0; x < b->width; ++x) {
-        const window::Rgb& rgb = b->palette[b->At(static_cast<std::size_t>(x), static_cast<std::size_t>(y))];
-        PutPixel(s, at.x + x, at.y + y, {rgb.red, rgb.green, rgb.blue, 0xFF});
-      }
+    DrawImage(s, ImageRect(r, b->width, b->height), *b);
     return;
   }
   std::vector<std::string> lines = c.style & window::kTextWordBreak ? WrapPixels(fonts.text, c.text, r.w)

@@ -2,6 +2,11 @@
 // model changes or the person does something, then draws or posts the input.
 #include "arvos/display/gui/screen.h"
 
+#include <pthread.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 
 #include "arvos/display/gui/icons.h"
@@ -16,8 +21,12 @@ bool Screen::Start(unsigned width, unsigned height, std::string* why) {
   auto result = opened.get_future();
   // Everything of SDL happens on this one thread, the window's own.
   thread_ = std::thread([this, &opened] {
+    ::pthread_setname_np(::pthread_self(), "arvos-gui");
     std::string reason;
     bool ok = Open(&reason);
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    openingMs_ = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     opened.set_value(ok ? std::string() : reason);
     if (ok) Run();
     Close();
@@ -63,6 +72,13 @@ bool Screen::Open(std::string* why) {
 
 void Screen::Close() {
   ready_ = false;
+  // For the benchmarks: how many frames this display drew.
+  if (const char* stats = std::getenv("ARVOS_GUI_STATS"); stats && *stats) {
+    if (std::FILE* file = std::fopen(stats, "a")) {
+      std::fprintf(file, "frames %lu opening_ms %.3f\n", frames_, openingMs_);
+      std::fclose(file);
+    }
+  }
   if (titleIcon_) SDL_FreeSurface(titleIcon_);
   if (surface_) SDL_FreeSurface(surface_);
   if (texture_) SDL_DestroyTexture(texture_);
@@ -155,6 +171,7 @@ void Screen::Redraw() {
   }
   Images images{[this](std::uint32_t handle) { return BitmapOf(handle); }, titleIcon_};
   DrawScreen(surface_, scene_, desktop_, fonts_, images, ScreenState{menuOpen_});
+  ++frames_;
   SDL_UpdateTexture(texture_, nullptr, surface_->pixels, surface_->pitch);
   Present();
 }

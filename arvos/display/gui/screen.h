@@ -64,6 +64,8 @@ class Screen : public GuiScreen {
   bool dropText_ = false;    // the text of a key already taken as a key of its own follows
   bool askPointer_ = true;   // something happened that may change the pointer
   bool waitShown_ = false;
+  unsigned long frames_ = 0;
+  double openingMs_ = 0;  // processor time the thread took to open the window
 };
 
 }  // namespace arvos::display::gui

@@ -1,0 +1,139 @@
+// The graphical display end to end, under a real X server it starts itself: a person installs
+// and uninstalls with mouse and keyboard, and the host ends as a headless run's does.
+#include <functional>
+
+#include "arvos/display/gui/look.h"
+#include "common/ids.h"
+#include "resources/resources.h"
+#include "tests/gui/x_server.h"
+#include "tests/support/setup_program.h"
+
+namespace gui_test {
+namespace {
+
+namespace win = arvos::window;
+namespace gui = arvos::display::gui;
+
+constexpr std::uint32_t kActiveTitle = 0x000080, kQuestionGreen = 0x008000, kInformationBlue = 0x0000FF,
+                        kWarningYellow = 0xFFFF00, kBlack = 0x000000;
+
+const win::DialogTemplate& InstallerTemplate() {
+  for (std::size_t i = 0; i < ProgramResources.dialogCount; ++i)
+    if (ProgramResources.dialogs[i].id == kInstallerDialogId) return ProgramResources.dialogs[i];
+  throw std::runtime_error("no installer dialog");
+}
+
+// Where the installer dialog's parts lie in the host window: the dialog is centred on the
+// 1024 x 768 screen, shown at 1:1 from the window's top left.
+struct InstallerLayout {
+  gui::Fonts fonts;
+  SDL_Rect client{};
+
+  bool Open() {
+    std::string why;
+    if (!gui::OpenFonts(&fonts, &why)) return false;
+    const win::DialogTemplate& t = InstallerTemplate();
+    int cx = fonts.units.X(t.cx), cy = fonts.units.Y(t.cy);
+    client = {(1024 - cx) / 2, 768 - ((768 - cy) / 2 + cy), cx, cy};
+    return true;
+  }
+  ~InstallerLayout() { gui::CloseFonts(&fonts); }
+
+  SDL_Rect Button(std::uint32_t id) const {
+    const win::DialogTemplate& t = InstallerTemplate();
+    for (std::size_t i = 0; i < t.controlCount; ++i) {
+      const win::ControlTemplate& c = t.controls[i];
+      if (c.id != id) continue;
+      int y = fonts.units.Y(c.y), cy = fonts.units.Y(c.cy);
+      return {client.x + fonts.units.X(c.x), client.y + client.h - (y + cy), fonts.units.X(c.cx), cy};
+    }
+    return {};
+  }
+  // The installer is the active window: its title bar is dark blue.
+  bool Active(const Shot& s) const {
+    return s.At(client.x + client.w / 2, client.y - gui::TitleHeight(fonts) / 2) == kActiveTitle;
+  }
+  // A button is enabled: its label, inside the focus mark, has black pixels.
+  bool Enabled(const Shot& s, std::uint32_t id) const {
+    SDL_Rect r = Button(id);
+    return s.Count(r.x + 6, r.y + 6, r.w - 12, r.h - 12, kBlack) > 10;
+  }
+};
+
+class GuiEndToEnd : public testing_support::SetupProgram {
+ protected:
+  // Reads the window until `ready` holds; a screen that never gets there fails the test.
+  void WaitFor(const std::function<bool(const Shot&)>& ready, const char* what) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (ready(x_.ShotOf(window_))) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    FAIL() << "the screen never showed " << what;
+  }
+  void Click(const SDL_Rect& r) {
+    x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(r.x + r.w / 2),
+             std::to_string(r.y + r.h / 2), "click", "1"});
+  }
+  void Key(const char* name) { x_.Tool({"/usr/bin/xdotool", "key", name}); }
+
+  XServer x_;
+  std::string window_;
+};
+
+TEST_F(GuiEndToEnd, InstallAndUninstallByMouseAndKeyboard) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd", "xdpyinfo"})
+    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup-deps installs it)";
+  // What a person's run must leave: the same steps answered on the headless display.
+  RunSetup({}, {{"ARVOS_ANSWERS", "press:1;yes;ok;press:1001;yes;yes;press:2"}});
+  testing_support::Snapshot want = Take();
+
+  FreshHost();
+  ASSERT_TRUE(x_.Start()) << "no X server could be started";
+  InstallerLayout layout;
+  ASSERT_TRUE(layout.Open());
+  ChildProcess setup({Program()}, {{"ARVOS_DISPLAY", "gui"},
+                                   {"DISPLAY", x_.Display()},
+                                   {"ARVOS_ROOT", host_},
+                                   {"ARVOS_TIMESCALE", "0"},
+                                   {"ARVOS_TRACE", host_ + "/gui.trace"}});
+  ASSERT_TRUE(setup.Started());
+  Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+  window_ = found.out.substr(0, found.out.find('\n'));
+  ASSERT_FALSE(window_.empty()) << setup.Err();
+  // Keys go where the pointer is: into the window.
+  x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, "4", "4"});
+
+  // Install by mouse; the question and the success box by keyboard.
+  WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonInstall); }, "the installer");
+  Click(layout.Button(kButtonInstall));
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the question");
+  Key("Return");
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kInformationBlue) > 100; }, "success");
+  Key("Return");
+
+  // Uninstall by mouse; the warning (No is its default) and the delete prompt by their letters,
+  // each typed only once its box is up: a key typed while the uninstallation is busy would go to
+  // the dialog and be lost.
+  WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonUninstall); }, "Uninstall enabled");
+  Click(layout.Button(kButtonUninstall));
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kWarningYellow) > 100; }, "the warning");
+  Key("y");
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the delete prompt");
+  Key("y");
+  // Then Cancel by keyboard, which ends the program.
+  WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonInstall); }, "the installer again");
+  Key("Escape");
+  const Outcome& end = setup.WaitFor(std::chrono::seconds(30));
+  ASSERT_EQ(end.status, 0) << end.err;
+
+  // It did install and uninstall: classes registered and deregistered, both files copied and deleted.
+  testing_support::TraceRows trace = testing_support::ReadTrace(host_ + "/gui.trace");
+  for (const char* op : {"ShellRegisterClass", "ShellDeregisterClass", "FileCopy", "FileDelete"})
+    EXPECT_FALSE(testing_support::OfOp(trace, op).empty()) << "no " << op << " in the run";
+  EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
+  ExpectSame(Take(), want);
+}
+
+}  // namespace
+}  // namespace gui_test
