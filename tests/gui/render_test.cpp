@@ -5,6 +5,7 @@
 #include "arvos/window/resources.h"
 #include "common/ids.h"
 #include "resources/resources.h"
+#include "arvos/display/gui/paint.h"
 #include "tests/gui/gui_support.h"
 #include "tests/window/window_support.h"
 
@@ -53,9 +54,17 @@ class DialogRenderTest : public window_test::WindowTest {
     return dialog;
   }
 
-  void Draw() {
+  void Draw(bool menuOpen = false) {
     gui::Images images{[this](std::uint32_t handle) { return Decoded(handle); }, nullptr};
-    gui::DrawScreen(canvas_.Surface(), win::Model::Get().Snapshot(), {}, canvas_.Fonts(), images, {});
+    gui::DrawScreen(canvas_.Surface(), win::Model::Get().Snapshot(), {}, canvas_.Fonts(), images,
+                    gui::ScreenState{menuOpen});
+  }
+  // Makes a shown dialog the active window, as its modal run does.
+  void Activate(WindowHandle dialog) {
+    win::Model::Get().Change([&](win::Windows& w) { w.PushModal(dialog); });
+  }
+  void Deactivate(WindowHandle dialog) {
+    win::Model::Get().Change([&](win::Windows& w) { w.PopModal(dialog); });
   }
 
   const win::Bitmap* Decoded(std::uint32_t handle) {
@@ -164,6 +173,54 @@ TEST_F(DialogRenderTest, DisabledButtonIsGreyed) {
   EXPECT_GT(blackEnabled, 10) << "the enabled label is black";
   EXPECT_EQ(blackDisabled, 0) << "the disabled label has no black";
   EXPECT_GT(greyDisabled, greyEnabled + 10) << "the disabled label is grey";
+}
+
+TEST_F(DialogRenderTest, FocusedFieldShowsItsSelectionOrItsCaret) {
+  const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
+  WindowHandle dialog = Show(t.id);
+  Activate(dialog);
+  SDL_Rect r = Expected(t, ControlOf(t, kFieldModuleDir));
+  auto focus = [&](std::size_t anchor, std::size_t caret) {
+    win::Model::Get().Change([&](win::Windows& w) {
+      win::Window* field = w.Control(dialog, kFieldModuleDir);
+      field->text = "C:\\SOMEWHERE";
+      field->anchor = anchor;
+      field->caret = caret;
+      w.Find(dialog)->focus = field->handle;
+    });
+    Draw();
+  };
+  focus(0, 12);  // all selected, as Tab into the field leaves it
+  int selected = Count(r, gui::colour::kSelection);
+  EXPECT_GT(selected, 12 * 20) << "the selection is a dark-blue band behind the text";
+  focus(12, 12);  // no selection: a caret after the text
+  EXPECT_EQ(Count(r, gui::colour::kSelection), 0);
+  SDL_Rect inside = gui::FieldTextRect(r);
+  int caretX = inside.x + gui::TextWidth(canvas_.Fonts().text, "C:\\SOMEWHERE");
+  EXPECT_GE(Count({caretX, inside.y, 1, inside.h}, gui::colour::kText), canvas_.Fonts().lineHeight / 2);
+  Deactivate(dialog);
+}
+
+TEST_F(DialogRenderTest, SystemMenuShowsCloseBelowItsBox) {
+  const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
+  WindowHandle dialog = Show(t.id);
+  Activate(dialog);
+  win::Scene scene = win::Model::Get().Snapshot();
+  ASSERT_NE(scene.Frame(dialog), nullptr);
+  SDL_Rect item = gui::MenuItemRect(canvas_.Fonts(), gui::ClientRect(scene, scene.Frame(dialog)->frame));
+  Draw(false);
+  EXPECT_EQ(Count(item, gui::colour::kSelection), 0);
+  Draw(true);
+  EXPECT_GT(Count(item, gui::colour::kSelection), item.w * item.h / 2);
+  EXPECT_GT(Count(item, gui::colour::kTitleText), 10) << "Close in white";
+  // A disabled Close is greyed.
+  win::Model::Get().Change([&](win::Windows& w) {
+    w.Control(dialog, win::kSystemMenuId)->items[0].submenu[0].attributes |= win::kItemDisabled;
+  });
+  Draw(true);
+  EXPECT_EQ(Count(item, gui::colour::kTitleText), 0);
+  EXPECT_GT(Count(item, gui::colour::kShadow), 10);
+  Deactivate(dialog);
 }
 
 // Message boxes of each icon style, drawn from a hand-made scene.

@@ -1,6 +1,7 @@
 // The graphical display end to end, under a real X server it starts itself: a person installs
 // and uninstalls with mouse and keyboard, and the host ends as a headless run's does.
 #include <functional>
+#include <memory>
 
 #include "arvos/display/gui/look.h"
 #include "common/ids.h"
@@ -61,6 +62,13 @@ struct InstallerLayout {
 };
 
 class GuiEndToEnd : public testing_support::SetupProgram {
+ public:
+  void TearDown() override {
+    setup_.reset();
+    SetupProgram::TearDown();
+  }
+
+
  protected:
   // Reads the window until `ready` holds; a screen that never gets there fails the test.
   void WaitFor(const std::function<bool(const Shot&)>& ready, const char* what) {
@@ -77,35 +85,59 @@ class GuiEndToEnd : public testing_support::SetupProgram {
   }
   void Key(const char* name) { x_.Tool({"/usr/bin/xdotool", "key", name}); }
 
+  // Starts the installer in a window on a fresh host and waits for the installer dialog; false
+  // (after a failure or skip) when it cannot.
+  bool Launch() {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xdpyinfo"})
+      if (!Installed(tool)) {
+        skipped_ = std::string(tool) + " is not installed (scripts/setup-deps installs it)";
+        return false;
+      }
+    FreshHost();
+    if (x_.Display().empty()) {
+      EXPECT_TRUE(x_.Start()) << "no X server could be started";
+    }
+    if (!layout_.fonts.text) {
+      EXPECT_TRUE(layout_.Open());
+    }
+    setup_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{Program()},
+        testing_support::Settings{{"ARVOS_DISPLAY", "gui"},
+                                  {"DISPLAY", x_.Display()},
+                                  {"ARVOS_ROOT", host_},
+                                  {"ARVOS_TIMESCALE", "0"},
+                                  {"ARVOS_TRACE", host_ + "/gui.trace"}});
+    Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+    window_ = found.out.substr(0, found.out.find('\n'));
+    EXPECT_FALSE(window_.empty()) << setup_->Err();
+    if (window_.empty()) return false;
+    // Keys go where the pointer is: into the window.
+    x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, "4", "4"});
+    WaitFor([&](const Shot& s) { return layout_.Active(s) && layout_.Enabled(s, kButtonInstall); }, "the installer");
+    return !HasFailure();
+  }
+  const Outcome& End() { return setup_->WaitFor(std::chrono::seconds(30)); }
+  testing_support::TraceRows GuiTrace() const { return testing_support::ReadTrace(host_ + "/gui.trace"); }
+
+  InstallerLayout layout_;
+  std::unique_ptr<ChildProcess> setup_;
+  std::string skipped_;
+
   XServer x_;
   std::string window_;
 };
 
 TEST_F(GuiEndToEnd, InstallAndUninstallByMouseAndKeyboard) {
-  for (const char* tool : {"Xvfb", "xdotool", "xwd", "xdpyinfo"})
-    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup-deps installs it)";
   // What a person's run must leave: the same steps answered on the headless display.
   RunSetup({}, {{"ARVOS_ANSWERS", "press:1;yes;ok;press:1001;yes;yes;press:2"}});
   testing_support::Snapshot want = Take();
-
-  FreshHost();
-  ASSERT_TRUE(x_.Start()) << "no X server could be started";
-  InstallerLayout layout;
-  ASSERT_TRUE(layout.Open());
-  ChildProcess setup({Program()}, {{"ARVOS_DISPLAY", "gui"},
-                                   {"DISPLAY", x_.Display()},
-                                   {"ARVOS_ROOT", host_},
-                                   {"ARVOS_TIMESCALE", "0"},
-                                   {"ARVOS_TRACE", host_ + "/gui.trace"}});
-  ASSERT_TRUE(setup.Started());
-  Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
-  window_ = found.out.substr(0, found.out.find('\n'));
-  ASSERT_FALSE(window_.empty()) << setup.Err();
-  // Keys go where the pointer is: into the window.
-  x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, "4", "4"});
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  const InstallerLayout& layout = layout_;
 
   // Install by mouse; the question and the success box by keyboard.
-  WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonInstall); }, "the installer");
   Click(layout.Button(kButtonInstall));
   WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the question");
   Key("Return");
@@ -124,15 +156,70 @@ TEST_F(GuiEndToEnd, InstallAndUninstallByMouseAndKeyboard) {
   // Then Cancel by keyboard, which ends the program.
   WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonInstall); }, "the installer again");
   Key("Escape");
-  const Outcome& end = setup.WaitFor(std::chrono::seconds(30));
+  const Outcome& end = End();
   ASSERT_EQ(end.status, 0) << end.err;
 
   // It did install and uninstall: classes registered and deregistered, both files copied and deleted.
-  testing_support::TraceRows trace = testing_support::ReadTrace(host_ + "/gui.trace");
+  testing_support::TraceRows trace = GuiTrace();
   for (const char* op : {"ShellRegisterClass", "ShellDeregisterClass", "FileCopy", "FileDelete"})
     EXPECT_FALSE(testing_support::OfOp(trace, op).empty()) << "no " << op << " in the run";
   EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
   ExpectSame(Take(), want);
+}
+
+// A typed path: Ctrl+U empties the focused field and the typed text replaces it, as the
+// question then shows.
+TEST_F(GuiEndToEnd, TypedPathReachesTheInstaller) {
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  Click(layout_.Button(kFieldModuleDir));
+  Key("ctrl+u");
+  x_.Tool({"/usr/bin/xdotool", "type", "--delay", "20", "C:\\Other Place"});
+  Key("Return");
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the question");
+  Key("n");
+  WaitFor([&](const Shot& s) { return layout_.Active(s) && layout_.Enabled(s, kButtonInstall); }, "the installer again");
+  Key("Escape");
+  ASSERT_EQ(End().status, 0);
+  testing_support::TraceRows boxes = testing_support::OfOp(GuiTrace(), "MessageBox");
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(testing_support::UpperAscii(boxes.front().args[1]).find("OTHER PLACE"), std::string::npos)
+      << boxes.front().args[1];
+}
+
+// The system menu, opened by F10, by Alt+Space and by a click on the frame's menu box, closes
+// the installer with Enter on its one item, or with a click on it.
+TEST_F(GuiEndToEnd, SystemMenuClosesTheInstaller) {
+  struct Case {
+    const char* name;
+    const char* openKey;  // null: a click on the menu box
+    bool clickItem;
+  };
+  const Case cases[] = {{"F10, Enter", "F10", false}, {"Alt+Space, Enter", "alt+space", false},
+                        {"click on the box, click on Close", nullptr, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Launch()) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    if (c.openKey) Key(c.openKey);
+    else Click(gui::MenuBoxRect(layout_.fonts, layout_.client));
+    // The menu is up: its item is a dark-blue bar below the box.
+    SDL_Rect item = gui::MenuItemRect(layout_.fonts, layout_.client);
+    WaitFor([&](const Shot& s) { return s.At(item.x + item.w - 3, item.y + item.h / 2) == kActiveTitle; }, "the menu");
+    if (c.clickItem) Click(item);
+    else Key("Return");
+    const Outcome& end = End();
+    ASSERT_EQ(end.status, 0) << end.err;
+    // The installer dialog's modal run ended with the close request's result.
+    testing_support::TraceRows runs = testing_support::OfOp(GuiTrace(), "DialogProcess");
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.back().result, "2");
+    setup_.reset();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "arvos/display/gui/look.h"
+#include "arvos/display/gui/paint.h"
 
 namespace arvos::display::gui {
 namespace {
@@ -63,6 +64,7 @@ bool OpenFonts(Fonts* fonts, std::string* why) {
 }
 
 void CloseFonts(Fonts* fonts) {
+  ForgetTexts();
   if (fonts->text) TTF_CloseFont(fonts->text);
   if (fonts->bold) TTF_CloseFont(fonts->bold);
   fonts->text = fonts->bold = nullptr;

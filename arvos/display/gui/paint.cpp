@@ -1,5 +1,8 @@
 #include "arvos/display/gui/paint.h"
 
+#include <map>
+#include <tuple>
+
 #include "arvos/text/codepage.h"
 
 namespace arvos::display::gui {
@@ -55,22 +58,57 @@ Label Unmarked(const std::string& codePage) {
   return label;
 }
 
+namespace {
+
+// Rendered texts and their widths, kept from frame to frame: a redraw shows mostly the texts of
+// the last one, and wrapping measures each text word by word. Dropped whole when it grows large.
+struct TextCache {
+  std::map<std::tuple<TTF_Font*, std::string, Uint32>, SDL_Surface*> glyphs;
+  std::map<std::pair<TTF_Font*, std::string>, int> widths;
+  ~TextCache() { Clear(); }
+  void Clear() {
+    for (auto& entry : glyphs) SDL_FreeSurface(entry.second);
+    glyphs.clear();
+    widths.clear();
+  }
+};
+constexpr std::size_t kCacheLimit = 4096;
+thread_local TextCache gCache;
+
+Uint32 Key(SDL_Color c) { return Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | c.a; }
+
+SDL_Surface* Rendered(TTF_Font* font, const std::string& codePage, SDL_Color c) {
+  auto key = std::make_tuple(font, codePage, Key(c));
+  if (auto it = gCache.glyphs.find(key); it != gCache.glyphs.end()) return it->second;
+  if (gCache.glyphs.size() >= kCacheLimit) gCache.Clear();
+  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text::ToUtf8(codePage).c_str(), c);
+  if (glyphs) gCache.glyphs.emplace(key, glyphs);
+  return glyphs;
+}
+
+}  // namespace
+
+void ForgetTexts() { gCache.Clear(); }
+
 int TextWidth(TTF_Font* font, const std::string& codePage) {
   if (codePage.empty()) return 0;
+  auto key = std::make_pair(font, codePage);
+  if (auto it = gCache.widths.find(key); it != gCache.widths.end()) return it->second;
+  if (gCache.widths.size() >= kCacheLimit) gCache.Clear();
   int w = 0, h = 0;
   TTF_SizeUTF8(font, text::ToUtf8(codePage).c_str(), &w, &h);
+  gCache.widths.emplace(key, w);
   return w;
 }
 
 int DrawText(SDL_Surface* s, TTF_Font* font, int x, int y, const std::string& codePage, SDL_Color c, bool marks) {
   Label label = marks ? Unmarked(codePage) : Label{codePage, std::string::npos};
   if (label.text.empty()) return 0;
-  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text::ToUtf8(label.text).c_str(), c);
+  SDL_Surface* glyphs = Rendered(font, label.text, c);
   if (!glyphs) return 0;
   SDL_Rect at{x, y, glyphs->w, glyphs->h};
   SDL_BlitSurface(glyphs, nullptr, s, &at);
   int width = glyphs->w;
-  SDL_FreeSurface(glyphs);
   if (label.mnemonic != std::string::npos) {
     int before = TextWidth(font, label.text.substr(0, label.mnemonic));
     int letter = TextWidth(font, label.text.substr(label.mnemonic, 1));

@@ -28,6 +28,9 @@ struct Label {
 };
 Label Unmarked(const std::string& codePage);
 
+// Drops the rendered texts this thread keeps; before its fonts are closed.
+void ForgetTexts();
+
 // The pixel width of a code page text.
 int TextWidth(TTF_Font* font, const std::string& codePage);
 // Draws a code page text with its top left at (x, y), clipped to the surface's clip rectangle;
