@@ -222,5 +222,52 @@ TEST_F(GuiEndToEnd, SystemMenuClosesTheInstaller) {
   }
 }
 
+// A host window smaller than the screen shows all of it scaled down, aspect kept, and a click
+// lands where it was drawn.
+TEST_F(GuiEndToEnd, SmallerWindowShowsTheScreenScaled) {
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  x_.Tool({"/usr/bin/xdotool", "windowsize", window_, "640", "600"});
+  // 640 / 1024 of the screen, 480 pixels high, centred between black bands of 60 pixels.
+  const double scale = 640.0 / 1024;
+  auto scaled = [&](const SDL_Rect& r) {
+    return SDL_Rect{static_cast<int>(r.x * scale), 60 + static_cast<int>(r.y * scale), static_cast<int>(r.w * scale),
+                    static_cast<int>(r.h * scale)};
+  };
+  SDL_Rect title = scaled({layout_.client.x, layout_.client.y - gui::TitleHeight(layout_.fonts), layout_.client.w,
+                           gui::TitleHeight(layout_.fonts)});
+  WaitFor(
+      [&](const Shot& s) {
+        return s.width == 640 && s.At(title.x + title.w / 2, title.y + title.h / 2) == kActiveTitle &&
+               s.Count(0, 0, 640, 58, kBlack) == 640 * 58;
+      },
+      "the scaled screen");
+  Click(scaled(layout_.Button(kButtonInstall)));
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 40; }, "the question");
+  Key("n");
+  WaitFor([&](const Shot& s) { return s.At(title.x + title.w / 2, title.y + title.h / 2) == kActiveTitle; },
+          "the installer again");
+  Key("Escape");
+  ASSERT_EQ(End().status, 0);
+}
+
+// Closing the host window, as a window manager's close button does, is the active window's
+// Close: the installer dialog ends as its system menu's Close ends it.
+TEST_F(GuiEndToEnd, ClosingTheWindowClosesTheActiveDialog) {
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  Outcome closed = x_.Tool({X_CLOSE, window_});
+  ASSERT_EQ(closed.status, 0) << closed.err;
+  const Outcome& end = End();
+  ASSERT_EQ(end.status, 0) << end.err;
+  testing_support::TraceRows runs = testing_support::OfOp(GuiTrace(), "DialogProcess");
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.back().result, "2");
+}
+
 }  // namespace
 }  // namespace gui_test
