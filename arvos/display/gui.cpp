@@ -62,11 +62,12 @@ bool Gui::Start(const Settings& settings, std::string* why) {
 }
 
 void Gui::Finish() {
-  if (!screen_) return;
+  if (!screen_ || finished_.exchange(true)) return;
   WatchDesktop(nullptr);
+  // The screen itself stays until this object goes: at the program's end the model may still
+  // tell it of a change from another thread, which a finished screen ignores. The module stays
+  // loaded for the same reason.
   screen_->Finish();
-  // The module stays loaded: its code may still be on the stack of a call on its way out.
-  screen_.reset();
 }
 
 void Gui::Changed() {

@@ -4,9 +4,11 @@
 // only when this display is chosen, so a machine without a graphical stack runs the rest.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,7 @@ class Gui : public window::ModelObserver, public GuiHost {
   std::mutex idleMutex_;
   std::vector<window::Queue*> idle_;  // queues whose thread began to wait since the last look
   bool busy_ = false;                 // the pointer last shown was the wait pointer
+  std::atomic<bool> finished_{false};
 };
 
 }  // namespace arvos::display
