@@ -44,6 +44,7 @@ class Canvas {
     gui::CloseFonts(&fonts_);
     TTF_Quit();
     SDL_Quit();
+    ::unsetenv("SDL_VIDEODRIVER");  // a program a later test starts opens a real window
   }
 
   SDL_Surface* Surface() const { return surface_; }

@@ -104,6 +104,7 @@ class GuiEndToEnd : public testing_support::SetupProgram {
         std::vector<std::string>{Program()},
         testing_support::Settings{{"ARVOS_DISPLAY", "gui"},
                                   {"DISPLAY", x_.Display()},
+                                  {"SDL_VIDEODRIVER", "x11"},
                                   {"ARVOS_ROOT", host_},
                                   {"ARVOS_TIMESCALE", "0"},
                                   {"ARVOS_TRACE", host_ + "/gui.trace"}});
