@@ -61,10 +61,16 @@ class DialogRenderTest : public window_test::WindowTest {
   }
   // Makes a shown dialog the active window, as its modal run does.
   void Activate(WindowHandle dialog) {
-    win::Model::Get().Change([&](win::Windows& w) { w.PushModal(dialog); });
+    win::Model::Get().Change([&](win::Windows& w) {
+      w.Find(dialog)->modal = true;
+      w.PushModal(dialog);
+    });
   }
   void Deactivate(WindowHandle dialog) {
-    win::Model::Get().Change([&](win::Windows& w) { w.PopModal(dialog); });
+    win::Model::Get().Change([&](win::Windows& w) {
+      w.PopModal(dialog);
+      w.Find(dialog)->modal = false;
+    });
   }
 
   const win::Bitmap* Decoded(std::uint32_t handle) {
