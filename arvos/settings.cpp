@@ -1,5 +1,6 @@
 #include "arvos/settings.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -32,13 +33,16 @@ bool ParseUnsigned(std::string_view text, unsigned* out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// Without a setting, a graphical session is tried first; whether its connection really opens is
+// only known when the display starts, which falls back from there.
 void ReadDisplay(Settings& s) {
   std::string value = Env("ARVOS_DISPLAY");
-  bool terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
-  s.display = terminal ? DisplayKind::kTty : DisplayKind::kHeadless;
-  if (value == "tty") s.display = DisplayKind::kTty;
+  bool graphical = !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty();
+  s.display = graphical ? DisplayKind::kGui : TerminalAvailable() ? DisplayKind::kTty : DisplayKind::kHeadless;
+  if (value == "gui") s.display = DisplayKind::kGui;
+  else if (value == "tty") s.display = DisplayKind::kTty;
   else if (value == "headless") s.display = DisplayKind::kHeadless;
-  else if (!value.empty()) ReportError("ARVOS_DISPLAY must be 'tty' or 'headless', not '" + value + "'");
+  else if (!value.empty()) ReportError("ARVOS_DISPLAY must be 'gui', 'tty' or 'headless', not '" + value + "'");
 }
 
 void ReadTimescale(Settings& s) {
@@ -99,6 +103,14 @@ std::unique_ptr<Settings> gSettings;
 unsigned gGeneration = 0;
 
 }  // namespace
+
+bool TerminalAvailable() {
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
 bool ParseVersion(const std::string& text, unsigned* major, unsigned* minor) {
   auto dot = text.find('.');

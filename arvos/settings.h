@@ -6,11 +6,12 @@
 
 namespace arvos {
 
-enum class DisplayKind { kTty, kHeadless };
+enum class DisplayKind { kTty, kHeadless, kGui };
 
 struct Settings {
   std::string root;                    // ARVOS_ROOT, else $XDG_DATA_HOME/arvos, else ~/.local/share/arvos
-  DisplayKind display = DisplayKind::kHeadless;  // ARVOS_DISPLAY; tty when stdin and stdout are terminals
+  // ARVOS_DISPLAY; unset: gui in a graphical session, else tty when a terminal can be opened
+  DisplayKind display = DisplayKind::kHeadless;
   std::string answers;                 // ARVOS_ANSWERS, as given (actions or @FILE)
   double timescale = 1.0;              // ARVOS_TIMESCALE: factor on every timed wait and timer
   std::string tracePath;               // ARVOS_TRACE: file the boundary appends to; empty: no trace
@@ -26,6 +27,10 @@ const Settings& HostSettings();
 
 // Reads the environment again (tests change it between cases).
 void ReloadSettings();
+
+// Whether the terminal display has a terminal: stdin and stdout, or else the process's
+// controlling terminal (output piped to a file or another program).
+bool TerminalAvailable();
 
 // Parses "MAJOR.MINOR" into two numbers; false for anything else, leaving both unchanged.
 bool ParseVersion(const std::string& text, unsigned* major, unsigned* minor);

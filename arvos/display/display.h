@@ -8,6 +8,7 @@
 
 namespace arvos::display {
 
+class Gui;
 class Headless;
 class Tty;
 
@@ -26,6 +27,11 @@ class DisplayContext {
   void Stop();
 
  private:
+  bool StartGui(const Settings& settings);
+  bool StartTty();
+  void StartHeadless(const Settings& settings);
+
+  std::shared_ptr<Gui> gui_;
   std::shared_ptr<Tty> tty_;
   std::shared_ptr<Headless> headless_;
 };

@@ -1,5 +1,6 @@
 #include "arvos/display/headless.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -158,7 +159,12 @@ void Headless::TextChanged(WindowHandle handle) {
   Poke(true);
 }
 
-void Headless::Start() { thread_ = std::thread([this] { Run(); }); }
+void Headless::Start() {
+  thread_ = std::thread([this] {
+    ::pthread_setname_np(::pthread_self(), "arvos-headless");  // found by name by the benchmarks
+    Run();
+  });
+}
 
 void Headless::Stop() {
   {

@@ -2,6 +2,7 @@
 #include "arvos/display/tty.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
@@ -92,9 +93,17 @@ bool CanWrite(wchar_t c) {
 }  // namespace
 
 bool Tty::Start(std::string* why) {
+  // Output piped elsewhere (`ovani-setup | tee log`) still shows the dialogs on the process's
+  // controlling terminal.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    *why = "the terminal display needs a terminal on stdin and stdout";
-    return false;
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    terminal_ = fd >= 0 ? ::fdopen(fd, "r+") : nullptr;
+    if (!terminal_) {
+      if (fd >= 0) ::close(fd);
+      *why = "the terminal display needs a terminal on stdin and stdout, or a controlling terminal";
+      return false;
+    }
+    terminalFd_ = fd;
   }
   std::setlocale(LC_ALL, "");
   ::setenv("ESCDELAY", "25", 0);
@@ -105,7 +114,7 @@ bool Tty::Start(std::string* why) {
     // Looked up first without taking the terminal: the library's own start-up ends the process
     // on a type it does not know, and a terminal that cannot move its cursor cannot show a dialog.
     int found = 0;
-    if (::setupterm(nullptr, STDOUT_FILENO, &found) != OK || found != 1) {
+    if (::setupterm(nullptr, terminalFd_, &found) != OK || found != 1) {
       *why = type && *type ? "the terminal type '" + name + "' is not known" : "TERM is not set";
       return false;
     }
@@ -116,8 +125,8 @@ bool Tty::Start(std::string* why) {
       *why = "the terminal type '" + name + "' cannot move its cursor";
       return false;
     }
-    haveShellModes_ = ::tcgetattr(STDOUT_FILENO, &shellModes_) == 0;
-    if (!::newterm(nullptr, stdout, stdin)) {
+    haveShellModes_ = ::tcgetattr(terminalFd_, &shellModes_) == 0;
+    if (!::newterm(nullptr, terminal_ ? terminal_ : stdout, terminal_ ? terminal_ : stdin)) {
       *why = "the terminal type '" + name + "' could not be opened";
       return false;
     }
@@ -183,11 +192,11 @@ void Tty::StopOnSignal() {
   }
   if (started_ && !stopped_.exchange(true)) {
     for (std::size_t done = 0; done < giveBack_.size();) {
-      ssize_t n = ::write(STDOUT_FILENO, giveBack_.data() + done, giveBack_.size() - done);
+      ssize_t n = ::write(terminalFd_, giveBack_.data() + done, giveBack_.size() - done);
       if (n <= 0 && errno != EINTR) break;
       if (n > 0) done += static_cast<std::size_t>(n);
     }
-    if (haveShellModes_) ::tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes_);
+    if (haveShellModes_) ::tcsetattr(terminalFd_, TCSANOW, &shellModes_);
   }
   if (locked) cursesMutex_.unlock();
 }

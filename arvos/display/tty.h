@@ -6,6 +6,9 @@
 #pragma once
 
 #include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <condition_variable>
@@ -96,6 +99,10 @@ class Tty : public window::ModelObserver {
   std::atomic<bool> dirty_{true};
   std::atomic<bool> stopped_{false};
   bool started_ = false;
+  // The terminal drawn on: stdout, or the controlling terminal opened for it (kept open for the
+  // process's life, as the terminal library holds on to it).
+  int terminalFd_ = STDOUT_FILENO;
+  FILE* terminal_ = nullptr;
   // What gives the terminal back without the terminal library, for a fatal signal's handler:
   // the terminal's own sequences, read when it was taken over, and the modes it had then.
   std::string giveBack_;

@@ -16,16 +16,17 @@ WindowKind KindOf(ControlClass c) {
   return WindowKind::kStatic;
 }
 
-std::unique_ptr<Window> MakeControl(const ControlTemplate& t, WindowHandle frame, Queue* queue) {
+std::unique_ptr<Window> MakeControl(const ControlTemplate& t, const DialogUnits& units, WindowHandle frame,
+                                    Queue* queue) {
   auto control = std::make_unique<Window>();
   control->kind = KindOf(t.controlClass);
   control->id = t.id;
   control->text = t.text ? t.text : "";
   control->style = t.style;
-  control->x = t.x * kPixelsPerUnitX;
-  control->y = t.y * kPixelsPerUnitY;
-  control->cx = t.cx * kPixelsPerUnitX;
-  control->cy = t.cy * kPixelsPerUnitY;
+  control->x = units.X(t.x);
+  control->y = units.Y(t.y);
+  control->cx = units.X(t.cx);
+  control->cy = units.Y(t.cy);
   control->parent = frame;
   control->queue = queue;
   return control;
@@ -45,23 +46,24 @@ std::unique_ptr<Window> MakeSystemMenu(WindowHandle frame, Queue* queue) {
 // Builds the frame and its controls.
 WindowHandle Build(Windows& windows, WindowHandle parent, WindowHandle owner, Procedure procedure,
                    const DialogTemplate& t, Queue* queue) {
+  const DialogUnits& units = windows.Units();
   auto frame = std::make_unique<Window>();
   frame->kind = WindowKind::kFrame;
   frame->id = t.id;
   frame->text = t.title ? t.title : "";
   frame->style = t.style;
   frame->frameFlags = t.frameFlags;
-  frame->x = t.x * kPixelsPerUnitX;
-  frame->y = t.y * kPixelsPerUnitY;
-  frame->cx = t.cx * kPixelsPerUnitX;
-  frame->cy = t.cy * kPixelsPerUnitY;
+  frame->x = units.X(t.x);
+  frame->y = units.Y(t.y);
+  frame->cx = units.X(t.cx);
+  frame->cy = units.Y(t.cy);
   frame->parent = parent ? parent : kDesktopWindow;
   frame->owner = owner;
   frame->queue = queue;
   frame->procedure = procedure;
   WindowHandle handle = windows.Add(std::move(frame));
   std::vector<WindowHandle> children;
-  for (std::size_t i = 0; i < t.controlCount; ++i) children.push_back(windows.Add(MakeControl(t.controls[i], handle, queue)));
+  for (std::size_t i = 0; i < t.controlCount; ++i) children.push_back(windows.Add(MakeControl(t.controls[i], units, handle, queue)));
   if (t.frameFlags & kFrameSystemMenu) children.push_back(windows.Add(MakeSystemMenu(handle, queue)));
   windows.Find(handle)->children = std::move(children);
   return handle;

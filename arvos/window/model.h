@@ -3,6 +3,7 @@
 // through Model::Change; window procedures run on their own thread and never under it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,9 +19,15 @@
 
 namespace arvos::window {
 
-// Pixels of one dialog unit: a cell of 8 x 16 pixels holds 4 x 8 units.
-inline constexpr int kPixelsPerUnitX = 2;
-inline constexpr int kPixelsPerUnitY = 2;
+// Dialog units in pixels of the display in use, from the dialog font's average character: a
+// unit is a quarter of its width and an eighth of its height. The terminal's cell of 8 x 16
+// pixels is the default, so it holds 4 x 8 units.
+struct DialogUnits {
+  double charWidth = 8;
+  double charHeight = 16;
+  int X(int units) const { return static_cast<int>(std::lround(units * charWidth / 4)); }
+  int Y(int units) const { return static_cast<int>(std::lround(units * charHeight / 8)); }
+};
 
 // Observers of the model: the display. Called after the change, outside the model lock.
 class ModelObserver {
@@ -70,6 +77,9 @@ class Windows {
   unsigned ScreenWidth() const { return screenWidth_; }
   unsigned ScreenHeight() const { return screenHeight_; }
   void SetScreenSize(unsigned width, unsigned height);
+  // How templates are laid out in pixels: the display's mapping, for windows made from now on.
+  const DialogUnits& Units() const { return units_; }
+  void SetUnits(const DialogUnits& units) { units_ = units; }
 
   // The first rule of the model that does not hold, in words; empty when all hold.
   std::string Broken() const;
@@ -84,6 +94,7 @@ class Windows {
   unsigned topZ_ = 0;
   PointerHandle pointer_ = kPointerArrow;
   unsigned screenWidth_ = 1024, screenHeight_ = 768;
+  DialogUnits units_;
 };
 
 class Model {

@@ -72,10 +72,12 @@ TEST_F(SettingsTest, Screen) {
 }
 
 TEST_F(SettingsTest, Display) {
-  // Without a valid setting, the display follows whether stdin and stdout are terminals.
-  const arvos::DisplayKind byTerminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)
-                                            ? arvos::DisplayKind::kTty
-                                            : arvos::DisplayKind::kHeadless;
+  // Without a valid setting and outside a graphical session, the display follows whether a
+  // terminal can be opened: stdin and stdout, or the controlling terminal.
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  const arvos::DisplayKind byTerminal =
+      arvos::TerminalAvailable() ? arvos::DisplayKind::kTty : arvos::DisplayKind::kHeadless;
   struct Case {
     const char* value;
     bool invalid;
@@ -84,6 +86,7 @@ TEST_F(SettingsTest, Display) {
   const Case cases[] = {
       {"tty", false, arvos::DisplayKind::kTty},
       {"headless", false, arvos::DisplayKind::kHeadless},
+      {"gui", false, arvos::DisplayKind::kGui},
       {"", false, byTerminal},
       {"window", true, byTerminal},
       {"TTY", true, byTerminal},
@@ -94,6 +97,22 @@ TEST_F(SettingsTest, Display) {
     ExpectReport(errors, c.invalid, "ARVOS_DISPLAY", c.value);
     EXPECT_EQ(arvos::HostSettings().display, c.display);
   }
+}
+
+TEST_F(SettingsTest, GraphicalSessionChoosesTheWindow) {
+  // Either session variable is enough; the connection itself is tried when the display starts.
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    SCOPED_TRACE(variable);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv(variable, ":99", 1);
+    EXPECT_EQ(Reload("ARVOS_DISPLAY", ""), "");
+    EXPECT_EQ(arvos::HostSettings().display, arvos::DisplayKind::kGui);
+    EXPECT_EQ(Reload("ARVOS_DISPLAY", "headless"), "");
+    EXPECT_EQ(arvos::HostSettings().display, arvos::DisplayKind::kHeadless);
+  }
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
 }
 
 }  // namespace

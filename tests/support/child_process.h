@@ -54,6 +54,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   bool Running() const { return pid_ > 0 && !collected_; }
   Clock::time_point StartedAt() const { return started_; }
 

@@ -1,0 +1,165 @@
+// The graphical display's host side: loads the module and serves it the window model, the
+// program's resources and the desktop.
+#include "arvos/display/gui.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "arvos/host.h"
+#include "arvos/window/dialog.h"
+#include "arvos/window/queue.h"
+#include "arvos/window/resources.h"
+
+namespace arvos::display {
+namespace {
+
+using window::Model;
+
+// The folder of the running program, where the module is built and installed beside it.
+std::string ProgramFolder() {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/'));
+}
+
+std::vector<std::uint8_t> BytesOf(const window::BinaryResource* resource) {
+  if (!resource || !resource->bytes) return {};
+  return {resource->bytes, resource->bytes + resource->size};
+}
+
+}  // namespace
+
+bool Gui::Start(const Settings& settings, std::string* why) {
+  std::string path = ProgramFolder() + "/" + kGuiModuleFile;
+  if (::access(path.c_str(), R_OK) != 0) {
+    *why = "the graphical display's module " + path + " is missing";
+    return false;
+  }
+  module_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module_) {
+    const char* error = ::dlerror();
+    *why = "the graphical display's module could not be loaded: " + std::string(error ? error : path);
+    return false;
+  }
+  auto factory = reinterpret_cast<GuiFactory>(::dlsym(module_, kGuiFactorySymbol));
+  if (!factory) {
+    *why = "the graphical display's module " + path + " has no entry";
+    return false;
+  }
+  screen_.reset(factory(this));
+  if (!screen_ || !screen_->Start(settings.screenWidth, settings.screenHeight, why)) {
+    screen_.reset();
+    return false;
+  }
+  WatchDesktop([this] { Changed(); });
+  return true;
+}
+
+void Gui::Finish() {
+  if (!screen_ || finished_.exchange(true)) return;
+  WatchDesktop(nullptr);
+  // The screen itself stays until this object goes: at the program's end the model may still
+  // tell it of a change from another thread, which a finished screen ignores. The module stays
+  // loaded for the same reason.
+  screen_->Finish();
+}
+
+void Gui::Changed() {
+  if (screen_) screen_->Wake();
+}
+
+void Gui::Idle(window::Queue* queue) {
+  {
+    std::lock_guard lock(idleMutex_);
+    if (std::find(idle_.begin(), idle_.end(), queue) == idle_.end()) idle_.push_back(queue);
+  }
+  if (screen_) screen_->Idle();
+}
+
+window::Scene Gui::Snapshot() { return Model::Get().Snapshot(); }
+
+void Gui::SetScreen(unsigned width, unsigned height, const window::DialogUnits& units) {
+  Model::Get().Change([&](window::Windows& windows) {
+    windows.SetScreenSize(width, height);
+    windows.SetUnits(units);
+  });
+}
+
+std::vector<std::uint8_t> Gui::BitmapBytes(std::uint32_t handle) { return BytesOf(window::BitmapOf(handle)); }
+
+std::vector<std::uint8_t> Gui::ProgramPointerBytes(std::uint32_t id) {
+  const window::ResourceTable* table = window::ProgramResourceTable();
+  if (!table) return {};
+  for (std::size_t i = 0; i < table->pointerCount; ++i)
+    if (table->pointers[i].id == id) return BytesOf(&table->pointers[i]);
+  return {};
+}
+
+bool Gui::WantsWaitPointer(bool* asked) {
+  window::WindowHandle active = 0;
+  window::Queue* queue = nullptr;
+  bool wait = false;
+  Model::Get().Read([&](const window::Windows& windows) {
+    active = windows.Active();
+    if (const window::Window* w = windows.Find(active)) queue = w->queue;
+    wait = windows.Pointer() == window::kPointerWait;
+  });
+  // Asked only once the window's thread has said that it waits, and while it still does, so the
+  // display never blocks on a thread at work; such a thread keeps the pointer it had.
+  bool signalled = false;
+  {
+    std::lock_guard lock(idleMutex_);
+    auto it = std::find(idle_.begin(), idle_.end(), queue);
+    signalled = it != idle_.end();
+    if (signalled) idle_.erase(it);
+  }
+  bool waiting = signalled && window::StateOf(queue).idle;
+  *asked = queue && waiting && !wait;
+  if (*asked) wait = window::Send(active, window::msg::kPointerQuery, 0, 0) == window::kPointerWait;
+  else if (queue && !waiting) wait = wait || busy_;
+  busy_ = wait;
+  return wait;
+}
+
+void Gui::Key(window::Key key, unsigned char character) {
+  window::WindowHandle active = Model::Get().Read([](const window::Windows& w) { return w.Active(); });
+  if (active) window::Post(active, window::msg::kKey, key, character);
+}
+
+void Gui::Click(int x, int y, std::size_t character) {
+  window::WindowHandle active = Model::Get().Read([](const window::Windows& w) { return w.Active(); });
+  if (active)
+    window::Post(active, window::msg::kMouse,
+                 static_cast<window::Param>(x) | static_cast<window::Param>(y) << 16, character);
+}
+
+void Gui::ChooseClose() {
+  window::WindowHandle active = Model::Get().Read([](const window::Windows& w) { return w.Active(); });
+  if (active) window::MenuChoose(active, window::kCloseItemId);
+}
+
+bool Gui::CloseRequest() {
+  window::Scene scene = Snapshot();
+  if (scene.frames.empty()) return false;
+  if (scene.active) window::MenuChoose(scene.active, window::kCloseItemId);
+  return true;
+}
+
+DesktopView Gui::Desktop() { return ReadDesktop(); }
+std::uint64_t Gui::DesktopStamp() { return DesktopVersion(); }
+void Gui::OpenObject(ObjectHandle handle) { OpenDesktopObject(handle); }
+void Gui::CloseFolderWindow(ObjectHandle handle) { CloseFolder(handle); }
+
+void Gui::EndHost() {
+  CloseHostDatabase();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace arvos::display

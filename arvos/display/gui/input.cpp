@@ -1,0 +1,164 @@
+// The person's input: keys as the terminal display reads them, clicks on the active window, its
+// system menu, and the desktop's icons and folders.
+#include <SDL.h>
+
+#include "arvos/display/gui/screen.h"
+#include "arvos/text/codepage.h"
+
+namespace arvos::display::gui {
+namespace {
+
+struct KeyRow {
+  SDL_Keycode code;
+  window::Key key;
+};
+
+const KeyRow kKeys[] = {
+    {SDLK_RETURN, window::kKeyEnter},  {SDLK_KP_ENTER, window::kKeyEnter}, {SDLK_ESCAPE, window::kKeyEscape},
+    {SDLK_SPACE, window::kKeySpace},   {SDLK_LEFT, window::kKeyLeft},      {SDLK_RIGHT, window::kKeyRight},
+    {SDLK_UP, window::kKeyUp},         {SDLK_DOWN, window::kKeyDown},      {SDLK_HOME, window::kKeyHome},
+    {SDLK_END, window::kKeyEnd},       {SDLK_BACKSPACE, window::kKeyBackspace}, {SDLK_DELETE, window::kKeyDelete},
+};
+
+// The Unicode characters of a UTF-8 text; a damaged sequence ends it.
+std::u32string Decode(const char* utf8) {
+  std::u32string out;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
+    int extra = *p < 0x80 ? 0 : (*p >> 5) == 6 ? 1 : (*p >> 4) == 14 ? 2 : (*p >> 3) == 30 ? 3 : -1;
+    if (extra < 0) break;
+    char32_t c = extra == 0 ? *p : *p & (0x3F >> extra);
+    ++p;
+    for (int i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return out;
+      c = c << 6 | (*p & 0x3F);
+    }
+    out += c;
+  }
+  return out;
+}
+
+bool Printable(SDL_Keycode code) { return code >= 32 && code < 127; }
+
+}  // namespace
+
+void Screen::HandleKey(const SDL_KeyboardEvent& event) {
+  SDL_Keycode code = event.keysym.sym;
+  Uint16 mods = event.keysym.mod;
+  bool alt = mods & KMOD_ALT, ctrl = mods & KMOD_CTRL, shift = mods & KMOD_SHIFT;
+  dropText_ = false;
+  auto taken = [&] { dropText_ = Printable(code); };
+  if (menuOpen_) {
+    // The system menu holds one item, Close: Enter or its letter chooses it, any other key closes the menu.
+    menuOpen_ = false;
+    dirty_ = true;
+    if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_c) host_->ChooseClose();
+    return taken();
+  }
+  if (code == SDLK_F10 || (alt && code == SDLK_SPACE)) {
+    menuOpen_ = scene_.active != 0;
+    dirty_ = true;
+    return taken();
+  }
+  if ((ctrl && code == SDLK_v) || (shift && code == SDLK_INSERT)) {
+    Paste();
+    return taken();
+  }
+  if (ctrl && code == SDLK_u) {
+    host_->Key(window::kKeyClearField, 0);
+    return taken();
+  }
+  if (code == SDLK_TAB) return host_->Key(shift ? window::kKeyBackTab : window::kKeyTab, 0);
+  if (alt && Printable(code)) {
+    host_->Key(window::kKeyAltChar, static_cast<unsigned char>(code));
+    return taken();
+  }
+  for (const KeyRow& row : kKeys)
+    if (row.code == code) {
+      host_->Key(row.key, 0);
+      return taken();
+    }
+}
+
+void Screen::HandleText(const char* utf8) {
+  if (dropText_) {
+    dropText_ = false;
+    return;
+  }
+  // A typed character the code page does not have is refused: it would stand for another.
+  for (char32_t c : Decode(utf8))
+    if (c >= 32)
+      if (auto byte = text::FromUnicode(c)) host_->Key(window::kKeyChar, *byte);
+}
+
+// The clipboard's text typed into the focused field, its line breaks left out.
+void Screen::Paste() {
+  char* clip = SDL_GetClipboardText();
+  if (!clip) return;
+  for (char32_t c : Decode(clip))
+    if (c >= 32)
+      if (auto byte = text::FromUnicode(c)) host_->Key(window::kKeyChar, *byte);
+  SDL_free(clip);
+}
+
+void Screen::HandleClick(int x, int y, int clicks) {
+  const window::SceneFrame* active = scene_.Frame(scene_.active);
+  if (menuOpen_) {
+    menuOpen_ = false;
+    dirty_ = true;
+    if (active && Holds(MenuItemRect(fonts_, ClientRect(scene_, active->frame)), x, y)) host_->ChooseClose();
+    return;
+  }
+  if (active) {
+    const window::Window& frame = active->frame;
+    SDL_Rect client = ClientRect(scene_, frame);
+    if ((frame.frameFlags & window::kFrameSystemMenu) && Holds(MenuBoxRect(fonts_, client), x, y)) {
+      menuOpen_ = true;
+      dirty_ = true;
+      return;
+    }
+    if (Holds(client, x, y)) {
+      std::size_t character = 0;
+      // The last drawn control is the one seen; in an entry field the click names its character.
+      for (auto w = active->controls.rbegin(); w != active->controls.rend(); ++w) {
+        if (!w->Visible() || w->kind == window::WindowKind::kMenu) continue;
+        SDL_Rect rect = ControlRect(client, frame, *w);
+        if (!Holds(rect, x, y)) continue;
+        if (w->kind == window::WindowKind::kEntryField) character = 1 + FieldCharacterAt(fonts_, *w, rect, x);
+        break;
+      }
+      host_->Click(x - client.x, frame.cy - 1 - (y - client.y), character);
+      return;
+    }
+  }
+  // Only the active window takes input; a click on another frame does nothing.
+  for (const window::SceneFrame& f : scene_.frames) {
+    SDL_Rect client = ClientRect(scene_, f.frame);
+    if (Holds(OuterRect(fonts_, client, f.frame), x, y)) return;
+  }
+  HandleDesktopClick(x, y, clicks);
+}
+
+// Folders lie above the desktop's icons, the last opened on top; a double click opens an icon.
+bool Screen::HandleDesktopClick(int x, int y, int clicks) {
+  for (int i = static_cast<int>(desktop_.folders.size()) - 1; i >= 0; --i) {
+    const OpenFolder& folder = desktop_.folders[static_cast<std::size_t>(i)];
+    SDL_Rect outer = FolderRect(i);
+    if (!Holds(outer, x, y)) continue;
+    if (Holds(FolderCloseRect(fonts_, outer), x, y)) {
+      host_->CloseFolderWindow(folder.handle);
+      return true;
+    }
+    for (std::size_t k = 0; k < folder.items.size(); ++k)
+      if (clicks >= 2 && Holds(FolderIconCell(fonts_, outer, static_cast<int>(k)), x, y))
+        host_->OpenObject(folder.items[k].handle);
+    return true;
+  }
+  for (std::size_t k = 0; k < desktop_.icons.size(); ++k)
+    if (clicks >= 2 && Holds(DesktopIconCell(static_cast<int>(k)), x, y)) {
+      host_->OpenObject(desktop_.icons[k].handle);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace arvos::display::gui

@@ -1,0 +1,42 @@
+// The graphical display's drawing: a function of the window model's scene, the desktop, the
+// fonts and the images, into a software surface the size of the Arvos screen. It draws
+// nothing else, so that tests run it without a window and read the pixels back.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "arvos/display/desktop.h"
+#include "arvos/display/gui/look.h"
+#include "arvos/window/bitmap.h"
+#include "arvos/window/scene.h"
+
+namespace arvos::display::gui {
+
+struct Images {
+  // The decoded bitmap of a handle given to a static control; null for none.
+  std::function<const window::Bitmap*(std::uint32_t handle)> bitmap;
+  SDL_Surface* titleIcon = nullptr;  // the program's icon for title bars; null: none drawn
+};
+
+struct ScreenState {
+  bool menuOpen = false;  // the active window's system menu is open
+};
+
+// Draws the whole screen: the desktop, its opened folders, then the frames bottom to top.
+void DrawScreen(SDL_Surface* target, const window::Scene& scene, const DesktopView& desktop, const Fonts& fonts,
+                const Images& images, const ScreenState& state);
+
+void DrawDesktop(SDL_Surface* target, const DesktopView& desktop, const Fonts& fonts);
+void DrawControl(SDL_Surface* target, const SDL_Rect& rect, const window::Window& control, bool focused,
+                 const Fonts& fonts, const Images& images);
+
+// The first character of an entry field that its inside shows, so that its caret is in view.
+std::size_t FieldFirstShown(const Fonts& fonts, const window::Window& field, int innerWidth);
+// The character of an entry field nearest to a click at screen x, counted from 0 (the text's
+// length past its end).
+std::size_t FieldCharacterAt(const Fonts& fonts, const window::Window& field, const SDL_Rect& control, int x);
+
+}  // namespace arvos::display::gui

@@ -1,0 +1,222 @@
+// The host window: opened on the module's own thread, which sleeps in SDL_WaitEvent until the
+// model changes or the person does something, then draws or posts the input.
+#include "arvos/display/gui/screen.h"
+
+#include <pthread.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+
+#include "arvos/display/gui/icons.h"
+#include "arvos/text/codepage.h"
+
+namespace arvos::display::gui {
+
+bool Screen::Start(unsigned width, unsigned height, std::string* why) {
+  width_ = width;
+  height_ = height;
+  std::promise<std::string> opened;
+  auto result = opened.get_future();
+  // Everything of SDL happens on this one thread, the window's own.
+  thread_ = std::thread([this, &opened] {
+    ::pthread_setname_np(::pthread_self(), "arvos-gui");
+    std::string reason;
+    bool ok = Open(&reason);
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    openingMs_ = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    opened.set_value(ok ? std::string() : reason);
+    if (ok) Run();
+    Close();
+  });
+  std::string reason = result.get();
+  if (reason.empty()) return true;
+  thread_.join();
+  *why = reason;
+  return false;
+}
+
+bool Screen::Open(std::string* why) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *why = std::string("no graphical session could be opened: ") + SDL_GetError();
+    return false;
+  }
+  if (!OpenFonts(&fonts_, why)) return false;
+  host_->SetScreen(width_, height_, fonts_.units);
+  window_ = SDL_CreateWindow("Arvos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width_),
+                             static_cast<int>(height_), SDL_WINDOW_RESIZABLE);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 static_cast<int>(width_), static_cast<int>(height_));
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width_), static_cast<int>(height_), 32,
+                                            SDL_PIXELFORMAT_RGB888);
+  if (!window_ || !renderer_ || !texture_ || !surface_) {
+    *why = std::string("the host window could not be made: ") + SDL_GetError();
+    return false;
+  }
+  Uint32 events = SDL_RegisterEvents(2);
+  wakeEvent_ = events;
+  quitEvent_ = events + 1;
+  arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  SetIcons();
+  ready_ = true;
+  return true;
+}
+
+void Screen::Close() {
+  ready_ = false;
+  // For the benchmarks: how many frames this display drew.
+  if (const char* stats = std::getenv("ARVOS_GUI_STATS"); stats && *stats) {
+    if (std::FILE* file = std::fopen(stats, "a")) {
+      std::fprintf(file, "frames %lu opening_ms %.3f\n", frames_, openingMs_);
+      std::fclose(file);
+    }
+  }
+  if (titleIcon_) SDL_FreeSurface(titleIcon_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (arrow_) SDL_FreeCursor(arrow_);
+  if (wait_) SDL_FreeCursor(wait_);
+  titleIcon_ = surface_ = nullptr;
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  arrow_ = wait_ = nullptr;
+  CloseFonts(&fonts_);
+  TTF_Quit();
+  SDL_Quit();
+}
+
+// The program's icon (pointer 1) at two sizes: the host window's, and the title bars'.
+void Screen::SetIcons() {
+  auto elements = window::ReadBitmapArray(host_->ProgramPointerBytes(1));
+  if (const auto* big = BestIcon(elements, width_, height_, 48)) {
+    if (SDL_Surface* icon = IconSurface(*big)) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  if (const auto* small = BestIcon(elements, width_, height_, TitleHeight(fonts_) - 4)) titleIcon_ = IconSurface(*small);
+}
+
+void Screen::Push(Uint32 type) {
+  SDL_Event event{};
+  event.type = type;
+  SDL_PushEvent(&event);
+}
+
+void Screen::Wake() {
+  dirty_ = true;
+  if (ready_ && !wakePending_.exchange(true)) Push(wakeEvent_);
+}
+
+void Screen::Idle() {
+  if (ready_ && !wakePending_.exchange(true)) Push(wakeEvent_);
+}
+
+void Screen::Finish() {
+  if (!thread_.joinable()) return;
+  if (ready_) Push(quitEvent_);
+  if (thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  else thread_.detach();
+}
+
+void Screen::Run() {
+  SDL_Event event;
+  while (SDL_WaitEvent(&event)) {
+    if (event.type == quitEvent_) return;
+    if (event.type == wakeEvent_) wakePending_ = false;
+    else Handle(event);
+    // A batch of events is taken before drawing once.
+    if (SDL_PollEvent(nullptr)) continue;
+    if (dirty_.exchange(false)) {
+      askPointer_ = true;
+      Redraw();
+    }
+    UpdatePointer();
+  }
+}
+
+void Screen::UpdatePointer() {
+  if (!askPointer_) return;
+  bool asked = false;
+  bool wait = host_->WantsWaitPointer(&asked);
+  if (asked) askPointer_ = false;
+  if (wait != waitShown_) {
+    waitShown_ = wait;
+    SDL_SetCursor(wait ? wait_ : arrow_);
+  }
+}
+
+const window::Bitmap* Screen::BitmapOf(std::uint32_t handle) {
+  auto it = bitmaps_.find(handle);
+  if (it == bitmaps_.end()) it = bitmaps_.emplace(handle, window::ReadBitmap(host_->BitmapBytes(handle))).first;
+  return &it->second;
+}
+
+void Screen::Redraw() {
+  scene_ = host_->Snapshot();
+  if (std::uint64_t stamp = host_->DesktopStamp(); stamp != desktopStamp_) {
+    desktopStamp_ = stamp;
+    desktop_ = host_->Desktop();
+  }
+  Images images{[this](std::uint32_t handle) { return BitmapOf(handle); }, titleIcon_};
+  DrawScreen(surface_, scene_, desktop_, fonts_, images, ScreenState{menuOpen_});
+  ++frames_;
+  SDL_UpdateTexture(texture_, nullptr, surface_->pixels, surface_->pitch);
+  Present();
+}
+
+// The screen scaled down to fit the host window with its aspect kept, 1:1 whenever it fits,
+// and centred.
+void Screen::Present() {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  double scale = std::min({1.0, ow / static_cast<double>(width_), oh / static_cast<double>(height_)});
+  int w = static_cast<int>(width_ * scale), h = static_cast<int>(height_ * scale);
+  shown_ = {(ow - w) / 2, (oh - h) / 2, w, h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &shown_);
+  SDL_RenderPresent(renderer_);
+}
+
+void Screen::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: HandleKey(event.key); break;
+    case SDL_TEXTINPUT: HandleText(event.text.text); break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && shown_.w > 0 && shown_.h > 0) {
+        // Back from the host window's pixels to the screen's.
+        int x = (event.button.x - shown_.x) * static_cast<int>(width_) / shown_.w;
+        int y = (event.button.y - shown_.y) * static_cast<int>(height_) / shown_.h;
+        HandleClick(x, y, event.button.clicks);
+      }
+      break;
+    case SDL_MOUSEMOTION: askPointer_ = true; break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        if (!host_->CloseRequest()) host_->EndHost();
+      } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        Present();
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace arvos::display::gui
+
+extern "C" __attribute__((visibility("default"))) arvos::display::GuiScreen* ArvosGuiCreate(
+    arvos::display::GuiHost* host) {
+  return new arvos::display::gui::Screen(host);
+}

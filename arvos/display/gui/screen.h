@@ -1,0 +1,71 @@
+// The module's screen: the host window, its thread and the person's input.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "arvos/display/gui.h"
+#include "arvos/display/gui/render.h"
+
+namespace arvos::display::gui {
+
+class Screen : public GuiScreen {
+ public:
+  explicit Screen(GuiHost* host) : host_(host) {}
+  ~Screen() override { Finish(); }
+
+  bool Start(unsigned width, unsigned height, std::string* why) override;
+  void Wake() override;
+  void Idle() override;
+  void Finish() override;
+
+ private:
+  bool Open(std::string* why);
+  void Close();
+  void Run();
+  void Handle(const SDL_Event& event);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  void HandleText(const char* utf8);
+  void HandleClick(int x, int y, int clicks);
+  bool HandleDesktopClick(int x, int y, int clicks);
+  void Paste();
+  void Redraw();
+  void Present();
+  void UpdatePointer();
+  void SetIcons();
+  const window::Bitmap* BitmapOf(std::uint32_t handle);
+  void Push(Uint32 type);
+
+  GuiHost* host_;
+  unsigned width_ = 1024, height_ = 768;
+  std::thread thread_;
+  std::atomic<bool> ready_{false};
+  std::atomic<bool> wakePending_{false};
+  std::atomic<bool> dirty_{true};
+  Uint32 wakeEvent_ = 0, quitEvent_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Surface* titleIcon_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* wait_ = nullptr;
+  Fonts fonts_;
+  SDL_Rect shown_{0, 0, 0, 0};  // where the screen lies in the host window
+  window::Scene scene_;
+  DesktopView desktop_;
+  std::uint64_t desktopStamp_ = ~0ull;
+  std::map<std::uint32_t, window::Bitmap> bitmaps_;
+  bool menuOpen_ = false;
+  bool dropText_ = false;    // the text of a key already taken as a key of its own follows
+  bool askPointer_ = true;   // something happened that may change the pointer
+  bool waitShown_ = false;
+  unsigned long frames_ = 0;
+  double openingMs_ = 0;  // processor time the thread took to open the window
+};
+
+}  // namespace arvos::display::gui

@@ -1,0 +1,274 @@
+// The graphical display end to end, under a real X server it starts itself: a person installs
+// and uninstalls with mouse and keyboard, and the host ends as a headless run's does.
+#include <functional>
+#include <memory>
+
+#include "arvos/display/gui/look.h"
+#include "common/ids.h"
+#include "resources/resources.h"
+#include "tests/gui/x_server.h"
+#include "tests/support/setup_program.h"
+
+namespace gui_test {
+namespace {
+
+namespace win = arvos::window;
+namespace gui = arvos::display::gui;
+
+constexpr std::uint32_t kActiveTitle = 0x000080, kQuestionGreen = 0x008000, kInformationBlue = 0x0000FF,
+                        kWarningYellow = 0xFFFF00, kBlack = 0x000000;
+
+const win::DialogTemplate& InstallerTemplate() {
+  for (std::size_t i = 0; i < ProgramResources.dialogCount; ++i)
+    if (ProgramResources.dialogs[i].id == kInstallerDialogId) return ProgramResources.dialogs[i];
+  throw std::runtime_error("no installer dialog");
+}
+
+// Where the installer dialog's parts lie in the host window: the dialog is centred on the
+// 1024 x 768 screen, shown at 1:1 from the window's top left.
+struct InstallerLayout {
+  gui::Fonts fonts;
+  SDL_Rect client{};
+
+  bool Open() {
+    std::string why;
+    if (!gui::OpenFonts(&fonts, &why)) return false;
+    const win::DialogTemplate& t = InstallerTemplate();
+    int cx = fonts.units.X(t.cx), cy = fonts.units.Y(t.cy);
+    client = {(1024 - cx) / 2, 768 - ((768 - cy) / 2 + cy), cx, cy};
+    return true;
+  }
+  ~InstallerLayout() { gui::CloseFonts(&fonts); }
+
+  SDL_Rect Button(std::uint32_t id) const {
+    const win::DialogTemplate& t = InstallerTemplate();
+    for (std::size_t i = 0; i < t.controlCount; ++i) {
+      const win::ControlTemplate& c = t.controls[i];
+      if (c.id != id) continue;
+      int y = fonts.units.Y(c.y), cy = fonts.units.Y(c.cy);
+      return {client.x + fonts.units.X(c.x), client.y + client.h - (y + cy), fonts.units.X(c.cx), cy};
+    }
+    return {};
+  }
+  // The installer is the active window: its title bar is dark blue.
+  bool Active(const Shot& s) const {
+    return s.At(client.x + client.w / 2, client.y - gui::TitleHeight(fonts) / 2) == kActiveTitle;
+  }
+  // A button is enabled: its label, inside the focus mark, has black pixels.
+  bool Enabled(const Shot& s, std::uint32_t id) const {
+    SDL_Rect r = Button(id);
+    return s.Count(r.x + 6, r.y + 6, r.w - 12, r.h - 12, kBlack) > 10;
+  }
+};
+
+class GuiEndToEnd : public testing_support::SetupProgram {
+ public:
+  void TearDown() override {
+    setup_.reset();
+    SetupProgram::TearDown();
+  }
+
+
+ protected:
+  // Reads the window until `ready` holds; a screen that never gets there fails the test.
+  void WaitFor(const std::function<bool(const Shot&)>& ready, const char* what) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (ready(x_.ShotOf(window_))) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    FAIL() << "the screen never showed " << what;
+  }
+  void Click(const SDL_Rect& r) {
+    x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(r.x + r.w / 2),
+             std::to_string(r.y + r.h / 2), "click", "1"});
+  }
+  void Key(const char* name) { x_.Tool({"/usr/bin/xdotool", "key", name}); }
+
+  // Starts the installer in a window on a fresh host and waits for the installer dialog; false
+  // (after a failure or skip) when it cannot.
+  bool Launch() {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xdpyinfo"})
+      if (!Installed(tool)) {
+        skipped_ = std::string(tool) + " is not installed (scripts/setup-deps installs it)";
+        return false;
+      }
+    FreshHost();
+    if (x_.Display().empty()) {
+      EXPECT_TRUE(x_.Start()) << "no X server could be started";
+    }
+    if (!layout_.fonts.text) {
+      EXPECT_TRUE(layout_.Open());
+    }
+    setup_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{Program()},
+        testing_support::Settings{{"ARVOS_DISPLAY", "gui"},
+                                  {"DISPLAY", x_.Display()},
+                                  {"SDL_VIDEODRIVER", "x11"},
+                                  {"ARVOS_ROOT", host_},
+                                  {"ARVOS_TIMESCALE", "0"},
+                                  {"ARVOS_TRACE", host_ + "/gui.trace"}});
+    Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+    window_ = found.out.substr(0, found.out.find('\n'));
+    EXPECT_FALSE(window_.empty()) << setup_->Err();
+    if (window_.empty()) return false;
+    // Keys go where the pointer is: into the window.
+    x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, "4", "4"});
+    WaitFor([&](const Shot& s) { return layout_.Active(s) && layout_.Enabled(s, kButtonInstall); }, "the installer");
+    return !HasFailure();
+  }
+  const Outcome& End() { return setup_->WaitFor(std::chrono::seconds(30)); }
+  testing_support::TraceRows GuiTrace() const { return testing_support::ReadTrace(host_ + "/gui.trace"); }
+
+  InstallerLayout layout_;
+  std::unique_ptr<ChildProcess> setup_;
+  std::string skipped_;
+
+  XServer x_;
+  std::string window_;
+};
+
+TEST_F(GuiEndToEnd, InstallAndUninstallByMouseAndKeyboard) {
+  // What a person's run must leave: the same steps answered on the headless display.
+  RunSetup({}, {{"ARVOS_ANSWERS", "press:1;yes;ok;press:1001;yes;yes;press:2"}});
+  testing_support::Snapshot want = Take();
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  const InstallerLayout& layout = layout_;
+
+  // Install by mouse; the question and the success box by keyboard.
+  Click(layout.Button(kButtonInstall));
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the question");
+  Key("Return");
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kInformationBlue) > 100; }, "success");
+  Key("Return");
+
+  // Uninstall by mouse; the warning (No is its default) and the delete prompt by their letters,
+  // each typed only once its box is up: a key typed while the uninstallation is busy would go to
+  // the dialog and be lost.
+  WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonUninstall); }, "Uninstall enabled");
+  Click(layout.Button(kButtonUninstall));
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kWarningYellow) > 100; }, "the warning");
+  Key("y");
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the delete prompt");
+  Key("y");
+  // Then Cancel by keyboard, which ends the program.
+  WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonInstall); }, "the installer again");
+  Key("Escape");
+  const Outcome& end = End();
+  ASSERT_EQ(end.status, 0) << end.err;
+
+  // It did install and uninstall: classes registered and deregistered, both files copied and deleted.
+  testing_support::TraceRows trace = GuiTrace();
+  for (const char* op : {"ShellRegisterClass", "ShellDeregisterClass", "FileCopy", "FileDelete"})
+    EXPECT_FALSE(testing_support::OfOp(trace, op).empty()) << "no " << op << " in the run";
+  EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
+  ExpectSame(Take(), want);
+}
+
+// A typed path: Ctrl+U empties the focused field and the typed text replaces it, as the
+// question then shows.
+TEST_F(GuiEndToEnd, TypedPathReachesTheInstaller) {
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  Click(layout_.Button(kFieldModuleDir));
+  Key("ctrl+u");
+  x_.Tool({"/usr/bin/xdotool", "type", "--delay", "20", "C:\\Other Place"});
+  Key("Return");
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the question");
+  Key("n");
+  WaitFor([&](const Shot& s) { return layout_.Active(s) && layout_.Enabled(s, kButtonInstall); }, "the installer again");
+  Key("Escape");
+  ASSERT_EQ(End().status, 0);
+  testing_support::TraceRows boxes = testing_support::OfOp(GuiTrace(), "MessageBox");
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(testing_support::UpperAscii(boxes.front().args[1]).find("OTHER PLACE"), std::string::npos)
+      << boxes.front().args[1];
+}
+
+// The system menu, opened by F10, by Alt+Space and by a click on the frame's menu box, closes
+// the installer with Enter on its one item, or with a click on it.
+TEST_F(GuiEndToEnd, SystemMenuClosesTheInstaller) {
+  struct Case {
+    const char* name;
+    const char* openKey;  // null: a click on the menu box
+    bool clickItem;
+  };
+  const Case cases[] = {{"F10, Enter", "F10", false}, {"Alt+Space, Enter", "alt+space", false},
+                        {"click on the box, click on Close", nullptr, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Launch()) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    if (c.openKey) Key(c.openKey);
+    else Click(gui::MenuBoxRect(layout_.fonts, layout_.client));
+    // The menu is up: its item is a dark-blue bar below the box.
+    SDL_Rect item = gui::MenuItemRect(layout_.fonts, layout_.client);
+    WaitFor([&](const Shot& s) { return s.At(item.x + item.w - 3, item.y + item.h / 2) == kActiveTitle; }, "the menu");
+    if (c.clickItem) Click(item);
+    else Key("Return");
+    const Outcome& end = End();
+    ASSERT_EQ(end.status, 0) << end.err;
+    // The installer dialog's modal run ended with the close request's result.
+    testing_support::TraceRows runs = testing_support::OfOp(GuiTrace(), "DialogProcess");
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.back().result, "2");
+    setup_.reset();
+  }
+}
+
+// A host window smaller than the screen shows all of it scaled down, aspect kept, and a click
+// lands where it was drawn.
+TEST_F(GuiEndToEnd, SmallerWindowShowsTheScreenScaled) {
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  x_.Tool({"/usr/bin/xdotool", "windowsize", window_, "640", "600"});
+  // 640 / 1024 of the screen, 480 pixels high, centred between black bands of 60 pixels.
+  const double scale = 640.0 / 1024;
+  auto scaled = [&](const SDL_Rect& r) {
+    return SDL_Rect{static_cast<int>(r.x * scale), 60 + static_cast<int>(r.y * scale), static_cast<int>(r.w * scale),
+                    static_cast<int>(r.h * scale)};
+  };
+  SDL_Rect title = scaled({layout_.client.x, layout_.client.y - gui::TitleHeight(layout_.fonts), layout_.client.w,
+                           gui::TitleHeight(layout_.fonts)});
+  WaitFor(
+      [&](const Shot& s) {
+        return s.width == 640 && s.At(title.x + title.w / 2, title.y + title.h / 2) == kActiveTitle &&
+               s.Count(0, 0, 640, 58, kBlack) == 640 * 58;
+      },
+      "the scaled screen");
+  Click(scaled(layout_.Button(kButtonInstall)));
+  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 40; }, "the question");
+  Key("n");
+  WaitFor([&](const Shot& s) { return s.At(title.x + title.w / 2, title.y + title.h / 2) == kActiveTitle; },
+          "the installer again");
+  Key("Escape");
+  ASSERT_EQ(End().status, 0);
+}
+
+// Closing the host window, as a window manager's close button does, is the active window's
+// Close: the installer dialog ends as its system menu's Close ends it.
+TEST_F(GuiEndToEnd, ClosingTheWindowClosesTheActiveDialog) {
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  Outcome closed = x_.Tool({X_CLOSE, window_});
+  ASSERT_EQ(closed.status, 0) << closed.err;
+  const Outcome& end = End();
+  ASSERT_EQ(end.status, 0) << end.err;
+  testing_support::TraceRows runs = testing_support::OfOp(GuiTrace(), "DialogProcess");
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.back().result, "2");
+}
+
+}  // namespace
+}  // namespace gui_test
