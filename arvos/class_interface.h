@@ -47,7 +47,8 @@ typedef struct ArvosClassDescriptor {
 } ArvosClassDescriptor;
 
 /* An icon resource: a small picture in the 16 standard colours, one byte (0-15) a pixel,
- * rows from the top. */
+ * rows from the top; a pixel of ARVOS_ICON_CLEAR is not drawn, so what lies behind shows. */
+#define ARVOS_ICON_CLEAR 255u
 typedef struct ArvosIcon {
   uint32_t number;
   const char* name;

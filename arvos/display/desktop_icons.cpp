@@ -47,7 +47,7 @@ IconPicture Copy(const IconSource& source, const ArvosIcon* icon) {
   bool sound = icon->pixels && icon->width > 0 && icon->height > 0 && icon->width <= kLargestSide &&
                icon->height <= kLargestSide;
   if (sound) picture.pixels.assign(icon->pixels, icon->pixels + std::size_t{icon->width} * icon->height);
-  for (std::uint8_t pixel : picture.pixels) sound = sound && pixel < 16;
+  for (std::uint8_t pixel : picture.pixels) sound = sound && (pixel < 16 || pixel == ARVOS_ICON_CLEAR);
   if (sound) return picture;
   Note("icon " + std::to_string(source.number) + " of " + source.module + " not shown: not a picture of " +
        std::to_string(kLargestSide) + " x " + std::to_string(kLargestSide) + " pixels at most in the 16 colours");

@@ -147,17 +147,23 @@ class ProductIcons : public ::testing::Test {
   ArvosQueryIconFunction query_ = nullptr;
 };
 
-TEST_F(ProductIcons, EveryIconTheProductNamesIsAnEightByEightPicture) {
+TEST_F(ProductIcons, EveryIconTheProductNamesIsAThirtyTwoPixelPicture) {
   for (std::uint32_t number : {1u, 4u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 23u}) {
     SCOPED_TRACE(number);
     const ArvosIcon* icon = query_(number);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->number, number);
     EXPECT_TRUE(icon->name && *icon->name);
-    ASSERT_EQ(icon->width, 8u);
-    ASSERT_EQ(icon->height, 8u);
+    ASSERT_EQ(icon->width, 32u);
+    ASSERT_EQ(icon->height, 32u);
     ASSERT_NE(icon->pixels, nullptr);
-    for (std::uint32_t i = 0; i < 64; ++i) EXPECT_LT(icon->pixels[i], 16) << "pixel " << i;
+    std::uint32_t drawn = 0;
+    for (std::uint32_t i = 0; i < 32 * 32; ++i) {
+      EXPECT_TRUE(icon->pixels[i] < 16 || icon->pixels[i] == ARVOS_ICON_CLEAR) << "pixel " << i;
+      drawn += icon->pixels[i] != ARVOS_ICON_CLEAR;
+    }
+    // A picture, not a blank: a good part of the square is drawn.
+    EXPECT_GT(drawn, 32u * 32u / 4);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "arvos/class_interface.h"
 #include "arvos/display/gui/paint.h"
 
 namespace arvos::display::gui {
@@ -122,8 +123,9 @@ void DrawIconPicture(SDL_Surface* target, int x, int y, const DesktopIcon& icon)
   for (unsigned row = 0; row < p.height; ++row)
     for (unsigned col = 0; col < p.width; ++col) {
       int px = ox + static_cast<int>(col), py = oy + static_cast<int>(row);
-      if (px < x || py < y || px >= x + kIconSize || py >= y + kIconSize) continue;
-      PutPixel(target, px, py, kStandardColours[p.pixels[row * p.width + col] & 15]);
+      const std::uint8_t pixel = p.pixels[row * p.width + col];
+      if (pixel == ARVOS_ICON_CLEAR || px < x || py < y || px >= x + kIconSize || py >= y + kIconSize) continue;
+      PutPixel(target, px, py, kStandardColours[pixel & 15]);
     }
 }
 
