@@ -3,11 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -71,15 +74,32 @@ inline Shot ParseXwd(const std::string& bytes) {
   return shot;
 }
 
+// A display number whose lock names a live process; a lock left by a server that was killed is
+// no obstacle, since the next server on that number takes it over.
+inline bool Taken(int n) {
+  std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+  if (!lock.is_open()) return false;
+  long pid = 0;
+  if (!(lock >> pid)) return true;  // still being written
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
 // Xvfb on the first free display number from 90 on, 1280 x 1024, so the 1024 x 768 screen
 // shows at 1:1; it ends with the object.
 class XServer {
  public:
+  // Asked to end, the server removes its lock and socket; killed, it would leave them behind and
+  // take its display number from every later run.
+  ~XServer() {
+    if (server_ && server_->Running()) {
+      ::kill(server_->Pid(), SIGTERM);
+      server_->WaitFor(std::chrono::seconds(5));
+    }
+  }
+
   bool Start() {
     for (int n = 90 + ::getpid() % 50, tries = 0; tries < 40; ++n, ++tries) {
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
+      if (Taken(n)) continue;
       display_ = ":" + std::to_string(n);
       server_ = std::make_unique<ChildProcess>(
           std::vector<std::string>{"/usr/bin/Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},

@@ -19,6 +19,8 @@ std::string FindFont(const char* file) {
   return {};
 }
 
+constexpr int kSmallestPoints = 8, kLargestPoints = 40;
+
 constexpr const char* kAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 double AverageWidth(TTF_Font* font) {
@@ -39,18 +41,18 @@ bool OpenFonts(Fonts* fonts, std::string* why) {
     *why = "the DejaVu Sans font is not installed (fonts-dejavu-core)";
     return false;
   }
-  for (int points = 8; points <= 40; ++points) {
-    TTF_Font* text = TTF_OpenFont(regular.c_str(), points);
-    if (!text) {
-      *why = "the font " + regular + " could not be opened: " + TTF_GetError();
-      return false;
-    }
+  // One font object sized up step by step: opening the file again for each size would read and
+  // parse it each time.
+  TTF_Font* text = TTF_OpenFont(regular.c_str(), kSmallestPoints);
+  if (!text) {
+    *why = "the font " + regular + " could not be opened: " + TTF_GetError();
+    return false;
+  }
+  for (int points = kSmallestPoints; points <= kLargestPoints; ++points) {
+    if (TTF_SetFontSize(text, points) != 0) break;
     double width = AverageWidth(text);
     int height = TTF_FontHeight(text);
-    if (width < kMinCharWidth || height < kMinCharHeight) {
-      TTF_CloseFont(text);
-      continue;
-    }
+    if (width < kMinCharWidth || height < kMinCharHeight) continue;
     fonts->text = text;
     fonts->bold = TTF_OpenFont(bold.c_str(), points);
     if (!fonts->bold) fonts->bold = TTF_OpenFont(regular.c_str(), points);
@@ -59,6 +61,7 @@ bool OpenFonts(Fonts* fonts, std::string* why) {
     fonts->points = points;
     return true;
   }
+  TTF_CloseFont(text);
   *why = "no size of " + regular + " gives a large enough dialog font";
   return false;
 }
