@@ -106,10 +106,19 @@ unsigned gGeneration = 0;
 
 bool TerminalAvailable() {
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
-  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int fd = OpenControllingTerminal();
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+int OpenControllingTerminal() {
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0 && ::tcgetpgrp(fd) != ::getpgrp()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool ParseVersion(const std::string& text, unsigned* major, unsigned* minor) {

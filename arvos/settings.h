@@ -31,6 +31,10 @@ void ReloadSettings();
 // Whether the terminal display has a terminal: stdin and stdout, or else the process's
 // controlling terminal (output piped to a file or another program).
 bool TerminalAvailable();
+// The process's controlling terminal, opened for reading and writing, when the process is in its
+// foreground: a program started in the background (`ovani-setup >log &`) would be stopped by
+// the terminal the moment it drew. -1 otherwise.
+int OpenControllingTerminal();
 
 // Parses "MAJOR.MINOR" into two numbers; false for anything else, leaving both unchanged.
 bool ParseVersion(const std::string& text, unsigned* major, unsigned* minor);

@@ -16,7 +16,7 @@
 namespace arvos::display {
 namespace {
 
-// Never held while calling the shell: the shell tells of its changes with its database locked.
+// Never held while calling the shell, which may tell of a change from inside a call of its own.
 std::mutex gMutex;
 std::map<ObjectHandle, std::uint64_t> gOpenedAt;  // by the order of opening in this process
 std::uint64_t gOpenings = 0;

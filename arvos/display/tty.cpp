@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "arvos/settings.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/queue.h"
@@ -96,11 +97,11 @@ bool Tty::Start(std::string* why) {
   // Output piped elsewhere (`ovani-setup | tee log`) still shows the dialogs on the process's
   // controlling terminal.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    terminal_ = fd >= 0 ? ::fdopen(fd, "r+") : nullptr;
+    int fd = OpenControllingTerminal();
+    terminal_.reset(fd >= 0 ? ::fdopen(fd, "r+") : nullptr);
     if (!terminal_) {
       if (fd >= 0) ::close(fd);
-      *why = "the terminal display needs a terminal on stdin and stdout, or a controlling terminal";
+      *why = "the terminal display needs a terminal on stdin and stdout, or a controlling terminal it is in the foreground of";
       return false;
     }
     terminalFd_ = fd;
@@ -126,7 +127,7 @@ bool Tty::Start(std::string* why) {
       return false;
     }
     haveShellModes_ = ::tcgetattr(terminalFd_, &shellModes_) == 0;
-    if (!::newterm(nullptr, terminal_ ? terminal_ : stdout, terminal_ ? terminal_ : stdin)) {
+    if (!::newterm(nullptr, terminal_ ? terminal_.get() : stdout, terminal_ ? terminal_.get() : stdin)) {
       *why = "the terminal type '" + name + "' could not be opened";
       return false;
     }

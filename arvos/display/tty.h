@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -102,7 +103,8 @@ class Tty : public window::ModelObserver {
   // The terminal drawn on: stdout, or the controlling terminal opened for it (kept open for the
   // process's life, as the terminal library holds on to it).
   int terminalFd_ = STDOUT_FILENO;
-  FILE* terminal_ = nullptr;
+  // The controlling terminal when stdin or stdout is not one; closed when the display goes.
+  std::unique_ptr<FILE, int (*)(FILE*)> terminal_{nullptr, &std::fclose};
   // What gives the terminal back without the terminal library, for a fatal signal's handler:
   // the terminal's own sequences, read when it was taken over, and the modes it had then.
   std::string giveBack_;

@@ -56,6 +56,11 @@ bool OpenFonts(Fonts* fonts, std::string* why) {
     fonts->text = text;
     fonts->bold = TTF_OpenFont(bold.c_str(), points);
     if (!fonts->bold) fonts->bold = TTF_OpenFont(regular.c_str(), points);
+    if (!fonts->bold) {
+      *why = "the font " + bold + " could not be opened: " + TTF_GetError();
+      CloseFonts(fonts);
+      return false;
+    }
     fonts->units = window::DialogUnits{width, static_cast<double>(height)};
     fonts->lineHeight = TTF_FontLineSkip(text);
     fonts->points = points;

@@ -20,7 +20,7 @@ bool Screen::Start(unsigned width, unsigned height, std::string* why) {
   std::promise<std::string> opened;
   auto result = opened.get_future();
   // Everything of SDL happens on this one thread, the window's own.
-  thread_ = std::thread([this, &opened] {
+  thread_ = std::thread([this, opened = std::move(opened)]() mutable {
     ::pthread_setname_np(::pthread_self(), "arvos-gui");
     std::string reason;
     bool ok = Open(&reason);
@@ -66,12 +66,16 @@ bool Screen::Open(std::string* why) {
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
   SetIcons();
+  std::lock_guard lock(eventsMutex_);
   ready_ = true;
   return true;
 }
 
 void Screen::Close() {
-  ready_ = false;
+  {
+    std::lock_guard lock(eventsMutex_);
+    ready_ = false;
+  }
   // For the benchmarks: how many frames this display drew.
   if (const char* stats = std::getenv("ARVOS_GUI_STATS"); stats && *stats) {
     if (std::FILE* file = std::fopen(stats, "a")) {
@@ -108,7 +112,11 @@ void Screen::SetIcons() {
   if (const auto* small = BestIcon(elements, width_, height_, TitleHeight(fonts_) - 4)) titleIcon_ = IconSurface(*small);
 }
 
-void Screen::Push(Uint32 type) {
+// Pushes an event while the window's thread has SDL up; `once` (if given) is set on the way, so
+// that one wake is pending at a time.
+void Screen::Push(Uint32 type, std::atomic<bool>* once) {
+  std::lock_guard lock(eventsMutex_);
+  if (!ready_ || (once && once->exchange(true))) return;
   SDL_Event event{};
   event.type = type;
   SDL_PushEvent(&event);
@@ -116,16 +124,14 @@ void Screen::Push(Uint32 type) {
 
 void Screen::Wake() {
   dirty_ = true;
-  if (ready_ && !wakePending_.exchange(true)) Push(wakeEvent_);
+  Push(wakeEvent_, &wakePending_);
 }
 
-void Screen::Idle() {
-  if (ready_ && !wakePending_.exchange(true)) Push(wakeEvent_);
-}
+void Screen::Idle() { Push(wakeEvent_, &wakePending_); }
 
 void Screen::Finish() {
   if (!thread_.joinable()) return;
-  if (ready_) Push(quitEvent_);
+  Push(quitEvent_);
   if (thread_.get_id() != std::this_thread::get_id()) thread_.join();
   else thread_.detach();
 }

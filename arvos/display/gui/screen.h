@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,12 +39,15 @@ class Screen : public GuiScreen {
   void UpdatePointer();
   void SetIcons();
   const window::Bitmap* BitmapOf(std::uint32_t handle);
-  void Push(Uint32 type);
+  void Push(Uint32 type, std::atomic<bool>* once = nullptr);
 
   GuiHost* host_;
   unsigned width_ = 1024, height_ = 768;
   std::thread thread_;
-  std::atomic<bool> ready_{false};
+  // ready_ is set and cleared, and events are pushed, under eventsMutex_: a push from another
+  // thread must not meet SDL being shut down on the window's thread.
+  std::mutex eventsMutex_;
+  bool ready_ = false;
   std::atomic<bool> wakePending_{false};
   std::atomic<bool> dirty_{true};
   Uint32 wakeEvent_ = 0, quitEvent_ = 0;
