@@ -26,14 +26,10 @@ namespace {
 // The trial program beside the running program (links followed). No other place is searched: a
 // program found elsewhere could be anyone's.
 std::string ProbeProgram() {
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    self[n] = '\0';
-    std::string beside = FolderOf(self) + "/" + kProbeProgramName;
-    if (::access(beside.c_str(), X_OK) == 0) return beside;
-  }
-  return {};
+  std::string self = OwnProgramFile();
+  if (self.empty()) return {};
+  std::string beside = FolderOf(self) + "/" + kProbeProgramName;
+  return ::access(beside.c_str(), X_OK) == 0 ? beside : std::string();
 }
 
 // Waits until the trial process ends or the time left runs out: on its process descriptor when

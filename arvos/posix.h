@@ -28,6 +28,13 @@ inline bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The running program's own file, links followed; empty when the kernel does not tell.
+inline std::string OwnProgramFile() {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
 // The folder part of an absolute Linux path ("/" for a file at the top).
 inline std::string FolderOf(const std::string& path) {
   auto slash = path.rfind('/');

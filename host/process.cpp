@@ -9,6 +9,7 @@
 
 #include "arvos/display/display.h"
 #include "arvos/host.h"
+#include "arvos/posix.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/resources.h"
 #include "host/boundary.h"
@@ -17,11 +18,9 @@ namespace {
 
 // The Arvos path of the running program's file; argv[0] as given when it has none.
 std::string OwnArvosPath(const char* argv0) {
-  char buffer[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return argv0;
-  buffer[n] = '\0';
-  return arvos::TheHost().Drives().ArvosPathOf(buffer).value_or(argv0);
+  std::string self = arvos::OwnProgramFile();
+  if (self.empty()) return argv0;
+  return arvos::TheHost().Drives().ArvosPathOf(self).value_or(argv0);
 }
 
 // The program's arguments in the code page. A Linux command line is UTF-8; an argument that is

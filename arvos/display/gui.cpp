@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "arvos/host.h"
+#include "arvos/posix.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/queue.h"
 #include "arvos/window/resources.h"
@@ -21,11 +22,8 @@ using window::Model;
 
 // The folder of the running program, where the module is built and installed beside it.
 std::string ProgramFolder() {
-  char buffer[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  std::string path(buffer, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/'));
+  std::string self = OwnProgramFile();
+  return self.empty() ? "." : FolderOf(self);
 }
 
 std::vector<std::uint8_t> BytesOf(const window::BinaryResource* resource) {
