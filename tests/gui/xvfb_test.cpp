@@ -79,6 +79,10 @@ class GuiEndToEnd : public testing_support::SetupProgram {
     }
     FAIL() << "the screen never showed " << what;
   }
+  // Waits until a box's icon colour covers more than a few stray pixels of the screen.
+  void WaitForBox(std::uint32_t iconColour, const char* what) {
+    WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, iconColour) > 100; }, what);
+  }
   void Click(const SDL_Rect& r) {
     x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(r.x + r.w / 2),
              std::to_string(r.y + r.h / 2), "click", "1"});
@@ -140,9 +144,9 @@ TEST_F(GuiEndToEnd, InstallAndUninstallByMouseAndKeyboard) {
 
   // Install by mouse; the question and the success box by keyboard.
   Click(layout.Button(kButtonInstall));
-  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the question");
+  WaitForBox(kQuestionGreen, "the question");
   Key("Return");
-  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kInformationBlue) > 100; }, "success");
+  WaitForBox(kInformationBlue, "success");
   Key("Return");
 
   // Uninstall by mouse; the warning (No is its default) and the delete prompt by their letters,
@@ -150,9 +154,9 @@ TEST_F(GuiEndToEnd, InstallAndUninstallByMouseAndKeyboard) {
   // the dialog and be lost.
   WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonUninstall); }, "Uninstall enabled");
   Click(layout.Button(kButtonUninstall));
-  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kWarningYellow) > 100; }, "the warning");
+  WaitForBox(kWarningYellow, "the warning");
   Key("y");
-  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the delete prompt");
+  WaitForBox(kQuestionGreen, "the delete prompt");
   Key("y");
   // Then Cancel by keyboard, which ends the program.
   WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonInstall); }, "the installer again");
@@ -179,7 +183,7 @@ TEST_F(GuiEndToEnd, TypedPathReachesTheInstaller) {
   Key("ctrl+u");
   x_.Tool({"/usr/bin/xdotool", "type", "--delay", "20", "C:\\Other Place"});
   Key("Return");
-  WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 100; }, "the question");
+  WaitForBox(kQuestionGreen, "the question");
   Key("n");
   WaitFor([&](const Shot& s) { return layout_.Active(s) && layout_.Enabled(s, kButtonInstall); }, "the installer again");
   Key("Escape");
