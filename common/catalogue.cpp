@@ -4,7 +4,7 @@
 
 #include "common/ids.h"
 
-const char* const ProductClassList[] = {
+const char* const ProductClassList[kProductClassCount + 1] = {
     kCalendarClass, kTransientClass, kEventClass, kPlaceClass, kTimeClass, kAlarmClass, kAddressBookClass, kPersonClass,
     nullptr,
 };

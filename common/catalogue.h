@@ -10,7 +10,8 @@
 #include "host/shell.h"
 
 // The product's classes in deregistration order, closed by a null.
-extern const char* const ProductClassList[];
+inline constexpr std::size_t kProductClassCount = 8;
+extern const char* const ProductClassList[kProductClassCount + 1];
 
 // The objects by number, in creation order: the three folders, the alarm, the places, the
 // event templates, the calendars and the address book.

@@ -69,3 +69,18 @@ inline constexpr std::uint32_t kTextInstalledWithErrors = 277;
 inline constexpr std::uint32_t kTextInstalledWithErrorCount = 278;
 inline constexpr std::uint32_t kFirstGeneralText = kTextProgramException;
 inline constexpr std::uint32_t kGeneralTextCount = kTextInstalledWithErrorCount - kFirstGeneralText + 1;
+
+// The texts of the installer's safeguards (one installation at a time, an uninstallation that
+// did not finish, files that stay, a directory that cannot be used), a third block after the
+// general texts, so that a translation of the string table translates them too.
+inline constexpr std::uint32_t kTextAnotherInstallation = 279;
+inline constexpr std::uint32_t kTextUninstallIncomplete = 280;
+inline constexpr std::uint32_t kTextAskUninstallAgain = 281;
+inline constexpr std::uint32_t kTextFilesLeft = 282;
+inline constexpr std::uint32_t kTextFilesNotDeleted = 283;
+inline constexpr std::uint32_t kTextFileInUse = 284;
+inline constexpr std::uint32_t kTextFileNotDeleted = 285;
+inline constexpr std::uint32_t kTextDirectoryEmpty = 286;
+inline constexpr std::uint32_t kTextDirectoryNotFull = 287;
+inline constexpr std::uint32_t kFirstSafeguardText = kTextAnotherInstallation;
+inline constexpr std::uint32_t kSafeguardTextCount = kTextDirectoryNotFull - kFirstSafeguardText + 1;

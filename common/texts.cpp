@@ -10,6 +10,7 @@ MessageCatalogueRecord MessageCatalogue;
 
 #define PROGRESS(id) {id, &MessageCatalogue.progress[(id) - kFirstProgressText]}
 #define GENERAL(id) {id, &MessageCatalogue.general[(id) - kFirstGeneralText]}
+#define SAFEGUARD(id) {id, &MessageCatalogue.safeguard[(id) - kFirstSafeguardText]}
 
 const CatalogueEntry ProgressTable[] = {
     PROGRESS(kTextRegisteringCalendar),
@@ -56,8 +57,22 @@ const CatalogueEntry GeneralTable[] = {
     {0, nullptr},
 };
 
+const CatalogueEntry SafeguardTable[] = {
+    SAFEGUARD(kTextAnotherInstallation),
+    SAFEGUARD(kTextUninstallIncomplete),
+    SAFEGUARD(kTextAskUninstallAgain),
+    SAFEGUARD(kTextFilesLeft),
+    SAFEGUARD(kTextFilesNotDeleted),
+    SAFEGUARD(kTextFileInUse),
+    SAFEGUARD(kTextFileNotDeleted),
+    SAFEGUARD(kTextDirectoryEmpty),
+    SAFEGUARD(kTextDirectoryNotFull),
+    {0, nullptr},
+};
+
 #undef PROGRESS
 #undef GENERAL
+#undef SAFEGUARD
 
 namespace {
 
@@ -69,6 +84,8 @@ const char** SlotOf(std::uint32_t id) {
     return &MessageCatalogue.progress[id - kFirstProgressText];
   if (id >= kFirstGeneralText && id < kFirstGeneralText + kGeneralTextCount)
     return &MessageCatalogue.general[id - kFirstGeneralText];
+  if (id >= kFirstSafeguardText && id < kFirstSafeguardText + kSafeguardTextCount)
+    return &MessageCatalogue.safeguard[id - kFirstSafeguardText];
   return nullptr;
 }
 

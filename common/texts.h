@@ -18,11 +18,13 @@ struct CatalogueEntry {
 struct MessageCatalogueRecord {
   const char* progress[kProgressTextCount];
   const char* general[kGeneralTextCount];
+  const char* safeguard[kSafeguardTextCount];
 };
 extern MessageCatalogueRecord MessageCatalogue;
 
 extern const CatalogueEntry ProgressTable[];
 extern const CatalogueEntry GeneralTable[];
+extern const CatalogueEntry SafeguardTable[];  // loaded after the general table
 
 // Fills the slot of every entry of a table, in table order; a missing or empty text becomes
 // "MRI <id> missing".

@@ -27,7 +27,7 @@ bool IsFullDirectory(const char* directory) {
 // A directory without a drive, or relative, would mean whatever the current directory of a
 // later program makes of it: it is made full now, so that the confirmation names what will be
 // written and the classes are registered under a full path. One that cannot be made full
-// stays as typed, for TargetPathsUsable to refuse.
+// stays as typed, to be refused.
 void Qualify(char* directory) {
   if (directory[0] == '\0' || IsFullDirectory(directory)) return;
   char full[kDirectorySize];
@@ -61,6 +61,19 @@ bool Confirmed(WindowHandle dialog) {
          kAnswerYes;
 }
 
+// An unusable target directory is refused with the invalid-path text naming the path as built,
+// in a box owned by the dialog.
+bool TargetPathsUsable(WindowHandle dialog) {
+  std::uint32_t field = UnusableTargetField();
+  if (!field) return true;
+  const InstallerStateRecord& s = InstallerState;
+  char text[kConfirmationSize];
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextInvalidPath),
+                     field == kFieldModuleDir ? s.targetModulePath : s.targetHelpPath);
+  ShowInstallError(dialog, text);
+  return false;
+}
+
 }  // namespace
 
 std::uint32_t ReadTargetPaths(WindowHandle dialog) {
@@ -71,16 +84,10 @@ std::uint32_t ReadTargetPaths(WindowHandle dialog) {
   return s.useLibraryPath;
 }
 
-bool TargetPathsUsable(WindowHandle dialog) {
-  const InstallerStateRecord& s = InstallerState;
-  const char* refused = !IsFullDirectory(s.targetModuleDir) ? s.targetModulePath
-                        : !IsFullDirectory(s.targetHelpDir) ? s.targetHelpPath
-                                                            : nullptr;
-  if (!refused) return true;
-  char text[kConfirmationSize];
-  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextInvalidPath), refused);
-  ShowInstallError(dialog, text);
-  return false;
+std::uint32_t UnusableTargetField() {
+  if (!IsFullDirectory(InstallerState.targetModuleDir)) return kFieldModuleDir;
+  if (!IsFullDirectory(InstallerState.targetHelpDir)) return kFieldHelpDir;
+  return 0;
 }
 
 void UpdateInstallButtons(WindowHandle dialog) {

@@ -9,10 +9,10 @@
 // InstallerState and builds the full target paths. Returns the useLibraryPath stored.
 std::uint32_t ReadTargetPaths(WindowHandle dialog);
 
-// True when both target directories last read are full paths. An empty field, or one that could
-// not be made full, is reported with the invalid-path text naming the path as built, in a box owned by
-// the dialog; then nothing may be copied, registered or deleted on its account.
-bool TargetPathsUsable(WindowHandle dialog);
+// The directory field whose text, as last read, is empty or could not be made a full path (the
+// module's field first); 0 when both are full. Nothing may be copied or deleted on account of
+// such a field.
+std::uint32_t UnusableTargetField();
 
 // Enables Uninstall and names the first button "~Reinstall" when the product is installed;
 // disables Uninstall and names it "~Install" when not.

@@ -20,13 +20,6 @@ constexpr std::size_t kTitleSize = 256;
 // this holds either whole.
 constexpr std::size_t kDeletePromptSize = 1024;
 
-// The dialog's own texts for an uninstallation that left something behind.
-constexpr const char* kStatusNotDeleted = "Successfully uninstalled.  Not every file was deleted.";
-constexpr const char* kNotDeleted = "These files were not deleted:\r\r";
-constexpr const char* kStatusIncomplete = "Uninstallation did not complete.";
-constexpr const char* kIncomplete =
-    "The uninstallation did not complete: parts of %0 are still installed.\r\rChoose Uninstall again to finish it.";
-
 // Close, the system menu's item, follows the Cancel button.
 void SetCloseItemDisabled(WindowHandle window, bool disabled) {
   MenuSetItemAttr(ControlWindow(window, kSystemMenu), kMenuItemClose, true,
@@ -51,15 +44,29 @@ MessageResult Initialise(WindowHandle window) {
   return placed;
 }
 
-// Why a file could not be deleted, in words a person can act on.
-void DescribeDeleteFailure(ReturnCode code, char* reason, std::size_t size) {
-  switch (code) {
-    case kErrorFileNotFound:
-    case kErrorPathNotFound: std::snprintf(reason, size, "not found"); break;
-    case kErrorAccessDenied:
-    case kErrorSharingViolation: std::snprintf(reason, size, "in use or not permitted"); break;
-    default: std::snprintf(reason, size, "return code %u", static_cast<unsigned>(code)); break;
+constexpr std::uint32_t kReportStyle = kBoxOk | kBoxMovable | kBoxApplicationModal;
+
+void Report(WindowHandle window, const char* text, std::uint32_t icon) {
+  MessageBox(kDesktop, window, text, CatalogueText(kTextInstallerCaption), 0, kReportStyle | icon);
+}
+
+// A file that is already gone is where the user wanted it; any other failure leaves it in place.
+bool FileStayed(ReturnCode code) {
+  return code != kNoError && code != kErrorFileNotFound && code != kErrorPathNotFound;
+}
+
+// Adds a line for a file that stayed, with why, in words a person can act on.
+void AddFileStayed(char* list, std::size_t size, const char* path, ReturnCode code) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(code));
+  bool inUse = code == kErrorAccessDenied || code == kErrorSharingViolation;
+  std::size_t used = std::strlen(list);
+  if (used > 0 && used + 1 < size) {
+    list[used++] = '\r';
+    list[used] = '\0';
   }
+  ExpandPlaceholders(list + used, size - used, CatalogueText(inUse ? kTextFileInUse : kTextFileNotDeleted), path,
+                     number);
 }
 
 // Deletes both installed files; each that stays is named in one error box with its reason.
@@ -68,27 +75,18 @@ void DeleteFiles(WindowHandle window) {
   ModuleReplace(s.targetModulePath, nullptr, nullptr);
   const char* paths[] = {s.targetModulePath, s.targetHelpPath};
   ReturnCode codes[] = {FileDelete(paths[0]), FileDelete(paths[1])};
+  char stayed[kDeletePromptSize] = "";
+  for (std::size_t i = 0; i < 2; ++i)
+    if (FileStayed(codes[i])) AddFileStayed(stayed, sizeof stayed, paths[i], codes[i]);
+  if (!stayed[0]) return;
+  SetStatusLine(window, CatalogueText(kTextFilesLeft));
   char text[kDeletePromptSize];
-  std::snprintf(text, sizeof text, "%s", kNotDeleted);
-  bool failed = false;
-  for (std::size_t i = 0; i < 2; ++i) {
-    if (codes[i] == kNoError) continue;
-    char reason[48];
-    DescribeDeleteFailure(codes[i], reason, sizeof reason);
-    std::size_t used = std::strlen(text);
-    std::snprintf(text + used, sizeof text - used, "%s%s (%s)", failed ? "\r" : "", paths[i], reason);
-    failed = true;
-  }
-  if (!failed) return;
-  SetStatusLine(window, kStatusNotDeleted);
-  constexpr std::uint32_t style = kBoxOk | kBoxIconError |
-                                  kBoxMovable | kBoxApplicationModal;
-  MessageBox(kDesktop, window, text, CatalogueText(kTextInstallerCaption), 0, style);
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextFilesNotDeleted), stayed);
+  Report(window, text, kBoxIconError);
 }
 
 void OfferToDeleteFiles(WindowHandle window) {
   const InstallerStateRecord& s = InstallerState;
-  SetStatusLine(window, CatalogueText(kTextUninstalled));
   char text[kDeletePromptSize];
   ExpandPlaceholders(text, sizeof text, CatalogueText(kTextAskDeleteFiles), s.targetModulePath, s.targetHelpPath);
   constexpr std::uint32_t style = kBoxYesNo | kBoxIconQuestion |
@@ -98,24 +96,42 @@ void OfferToDeleteFiles(WindowHandle window) {
     DeleteFiles(window);
 }
 
+// The uninstallation needs no directory, but deleting the files does: a field that is empty, or
+// names no full directory, withholds the offer, and a box says which field, in the user's own
+// words (the field's text as typed, or the file it is for when it is empty).
+bool FieldsNameTheFiles(WindowHandle window) {
+  std::uint32_t field = UnusableTargetField();
+  if (!field) return true;
+  char typed[kDirectorySize];
+  ControlQueryText(window, field, sizeof typed, typed);
+  const char* fileName = field == kFieldModuleDir ? kModuleFileName : kHelpFileName;
+  char text[kDeletePromptSize];
+  if (typed[0]) ExpandPlaceholders(text, sizeof text, CatalogueText(kTextDirectoryNotFull), typed);
+  else ExpandPlaceholders(text, sizeof text, CatalogueText(kTextDirectoryEmpty), fileName);
+  Report(window, text, kBoxIconWarning);
+  return false;
+}
+
 // An uninstallation whose steps failed (a profile held by another program, say) leaves the
 // product installed: it is not reported as a success, and the files it still needs are not
 // offered for deletion. A rerun repeats every step and finishes it.
 void ReportIncomplete(WindowHandle window) {
-  SetStatusLine(window, kStatusIncomplete);
+  SetStatusLine(window, CatalogueText(kTextUninstallIncomplete));
   char text[kTextSize];
-  ExpandPlaceholders(text, sizeof text, kIncomplete, CatalogueText(kTextProductName));
-  constexpr std::uint32_t style = kBoxOk | kBoxIconWarning |
-                                  kBoxMovable | kBoxApplicationModal;
-  MessageBox(kDesktop, window, text, CatalogueText(kTextInstallerCaption), 0, style);
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextAskUninstallAgain), CatalogueText(kTextProductName));
+  Report(window, text, kBoxIconWarning);
 }
 
 void UninstallCommand(WindowHandle window) {
   ReadTargetPaths(window);
-  if (!TargetPathsUsable(window)) return;
-  if (!Uninstall(window)) SetStatusLine(window, "");
-  else if (IsInstalled()) ReportIncomplete(window);
-  else OfferToDeleteFiles(window);
+  if (!Uninstall(window)) {
+    SetStatusLine(window, "");
+  } else if (IsInstalled()) {
+    ReportIncomplete(window);
+  } else {
+    SetStatusLine(window, CatalogueText(kTextUninstalled));
+    if (FieldsNameTheFiles(window)) OfferToDeleteFiles(window);
+  }
   UpdateInstallButtons(window);
 }
 

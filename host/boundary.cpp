@@ -21,7 +21,16 @@ struct FaultRule {
   std::string operation;
   std::optional<std::string> text;
   std::uint64_t result = 0;
+  std::optional<std::uint64_t> times;  // answers only its first `times` matching calls
+  std::uint64_t used = 0;
 };
+
+std::optional<std::uint64_t> ParseNumber(std::string_view text) {
+  std::uint64_t number = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
 
 // The parsed settings of the boundary, rebuilt when the host's settings are reloaded.
 struct State {
@@ -41,8 +50,14 @@ std::optional<FaultRule> ParseRule(std::string_view rule) {
   if (eq == std::string_view::npos || eq == 0) return std::nullopt;
   FaultRule parsed;
   std::string_view head = rule.substr(0, eq), value = rule.substr(eq + 1);
-  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed.result);
-  if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  auto star = value.find('*');
+  auto result = ParseNumber(value.substr(0, star));
+  if (!result) return std::nullopt;
+  parsed.result = *result;
+  if (star != std::string_view::npos) {
+    parsed.times = ParseNumber(value.substr(star + 1));
+    if (!parsed.times) return std::nullopt;
+  }
   auto colon = head.find(':');
   parsed.operation = std::string(head.substr(0, colon));
   if (colon != std::string_view::npos) parsed.text = std::string(head.substr(colon + 1));
@@ -58,7 +73,7 @@ std::vector<FaultRule> ParseRules(std::string_view text) {
     text = semi == std::string_view::npos ? std::string_view{} : text.substr(semi + 1);
     if (rule.empty()) continue;
     if (auto parsed = ParseRule(rule)) rules.push_back(std::move(*parsed));
-    else arvos::ReportError("ARVOS_FAULTS: '" + std::string(rule) + "' is not Operation[:TEXT]=RESULT; ignored");
+    else arvos::ReportError("ARVOS_FAULTS: '" + std::string(rule) + "' is not Operation[:TEXT]=RESULT[*TIMES]; ignored");
   }
   return rules;
 }
@@ -180,14 +195,26 @@ bool BoundaryActive() {
   return state.traceFd >= 0 || !state.rules.empty();
 }
 
+namespace {
+
+bool RuleMatches(const FaultRule& rule, const char* operation, std::initializer_list<TraceArg> args) {
+  if (rule.operation != operation) return false;
+  if (!rule.text) return true;
+  if (arvos::CurrentThreadName().find(*rule.text) != std::string::npos) return true;
+  for (const TraceArg& arg : args)
+    if (arg.Plain().find(*rule.text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> MatchFault(const char* operation, std::initializer_list<TraceArg> args) {
   std::lock_guard lock(gMutex);
-  for (const FaultRule& rule : Current().rules) {
-    if (rule.operation != operation) continue;
-    if (!rule.text) return rule.result;
-    if (arvos::CurrentThreadName().find(*rule.text) != std::string::npos) return rule.result;
-    for (const TraceArg& arg : args)
-      if (arg.Plain().find(*rule.text) != std::string::npos) return rule.result;
+  // A rule that has answered its number of calls lets later rules, and the operation, have them.
+  for (FaultRule& rule : Current().rules) {
+    if (!RuleMatches(rule, operation, args) || (rule.times && rule.used >= *rule.times)) continue;
+    ++rule.used;
+    return rule.result;
   }
   return std::nullopt;
 }

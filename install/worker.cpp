@@ -32,6 +32,9 @@ constexpr const char* kWithErrorsText = "Installed with %u error(s).";
 
 struct WorkerRun {
   std::uint32_t errors = 0;
+  // Which of ProductClassList this run has registered and not deregistered since; the
+  // deregistration step leaves none, so from there on this is the shell's own state.
+  bool registered[kProductClassCount] = {};
   bool going = true;
   char moduleName[kDirectorySize] = "";
   ObjectHandle installFolder = 0;
@@ -47,7 +50,25 @@ void AskToContinue(WorkerRun& run, const char* question) {
   ++run.errors;
 }
 
-bool Register(const WorkerRun& run, const char* className) { return ShellRegisterClass(className, run.moduleName); }
+// The place of a product class in ProductClassList; kProductClassCount for any other class.
+std::size_t ProductClassIndex(const char* className) {
+  std::size_t i = 0;
+  while (ProductClassList[i] && std::strcmp(ProductClassList[i], className) != 0) ++i;
+  return i;
+}
+
+bool Register(WorkerRun& run, const char* className) {
+  bool done = ShellRegisterClass(className, run.moduleName);
+  std::size_t i = ProductClassIndex(className);
+  if (i < kProductClassCount) run.registered[i] = done;
+  return done;
+}
+
+// The shell's own classes (folders) are always there.
+bool Registered(const WorkerRun& run, const char* className) {
+  std::size_t i = ProductClassIndex(className);
+  return i >= kProductClassCount || run.registered[i];
+}
 
 ObjectHandle CreateObject(const WorkerRun& run, const CatalogueObject& object) {
   const char* title = object.titleMessage ? CatalogueText(object.titleMessage) : object.title;
@@ -62,9 +83,13 @@ ObjectHandle Create(const WorkerRun& run, std::uint32_t number) {
 }
 
 // A creation that the run asks no question about still counts as an error when it fails, so
-// that an installation missing its folders, places or templates is not reported as a success.
-ObjectHandle Counted(WorkerRun& run, ObjectHandle handle) {
-  if (!handle) ++run.errors;
+// that an installation missing its folders, places or templates is not reported as a success;
+// unless its class is not registered: that registration's failure was counted already.
+ObjectHandle CreateCounted(WorkerRun& run, std::uint32_t number) {
+  CatalogueObject object{};
+  if (!CatalogueObjectAt(number, &object)) return 0;
+  ObjectHandle handle = CreateObject(run, object);
+  if (!handle && Registered(run, object.className)) ++run.errors;
   return handle;
 }
 
@@ -111,8 +136,9 @@ void PrepareClasses(WorkerRun& run) {
   }
   if (run.going && IsInstalled()) {
     SetStatusLine(run.dialog, CatalogueText(kTextPreparingClasses));
-    for (const char* const* name = ProductClassList; *name; ++name) {
-      ShellDeregisterClass(*name);
+    for (std::size_t i = 0; ProductClassList[i]; ++i) {
+      ShellDeregisterClass(ProductClassList[i]);
+      run.registered[i] = false;
       Pause(312);
     }
   }
@@ -121,9 +147,9 @@ void PrepareClasses(WorkerRun& run) {
 void FoldersAlarmAndPlaces(WorkerRun& run) {
   if (run.going) {
     SetStatusLine(run.dialog, CatalogueText(kTextCreatingFolders));
-    run.installFolder = Counted(run, Create(run, kInstallFolderObject));
-    Counted(run, Create(run, kPlacesFolderObject));
-    Counted(run, Create(run, kEventsFolderObject));
+    run.installFolder = CreateCounted(run, kInstallFolderObject);
+    CreateCounted(run, kPlacesFolderObject);
+    CreateCounted(run, kEventsFolderObject);
   }
   if (run.going) {
     SetStatusLine(run.dialog, CatalogueText(kTextRegisteringAlarmAndTime));
@@ -141,7 +167,7 @@ void FoldersAlarmAndPlaces(WorkerRun& run) {
     SetStatusLine(run.dialog, CatalogueText(kTextCreatingPlaces));
     Pause(1250);
     for (std::uint32_t number = kFirstPlaceObject; number < kFirstTemplateObject; ++number)
-      Counted(run, Create(run, number));
+      CreateCounted(run, number);
   }
 }
 
@@ -153,7 +179,7 @@ void EventsCalendarsAndAddressBook(WorkerRun& run) {
   if (run.going) {
     Pause(1250);
     for (std::uint32_t number = kFirstTemplateObject; number < kCalendarObject; ++number)
-      Counted(run, Create(run, number));
+      CreateCounted(run, number);
     SetStatusLine(run.dialog, kStatusCalendar);
     if (!Register(run, kCalendarClass)) AskToContinue(run, kAskCalendarClass);
   }
@@ -171,7 +197,7 @@ void EventsCalendarsAndAddressBook(WorkerRun& run) {
   if (run.going) {
     SetStatusLine(run.dialog, kStatusAddressBook);
     Pause(1250);
-    Counted(run, Create(run, kAddressBookObject));
+    CreateCounted(run, kAddressBookObject);
   }
 }
 

@@ -1,7 +1,8 @@
 // The installer's message texts by message id: first the progress texts of an installation,
-// then the general ones. Plain ASCII; "\r\r" breaks a paragraph, and some sentences are
-// followed by two blanks, as the texts are shown exactly as stored. kTextLeftEmpty is empty on purpose:
-// the catalogue then shows its missing-text in its place.
+// then the general ones, then those of the installer's safeguards. Plain ASCII; "\r\r" breaks
+// a paragraph, and some sentences are followed by two blanks, as the texts are shown exactly as
+// stored. kTextLeftEmpty is empty on purpose: the catalogue then shows its missing-text in its
+// place.
 #include "common/ids.h"
 #include "resources/resources.h"
 
@@ -56,4 +57,17 @@ const arvos::window::StringResource StringResources[kStringResourceCount] = {
      "possible causes of the error."},
     {kTextInstalledWithErrors, "Installed with error(s)."},
     {kTextInstalledWithErrorCount, "Installed with %0 error(s)."},
+
+    {kTextAnotherInstallation, "Another installation of %0 is running.  Try again when it has ended."},
+    {kTextUninstallIncomplete, "Uninstallation did not complete."},
+    {kTextAskUninstallAgain,
+     "The uninstallation did not complete: parts of %0 are still installed.\r\rChoose Uninstall again to finish it."},
+    {kTextFilesLeft, "Successfully uninstalled.  Not every file was deleted."},
+    {kTextFilesNotDeleted, "These files were not deleted:\r\r%0"},
+    {kTextFileInUse, "%0 (in use or not permitted)"},
+    {kTextFileNotDeleted, "%0 (return code %1)"},
+    {kTextDirectoryEmpty, "The directory for %0 is empty, so the installed files were not offered for deletion."},
+    {kTextDirectoryNotFull,
+     "The directory '%0' is not a full path with a drive letter, so the installed files were not offered for "
+     "deletion."},
 };

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr const char* kAnotherInstallationText =
-    "Another installation of %0 is running.  Try again when it has ended.";
-
 constexpr std::uint32_t kBoxStyleWarningOk =
     kBoxOk | kBoxIconWarning | kBoxMovable;
 
@@ -16,7 +13,7 @@ constexpr std::uint32_t kBoxStyleWarningOk =
 bool OnlyInstallation() {
   if (InstallLockAcquire() != kErrorSharingViolation) return true;
   char text[kLoadBufferSize];
-  ExpandPlaceholders(text, sizeof text, kAnotherInstallationText, CatalogueText(kTextProductName));
+  ExpandPlaceholders(text, sizeof text, CatalogueText(kTextAnotherInstallation), CatalogueText(kTextProductName));
   MessageBox(kDesktop, 0, text, CatalogueText(kTextInstallerCaption), 0, kBoxStyleWarningOk);
   return false;
 }

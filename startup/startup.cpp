@@ -81,6 +81,7 @@ int EarlyEnd(AnchorHandle anchor, QueueHandle queue) {
 int InstallerEntry(int argumentCount, char** arguments) {
   LoadCatalogue(ProgressTable);
   LoadCatalogue(GeneralTable);
+  LoadCatalogue(SafeguardTable);
   FormatInstallerCaption();
   if (argumentCount > 1) InstallerState.unattended = 1;
   AnchorHandle anchor = WindowInitialize(0);

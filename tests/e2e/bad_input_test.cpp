@@ -156,7 +156,8 @@ TEST_F(E2eBadInputTargets, RefusedDirectoriesAreNamedAndChangeNothing) {
 
 // Typed into the fields, 4000 characters are cut to 259 each; the confirmation and the delete
 // prompt show the cut directories and paths whole. The cut paths name no file the host would
-// touch, so answering Yes to the delete prompt deletes nothing, and a box says so.
+// touch, so answering Yes to the delete prompt deletes nothing; a file that is not there is no
+// failure, so no box follows.
 TEST_F(E2eBadInputTargets, TypedDirectoriesOf4000CharactersAreShownCutAndWhole) {
   const std::string typed =
       "type:1002:" + LongDirectory(4000, 'D') + ";type:1003:" + LongDirectory(4000, 'H') + ";";
@@ -175,11 +176,9 @@ TEST_F(E2eBadInputTargets, TypedDirectoriesOf4000CharactersAreShownCutAndWhole) 
   std::string prompt = "Successfully uninstalled.\r\rDo you want to delete " + kLong259 + "\\OVANI.DLL and " + kHelp259 +
                        "\\OVANI.HLP?";
   auto boxes = OfOp(ThreadRows(uninstall.trace, "main"), "MessageBox");
-  ASSERT_EQ(boxes.size(), 3u);
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].args[1], prompt);
   EXPECT_EQ(boxes[1].result, "YES");
-  EXPECT_EQ(boxes[2].args[1], "These files were not deleted:\r\r" + kLong259 + "\\OVANI.DLL (not found)\r" + kHelp259 +
-                                  "\\OVANI.HLP (not found)");
   EXPECT_TRUE(FilesUnder(DriveC("")) == files) << "a file was deleted";
 }
 

@@ -130,10 +130,18 @@ const FailureCase kShellFailures[] = {
     {"the address book not created: one error",
      {}, "press:1;yes;ok", "ShellCreateObject:<OVANI_ADDRESSBOOK>=0",
      {{"Installed with 1 error(s).", kWithErrorsBox}}, 2, true, true, kWithErrors, "0", kAllClasses, 33},
-    {"Place class refused, Yes: its error and the ten places not created, eleven in the result box",
+    // A creation that fails because its class is missing adds nothing to that class's error.
+    {"Place class refused, Yes: its one error, the ten places without their class not counted again",
      {}, "press:1;yes;yes;ok", "ShellRegisterClass:OvPlace=0",
-     {{"Unable to register Place class.  Continue?", kQuestion}, {"Installed with 11 error(s).", kWithErrorsBox}},
+     {{"Unable to register Place class.  Continue?", kQuestion}, {"Installed with 1 error(s).", kWithErrorsBox}},
      2, true, true, kWithErrors, "0", "DSFolder OvAddressBook OvAlarm OvCalendar OvEvent OvPerson OvTime", 24},
+    {"Calendar class refused once, before the folders, Yes: one error, everything else made",
+     {}, "press:1;yes;yes;ok", "ShellRegisterClass:OvCalendar=0*1",
+     {{"Unable to register Calendar class.  Continue?", kQuestion}, {"Installed with 1 error(s).", kWithErrorsBox}},
+     2, true, true, kWithErrors, "0", kAllClasses, 34},
+    {"Event Templates folder not created: it and its sixteen templates, every class there, counted",
+     {}, "press:1;yes;ok", "ShellCreateObject:OBJECTID=<OVANI_EVENTSFOLDER>=0",
+     {{"Installed with 17 error(s).", kWithErrorsBox}}, 2, true, true, kWithErrors, "0", kAllClasses, 17},
 };
 
 std::string Names(const std::string& classesJson) {

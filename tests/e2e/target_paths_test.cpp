@@ -1,7 +1,8 @@
 // The target directories as the dialog reads them, through the real installer program: an empty
-// field is refused before anything is copied, registered or deleted; a directory without a drive,
-// or relative, is made full before it is confirmed and used; an uninstallation that leaves the
-// product installed is not reported as a success.
+// field is refused before anything is copied or registered, and withholds only the offer to
+// delete the files after an uninstallation; a directory without a drive, or relative, is made
+// full before it is confirmed and used; an uninstallation that leaves the product installed is
+// not reported as a success.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,12 +34,10 @@ const EmptyFieldCase kEmptyFields[] = {
     {"install, help field empty", false, "type:1003:;press:1", "OVANI.HLP"},
     {"install, the focused module field emptied with Ctrl+U", false, "key:ctrl+u;press:1", "OVANI.DLL"},
     {"reinstall, both empty: the module field is named", true, "type:1002:;type:1003:;press:1", "OVANI.DLL"},
-    {"uninstall, module field empty", true, "type:1002:;press:1001;yes;yes", "OVANI.DLL"},
-    {"uninstall, help field empty", true, "type:1003:;press:1001;yes;yes", "OVANI.HLP"},
 };
 
-// An empty field would copy into, register from, or delete in whatever folder the installer was
-// started from (its own sources among them): it is refused, nothing changes, the dialog stays.
+// An empty field would copy into or register from whatever folder the installer was started
+// from (its own sources among them): it is refused, nothing changes, the dialog stays.
 TEST_F(E2eTargetPaths, EmptyDirectoryFieldIsRefusedBeforeAnythingChanges) {
   for (const EmptyFieldCase& c : kEmptyFields) {
     SCOPED_TRACE(c.name);
@@ -60,6 +59,43 @@ TEST_F(E2eTargetPaths, EmptyDirectoryFieldIsRefusedBeforeAnythingChanges) {
     EXPECT_FALSE(SourceFile("OVANI.HLP").empty());
     // The dialog stayed usable: it waited for its close request.
     EXPECT_TRUE(FindLine(run.transcript, Containing("default: close request"))) << run.err;
+  }
+}
+
+// The uninstallation uses no directory: it removes the product whatever the fields hold. Only
+// the offer to delete the files needs them, so a field that is empty or names no full
+// directory withholds that offer alone, and a box names the field in the user's own words.
+TEST_F(E2eTargetPaths, UnusableFieldWithholdsOnlyTheOfferToDeleteAfterUninstalling) {
+  struct Case {
+    const char* name;
+    const char* answers;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"module field empty", "type:1002:;press:1001;yes;ok",
+       "The directory for OVANI.DLL is empty, so the installed files were not offered for deletion."},
+      {"help field empty", "type:1003:;press:1001;yes;ok",
+       "The directory for OVANI.HLP is empty, so the installed files were not offered for deletion."},
+      {"module field on a drive that does not exist, named as typed", "type:1002:q:apps;press:1001;yes;ok",
+       "The directory 'q:apps' is not a full path with a drive letter, so the installed files were not offered for "
+       "deletion."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshHost();
+    Snapshot fresh = Take();
+    RunSetup({"/USELIBPATH"});
+    Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", c.answers}});
+
+    ExpectSame(Take(), fresh);
+    auto boxes = MainBoxes(run);
+    ASSERT_EQ(boxes.size(), 2u) << run.err;
+    EXPECT_TRUE(boxes[0].args[1].starts_with("About to uninstall.")) << boxes[0].args[1];
+    EXPECT_TRUE(SameSteps({boxes[1]}, {{"MessageBox", {kCaption, c.box, "OK|WARNING|DEFAULT1|MOVABLE|APPLMODAL", "0"}}}));
+    EXPECT_TRUE(FindStep(ThreadRows(run.trace, "main"), {"ControlSetText", {"1007", "Successfully uninstalled."}}));
+    EXPECT_TRUE(OfOp(run.trace, "FileDelete").empty());
+    EXPECT_TRUE(Exists("ARVOS/DLL/OVANI.DLL"));
+    EXPECT_TRUE(Exists("ARVOS/HELP/OVANI.HLP"));
   }
 }
 

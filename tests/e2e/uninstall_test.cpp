@@ -172,10 +172,9 @@ struct AfterInstallCase {
 const AfterInstallCase kAfterInstall[] = {
     {"confirmed, files deleted", "press:1001;yes;yes", true, true, kModulePath, true, true},
     {"confirmed, files kept (No)", "press:1001;yes;no", true, false, kModulePath, false, false},
-    {"the module field changed first: the prompt names what the fields hold now, and the module that is not there "
-     "is reported",
-     "type:1002:c:\\elsewhere;press:1001;yes;yes", true, true, "C:\\ELSEWHERE\\OVANI.DLL", false, true, "",
-     "C:\\ELSEWHERE\\OVANI.DLL (not found)"},
+    {"the module field changed first: the prompt names what the fields hold now, and a module that is not there "
+     "is no failure",
+     "type:1002:c:\\elsewhere;press:1001;yes;yes", true, true, "C:\\ELSEWHERE\\OVANI.DLL", false, true},
     {"the help file cannot be deleted (5)", "press:1001;yes;yes", true, true, kModulePath, true, false,
      "FileDelete:OVANI.HLP=5", std::string(kHelpPath) + " (in use or not permitted)"},
     {"neither file can be deleted (32, 87)", "press:1001;yes;yes", true, true, kModulePath, false, false,
@@ -207,15 +206,14 @@ TEST_F(E2eUninstall, AfterAnInstallation) {
 
 // With only the product's defaults left, every step still runs and every pause is taken; no
 // place record means no place destroyed and no record deleted; the delete prompt ends it, and
-// the files it could not find are named.
+// files that are not there are where the user wanted them: no error.
 TEST_F(E2eUninstall, WithNothingLeftButTheDefaults) {
   Snapshot fresh = Take();
   Arvos({"profile", "set", "Ovani:Defaults", "Version", "3.0m"});
   Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;yes"}});
 
-  const std::string left = std::string(kModulePath) + " (not found)\r" + kHelpPath + " (not found)";
   EXPECT_TRUE(SameSteps(UninstallRows(run.trace),
-                        ConfirmedSteps({}, {}, false, DeletePrompt(kModulePath, kHelpPath, true, left))))
+                        ConfirmedSteps({}, {}, false, DeletePrompt(kModulePath, kHelpPath, true))))
       << "uninstall";
   ExpectSame(Take(), fresh);
 }

@@ -199,6 +199,21 @@ TEST_F(BoundaryTest, FaultsOnOperationsOfOtherResultTypes) {
   }));
 }
 
+// "*TIMES" limits a rule to its first matching calls; the calls after them go on to the next
+// rule, then to the host.
+TEST_F(BoundaryTest, FaultWithTimesAnswersOnlyItsFirstCalls) {
+  SetSetting("ARVOS_FAULTS", "FileCanRead:ZLWIN=0*2;FileCanRead:NONE=1*1");
+  EXPECT_FALSE(FileCanRead(kStub));
+  EXPECT_TRUE(FileCanRead("C:/NONE.TXT"));
+  EXPECT_FALSE(FileCanRead(kStub));
+  EXPECT_TRUE(FileCanRead(kStub));
+  EXPECT_FALSE(FileCanRead("C:/NONE.TXT"));
+
+  SetSetting("ARVOS_FAULTS", "FileCanRead=1*1;FileCanRead=0");
+  EXPECT_TRUE(FileCanRead("C:/NONE.TXT"));
+  EXPECT_FALSE(FileCanRead(kStub));
+}
+
 TEST_F(BoundaryTest, FaultNamingTheWorkerHitsOnlyTheWorker) {
   SetSetting("ARVOS_FAULTS", "FileCopy:worker=112");
   EXPECT_EQ(FileCopy(kStub, kCopy, kCopyFailIfExists), kNoError);
@@ -217,7 +232,7 @@ TEST_F(BoundaryTest, FaultNamingTheWorkerHitsOnlyTheWorker) {
 TEST_F(BoundaryTest, MalformedRuleIsReportedOnceAndIgnored) {
   const char* const malformed[] = {
       "FileCopy", "FileCopy=", "=112", ":ZLWIN=112", "FileCopy=abc", "FileCopy=-1", "FileCopy=12x",
-      "FileCopy=99999999999999999999999",
+      "FileCopy=99999999999999999999999", "FileCopy=5*", "FileCopy=5*x", "FileCopy=*1", "FileCopy=5*1*1",
   };
   for (const char* rule : malformed) {
     SCOPED_TRACE(rule);

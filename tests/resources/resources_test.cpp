@@ -182,7 +182,7 @@ TEST(StringTableTest, TextsNoRunShows) {
   }
 }
 
-// The catalogue loads every id of its two load tables, so each must be here exactly once, and
+// The catalogue loads every id of its three load tables, so each must be here exactly once, and
 // each text must fit its 1024-byte load buffer as plain ASCII with "\r" line breaks only.
 TEST(StringTableTest, HoldsEveryCatalogueIdOnceInPlainAscii) {
   std::multiset<std::uint32_t> ids;
@@ -190,6 +190,7 @@ TEST(StringTableTest, HoldsEveryCatalogueIdOnceInPlainAscii) {
   std::multiset<std::uint32_t> expected;
   for (std::uint32_t i = 0; i < kProgressTextCount; ++i) expected.insert(kFirstProgressText + i);
   for (std::uint32_t i = 0; i < kGeneralTextCount; ++i) expected.insert(kFirstGeneralText + i);
+  for (std::uint32_t i = 0; i < kSafeguardTextCount; ++i) expected.insert(kFirstSafeguardText + i);
   EXPECT_EQ(ids, expected);
 
   for (std::size_t i = 0; i < ProgramResources.stringCount; ++i) {

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "arvos/display/display.h"
 #include "arvos/window/resources.h"
 #include "common/state.h"
 #include "host/host.h"
 #include "resources/resources.h"
+#include "startup/single_installation.h"
 #include "tests/support/temp_host.h"
 
 namespace {
@@ -152,7 +154,10 @@ TEST_F(MessageCatalogueTest, TablesLoadTheirIdsInOrderThroughTheHost) {
 TEST_F(MessageCatalogueTest, EverySlotHoldsItsOwnIdsText) {
   LoadCatalogue(ProgressTable);
   LoadCatalogue(GeneralTable);
-  for (std::uint32_t id : kLoadOrder) {
+  LoadCatalogue(SafeguardTable);
+  std::vector<std::uint32_t> ids(std::begin(kLoadOrder), std::end(kLoadOrder));
+  for (std::uint32_t i = 0; i < kSafeguardTextCount; ++i) ids.push_back(kFirstSafeguardText + i);
+  for (std::uint32_t id : ids) {
     SCOPED_TRACE("message " + std::to_string(id));
     char stored[kLoadBufferSize];
     StringLoad(0, id, sizeof stored, stored);
@@ -160,6 +165,47 @@ TEST_F(MessageCatalogueTest, EverySlotHoldsItsOwnIdsText) {
     else EXPECT_STREQ(CatalogueText(id), stored);
   }
   EXPECT_STREQ(CatalogueText(kFirstProgressText + kProgressTextCount), "") << "an id beyond the catalogue";
+  EXPECT_STREQ(CatalogueText(kFirstSafeguardText + kSafeguardTextCount), "") << "an id beyond the catalogue";
+}
+
+// The safeguards' texts are catalogue messages like the Part's own: a string table that words
+// one of them otherwise (a translation) is what the installer then shows.
+class CatalogueTranslation : public testing_support::TempHost {
+ protected:
+  void TearDown() override {
+    arvos::display::EndDisplay();
+    arvos::window::SetProgramResources(&ProgramResources);
+    TempHost::TearDown();
+  }
+};
+
+TEST_F(CatalogueTranslation, ATranslatedSafeguardTextIsShownInItsPlace) {
+  testing_support::Watchdog watchdog(60);
+  std::vector<arvos::window::StringResource> strings(ProgramResources.strings,
+                                                     ProgramResources.strings + ProgramResources.stringCount);
+  for (auto& string : strings)
+    if (string.id == kTextAnotherInstallation) string.text = "Une autre installation de %0 est en cours.";
+  arvos::window::ResourceTable translated = ProgramResources;
+  translated.strings = strings.data();
+  translated.stringCount = strings.size();
+  arvos::window::SetProgramResources(&translated);
+  LoadCatalogue(ProgressTable);
+  LoadCatalogue(GeneralTable);
+  LoadCatalogue(SafeguardTable);
+
+  SetSetting("ARVOS_FAULTS", "InstallLockAcquire=32");  // another installer holds the lock
+  EnableTrace();
+  AnchorHandle anchor = WindowInitialize(0);
+  QueueHandle queue = QueueCreate(anchor, 0);
+  ASSERT_NE(queue, 0u);
+  EXPECT_FALSE(OnlyInstallation());
+  QueueDestroy(queue);
+  WindowTerminate(anchor);
+
+  std::vector<std::string> boxes;
+  for (const auto& row : Trace())
+    if (row.op == "MessageBox" && row.args.size() > 1) boxes.push_back(row.args[1]);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Une autre installation de Ovani est en cours."});
 }
 
 TEST_F(MessageCatalogueTest, MissingOrEmptyTextBecomesTheMissingText) {
