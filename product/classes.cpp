@@ -6,7 +6,7 @@
 #include <string>
 
 #include "arvos/class_interface.h"
-#include "common/names.h"
+#include "product/names.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "arvos/window/templates.h"
+#include "common/ids.h"
 
 extern const arvos::window::ResourceTable ProgramResources;
 
@@ -13,7 +14,7 @@ extern const arvos::window::ResourceTable ProgramResources;
 // the declarations so that the table is a constant, and so that a picture of another size
 // than the one documented does not compile.
 inline constexpr std::size_t kDialogTemplateCount = 2;
-inline constexpr std::size_t kStringResourceCount = 45;
+inline constexpr std::size_t kStringResourceCount = kProgressTextCount + kGeneralTextCount + kSafeguardTextCount;
 inline constexpr std::size_t kLogoBitmapSize = 35114;
 inline constexpr std::size_t kProgramPointerSize = 3498;
 

@@ -81,15 +81,6 @@ std::vector<std::string> TempHost::TraceLines() const {
 
 Watchdog::~Watchdog() { ::alarm(0); }
 
-std::vector<std::string> SplitTraceFields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-    fields.push_back(line.substr(start, tab - start));
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
 void ArmWatchdog(unsigned seconds) {
   ::signal(SIGALRM, OnWatchdog);
   ::alarm(seconds);

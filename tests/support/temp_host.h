@@ -47,7 +47,4 @@ class Watchdog {
   Watchdog& operator=(const Watchdog&) = delete;
 };
 
-// The tab-separated fields of a trace line.
-std::vector<std::string> SplitTraceFields(const std::string& line);
-
 }  // namespace testing_support

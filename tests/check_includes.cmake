@@ -1,0 +1,19 @@
+# Fails when a source reaches outside its folder by a relative include ("../"): a folder's
+# dependencies are what its target's include path allows, which the build checks, and a
+# relative path would step around that.
+file(GLOB_RECURSE sources LIST_DIRECTORIES false
+  ${ROOT}/*.cpp ${ROOT}/*.h ${ROOT}/*.c)
+set(found "")
+foreach(source ${sources})
+  if(source MATCHES "^${ROOT}/build")
+    continue()
+  endif()
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]\\.\\./")
+  foreach(line ${lines})
+    file(RELATIVE_PATH name ${ROOT} ${source})
+    string(APPEND found "  ${name}: ${line}\n")
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "relative includes that leave their folder:\n${found}")
+endif()
