@@ -142,7 +142,8 @@ void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, st
   sub->callback([&arguments, &status, &mine, run = v.run] {
     for (auto [name, option] : mine.options)
       if (option->count() > 0) arguments.words[*name] = option->as<std::string>();
-    status = run(arguments);
+    // No verb works on a refused host root.
+    status = tool::RootRefused() ? 1 : run(arguments);
   });
 }
 
