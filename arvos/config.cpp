@@ -1,5 +1,6 @@
 #include "arvos/config.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -39,6 +40,16 @@ struct Reading {
   std::string source;
 };
 
+// Whether the relative folder `value` stays inside `root` once its ".." are taken away. Links
+// inside the root are not followed: the root is its owner's alone, so a link there is theirs.
+bool StaysInside(const std::string& root, const std::string& value) {
+  namespace fs = std::filesystem;
+  fs::path base = fs::path(root).lexically_normal();
+  if (!base.has_filename() && base.has_parent_path()) base = base.parent_path();
+  fs::path relative = (base / value).lexically_normal().lexically_relative(base);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 // Applies one "name = value" line; false when it is not understood.
 bool Apply(Reading& reading, int number, const std::string& name, const std::string& value, const std::string& root) {
   HostConfig& config = reading.config;
@@ -51,6 +62,11 @@ bool Apply(Reading& reading, int number, const std::string& name, const std::str
     std::string letter = Trim(name.substr(6));
     if (!IsDriveLetter(letter) || value.empty()) return false;
     char upper = static_cast<char>(letter[0] & ~0x20);
+    if (value[0] != '/' && !StaysInside(root, value)) {
+      ReportError(reading.source + ":" + std::to_string(number) + ": drive " + std::string(1, upper) + " = " +
+                  PrintableBytes(value, 80) + " leaves the host root; a relative folder must lie inside it, skipped");
+      return true;
+    }
     // A later line wins, as it does for every other name; the repetition is most likely a slip.
     if (auto [earlier, first] = reading.driveLines.emplace(upper, number); !first) {
       ReportError(reading.source + ":" + std::to_string(number) + ": drive " + std::string(1, upper) +

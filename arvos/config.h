@@ -3,7 +3,8 @@
 //   # comment
 //   version = 20.45
 //   libpath = C:\ARVOS\DLL;C:\APPS\DLL
-//   drive D = /srv/data          (a relative folder is taken inside the host root)
+//   drive D = /srv/data          (a relative folder is taken inside the host root, and one
+//                                 whose ".." lead out of it is refused)
 #pragma once
 
 #include <map>

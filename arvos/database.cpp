@@ -167,6 +167,7 @@ void Database::FinalizeKept() {
 ReturnCode Database::LastFailure() { return tLastFailure; }
 
 bool Database::Open() {
+  if (path_.empty()) return false;
   readOnly_ = !Writable(path_);
   if (readOnly_) ReportFailure(SQLITE_READONLY, "opening");
   if (!OpenConnection(false)) return false;

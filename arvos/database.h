@@ -59,7 +59,7 @@ class Database {
   // Opens (creating when missing) the database file and its schema. A file that is not a
   // database, is damaged or is another program's is reported once, naming the file, and left as
   // it is. Only a new or older file is written to on opening; a file that cannot be written is
-  // opened for reading, said once.
+  // opened for reading, said once. An empty path opens nothing: the database is unusable.
   explicit Database(std::string path);
   ~Database();
   Database(const Database&) = delete;

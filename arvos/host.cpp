@@ -17,19 +17,29 @@ std::atomic<Host*> gReady{nullptr};
 
 std::atomic<std::uint64_t> gGenerations{0};
 
-std::string Prepared(std::string root) {
+// Why `root` is refused, after it was prepared as far as it may be; empty when it is used.
+std::string Prepared(const std::string& root) {
   PrepareRoot(root, nullptr);
-  return root;
+  return RootRefusal(root);
+}
+
+HostConfig ConfigOf(const std::string& root, bool refused) {
+  if (!refused) return ReadConfig(root);
+  HostConfig config;
+  config.drives = {{'Z', "/"}};
+  return config;
 }
 
 }  // namespace
 
 Host::Host(std::string root)
     : generation_(++gGenerations),
-      root_(Prepared(std::move(root))),
-      config_(ReadConfig(root_)),
+      root_(std::move(root)),
+      refusal_(Prepared(root_)),
+      config_(ConfigOf(root_, !refusal_.empty())),
       drives_(config_.drives),
-      database_(root_ + "/profile.db"),
+      // An empty path opens no database.
+      database_(refusal_.empty() ? root_ + "/profile.db" : std::string()),
       profile_(database_),
       modules_(drives_, config_.libpath),
       shell_(database_, profile_, modules_) {}

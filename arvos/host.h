@@ -17,10 +17,14 @@ namespace arvos {
 
 class Host {
  public:
-  // Prepares the root (creating what is missing) and opens its database.
+  // Prepares the root (creating what is missing) and opens its database. A refused root
+  // (RootRefusal) is reported and nothing of it is used: no configuration, no database, no
+  // drive C, only the defaults and drive Z.
   explicit Host(std::string root);
 
   const std::string& Root() const { return root_; }
+  // Why the root is not used; empty when it is.
+  const std::string& Refusal() const { return refusal_; }
   const HostConfig& Config() const { return config_; }
   const DriveMap& Drives() const { return drives_; }
   Database& Db() { return database_; }
@@ -33,6 +37,7 @@ class Host {
  private:
   std::uint64_t generation_;
   std::string root_;
+  std::string refusal_;
   HostConfig config_;
   DriveMap drives_;
   Database database_;

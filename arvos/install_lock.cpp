@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <map>
 #include <mutex>
+
+#include "arvos/root.h"
 
 namespace arvos {
 namespace {
@@ -23,10 +24,11 @@ ReturnCode AcquireInstallLock(const std::string& root) {
   std::lock_guard lock(gMutex);
   if (gHeld.count(root)) return code::kOk;
   // Two installers on a host that does not exist yet must meet at one lock too.
-  std::error_code ignored;
-  std::filesystem::create_directories(root, ignored);
+  MakePrivateFolders(root);
+  // Another user's root is not written to; its refusal has been said where the host was made.
+  if (!RootRefusal(root).empty()) return code::kAccessDenied;
   // Close-on-exec: a program this one starts must not hold the lock after this one has ended.
-  int fd = ::open((root + "/install.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open((root + "/install.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return CodeFromErrno(errno);
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;

@@ -15,9 +15,20 @@ namespace arvos {
 inline constexpr const char* kWindowLibraryStub =
     "Arvos window-system library. The module is built into the host; this file marks its place.\n";
 
-// Creates whatever is missing of the root's folders and files (the database excepted, which
-// the profile creates); an existing file is never overwritten. Each item created is added to
-// `created` as a Linux path. False, after a report, when something cannot be created.
+// Creates whatever is missing of the root's folders and files, private to this user (folders
+// 0700, files 0600; the database as an empty file, which it fills on opening); an existing file
+// is never overwritten. Each item created is added to `created` as a Linux path. False, after a
+// report, when something cannot be created or the root is refused (RootRefusal).
 bool PrepareRoot(const std::string& root, std::vector<std::string>* created);
+
+// Why the host root must not be used, as one line naming the path; empty when it may. Refused:
+// no root at all (an empty path), a root that is not a folder, and a root folder, arvos.conf or
+// profile.db (links followed) that belongs to another user than the effective one or can be
+// written by its group or by others. A root that does not exist yet is not refused.
+std::string RootRefusal(const std::string& root);
+
+// Creates each missing folder of `path` for this user alone (0700). False, errno set, when one
+// cannot be made or the path is not a folder.
+bool MakePrivateFolders(const std::string& path);
 
 }  // namespace arvos

@@ -1,6 +1,7 @@
 #include "arvos/settings.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "arvos/report.h"
 
@@ -19,10 +21,25 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
+// The user's home: HOME, else the password database's entry for the effective user; never the
+// current folder, which may well be someone else's. Empty when neither names an absolute folder.
+std::string Home() {
+  if (auto home = Env("HOME"); home.starts_with('/')) return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return {};
+  std::string home = found->pw_dir;
+  return home.starts_with('/') ? home : std::string();
+}
+
+// Empty when there is no home: the root is then refused with a message, never guessed.
 std::string DefaultRoot() {
-  if (auto xdg = Env("XDG_DATA_HOME"); !xdg.empty()) return xdg + "/arvos";
-  if (auto home = Env("HOME"); !home.empty()) return home + "/.local/share/arvos";
-  return "arvos-root";
+  // A relative XDG_DATA_HOME is invalid by the base-directory convention and ignored.
+  if (auto xdg = Env("XDG_DATA_HOME"); xdg.starts_with('/')) return xdg + "/arvos";
+  if (auto home = Home(); !home.empty()) return home + "/.local/share/arvos";
+  return {};
 }
 
 constexpr double kMaxTimescale = 1000;

@@ -9,7 +9,9 @@ namespace arvos {
 enum class DisplayKind { kTty, kHeadless, kGui };
 
 struct Settings {
-  std::string root;                    // ARVOS_ROOT, else $XDG_DATA_HOME/arvos, else ~/.local/share/arvos
+  // ARVOS_ROOT, else $XDG_DATA_HOME/arvos (when absolute), else HOME/.local/share/arvos with the
+  // home from the password database when HOME is unset or relative; empty when there is no home
+  std::string root;
   // ARVOS_DISPLAY; unset: gui in a graphical session, else tty when a terminal can be opened
   DisplayKind display = DisplayKind::kHeadless;
   std::string answers;                 // ARVOS_ANSWERS, as given (actions or @FILE)

@@ -129,8 +129,12 @@ class Shell {
   bool Record(const ShellObject& object);
   bool Recorded(const ShellObject& object);
   void Unrecord(const ShellObject& object, const ShellObject* now = nullptr);
+  // Destroys the object and everything inside it, hooks and records included.
   bool Remove(ObjectHandle handle);
   std::vector<ObjectHandle> Children(ObjectHandle folder);
+  // The object and everything inside it at any depth, each object before the folder holding it
+  // and `top` last; an object met again (a loop of folders) is taken once, with a Note.
+  std::vector<ObjectHandle> Contents(ObjectHandle top);
 
   Database& db_;
   Profile& profile_;

@@ -1,5 +1,6 @@
 // The shell's objects: creation, setup, lookup, destruction, and their records in the profile.
 #include <atomic>
+#include <set>
 #include <string>
 
 #include "arvos/database.h"
@@ -234,16 +235,50 @@ bool Shell::SetObjectData(ObjectHandle handle, std::string_view setup) {
   return Told(done, SetupValue(*pairs, kOpenKey) ? handle : 0);
 }
 
+std::vector<ObjectHandle> Shell::Contents(ObjectHandle top) {
+  // An explicit stack: a chain of folders as deep as a damaged database makes it must not
+  // exhaust the thread's.
+  struct Level {
+    ObjectHandle folder;
+    std::vector<ObjectHandle> children;
+    std::size_t next = 0;
+  };
+  std::vector<ObjectHandle> order;
+  std::set<ObjectHandle> seen{top};
+  std::vector<Level> stack;
+  stack.push_back({top, Children(top)});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.children.size()) {
+      order.push_back(level.folder);
+      stack.pop_back();
+      continue;
+    }
+    ObjectHandle child = level.children[level.next++];
+    if (!seen.insert(child).second) {
+      // Only a damaged database holds a folder inside itself; the loop is cut where it closes.
+      std::string text = "object " + std::to_string(child) + " lies inside itself (its folders form a loop in " +
+                         db_.Path() + "); it is taken once";
+      ReportError(text);
+      Note(text);
+      continue;
+    }
+    stack.push_back({child, Children(child)});
+  }
+  return order;
+}
+
 bool Shell::Remove(ObjectHandle handle) {
-  for (ObjectHandle child : Children(handle))
-    if (!Remove(child)) return false;
-  auto found = Object(handle);
-  if (!found) return false;
-  Notify(*found, found->setup, &ArvosClassDescriptor::destroyed);
-  Unrecord(*found);
-  Statement d(db_, "DELETE FROM shell_objects WHERE handle = ?1");
-  d.Bind(1, std::int64_t{handle});
-  return d.Run();
+  for (ObjectHandle each : Contents(handle)) {
+    auto found = Object(each);
+    if (!found) return false;
+    Notify(*found, found->setup, &ArvosClassDescriptor::destroyed);
+    Unrecord(*found);
+    Statement d(db_, "DELETE FROM shell_objects WHERE handle = ?1");
+    d.Bind(1, std::int64_t{each});
+    if (!d.Run()) return false;
+  }
+  return true;
 }
 
 bool Shell::DestroyObject(ObjectHandle handle) {

@@ -35,6 +35,11 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
 
 int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::window::ResourceTable* resources,
                int argc, char** argv) {
+  // Another user's host root is never used: the program ends before anything of it is read.
+  if (!arvos::TheHost().Refusal().empty()) {
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
   arvos::window::SetProgramResources(resources);
   std::string self = OwnArvosPath(argc > 0 ? argv[0] : "");
   std::vector<std::string> texts = CodePageArguments(argc, argv);

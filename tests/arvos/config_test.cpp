@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Config, DefaultTextGivesDefaults) {
@@ -67,6 +69,35 @@ TEST(Config, AwkwardFiles) {
     for (char byte : errors)
       EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f)) << "raw byte " << int(byte) << " in " << errors;
     EXPECT_EQ(config.drives.at(c.drive), c.folder);
+  }
+}
+
+// A relative drive folder lies inside the host root; one whose ".." lead out of it is refused
+// with file and line, and the drive is not mapped.
+TEST(Config, RelativeDrivesStayInsideTheRoot) {
+  struct Case {
+    const char* value;
+    const char* root;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"data", "/r", true},          {"a/../b", "/r", true},          {".", "/r", true},
+      {"../r/inside", "/r", true},   {"../../outside", "/r", false},  {"..", "/r", false},
+      {"a/../../x", "/r", false},    {"../rx", "/r", false},          {"data/../..", "/r/", false},
+      {"../../outside", "host", false}, {"data", "host", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " in " + c.root);
+    testing::internal::CaptureStderr();
+    arvos::HostConfig config = arvos::ParseConfig(std::string("drive D = ") + c.value + "\n", c.root, "arvos.conf");
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(config.drives.count('D'), c.kept ? 1u : 0u);
+    if (c.kept) {
+      EXPECT_EQ(errors, "");
+    } else {
+      EXPECT_NE(errors.find(std::string("arvos.conf:1: drive D = ") + c.value + " leaves the host root"), std::string::npos)
+          << errors;
+    }
   }
 }
 

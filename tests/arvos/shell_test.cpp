@@ -457,6 +457,65 @@ TEST_F(ShellObjects, DestroyRefusals) {
   EXPECT_EQ(Value(kLocation, kDesktopId), DecimalValue(Shell::kDesktop));
 }
 
+// Sets an object's folder by hand, as only a damaged database has it.
+void SetLocation(ObjectHandle handle, ObjectHandle location) {
+  arvos::Database& db = arvos::TheHost().Db();
+  std::string sql = "UPDATE shell_objects SET location = " + std::to_string(location) +
+                    " WHERE handle = " + std::to_string(handle);
+  ASSERT_TRUE(db.Exec(sql.c_str()));
+}
+
+// Folders that hold themselves or each other are destroyed once each, with the loop said, and
+// the rest of the shell stays as it was.
+TEST_F(ShellObjects, DestroyingFoldersInALoopEndsAndSaysSo) {
+  struct Case {
+    const char* name;
+    int size;  // folders in the loop, each inside the one before and the first inside the last
+  };
+  const Case cases[] = {{"a folder inside itself", 1}, {"two folders inside each other", 2}, {"a loop of five", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ObjectHandle> loop;
+    for (int i = 0; i < c.size; ++i) loop.push_back(Create("DSFolder", ("Loop " + std::to_string(i)).c_str(), ""));
+    ObjectHandle held = Create("OvPlace", "Held", "OBJECTID=<HELD>");
+    ObjectHandle sibling = Create("OvPlace", "Sibling", "");
+    for (ObjectHandle h : loop) ASSERT_NE(h, 0u);
+    ASSERT_NE(held, 0u);
+    ASSERT_NE(sibling, 0u);
+    for (int i = 1; i < c.size; ++i) SetLocation(loop[i], loop[i - 1]);
+    SetLocation(held, loop.back());
+    SetLocation(loop.front(), loop.back());
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ShellDestroyObject(loop.front()));
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("lies inside itself"), std::string::npos) << errors;
+    for (ObjectHandle h : loop) EXPECT_FALSE(Desktop().Object(h)) << h;
+    EXPECT_FALSE(Desktop().Object(held));
+    EXPECT_EQ(ShellQueryObject("<HELD>"), 0u);
+    EXPECT_TRUE(Desktop().Object(sibling));
+    EXPECT_TRUE(ShellDestroyObject(sibling));
+  }
+}
+
+// A chain of folders far deeper than any thread's stack allows for a recursion.
+TEST_F(ShellObjects, DestroyingAVeryDeepChainOfFolders) {
+  constexpr int kDepth = 60000;
+  ObjectHandle top = Create("DSFolder", "Top", "");
+  ASSERT_NE(top, 0u);
+  arvos::Database& db = arvos::TheHost().Db();
+  // Each row's folder is the row before it: handles follow one another.
+  std::string sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                    std::to_string(kDepth) +
+                    ") INSERT INTO shell_objects (handle, class, title, object_id, location, setup, open) "
+                    "SELECT " + std::to_string(top) + " + i, CAST('DSFolder' AS BLOB), CAST('Deep' AS BLOB), NULL, " +
+                    std::to_string(top) + " + i - 1, X'', 0 FROM n";
+  ASSERT_TRUE(db.Exec(sql.c_str()));
+  ASSERT_EQ(Desktop().Objects().size(), kDepth + 2u);
+  EXPECT_TRUE(ShellDestroyObject(top));
+  EXPECT_EQ(Desktop().Objects().size(), 1u);
+}
+
 // The desktop belongs to the shell: no setup may take its id or change its title.
 TEST_F(ShellObjects, TheDesktopCannotBeChanged) {
   EXPECT_FALSE(ShellSetObjectData(Shell::kDesktop, "OBJECTID=<MINE>"));

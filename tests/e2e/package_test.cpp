@@ -20,15 +20,17 @@ TEST_F(PackageTest, InstalledProgramsInstallTheProduct) {
   const std::string prefix = root_ + "/prefix";
   Outcome install = Run(CMAKE_PROGRAM, {"--install", OVANI_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
-  const std::string privateDir = prefix + "/lib/ovani";
-  for (const char* file : {"bin/arvos", "bin/ovani-setup", "lib/ovani/ovani-setup", "lib/ovani/arvos",
-                           "lib/ovani/arvos-probe", "lib/ovani/OVANI.DLL",
-                           "lib/ovani/OVANI.HLP", "share/man/man1/ovani-setup.1.gz", "share/man/man1/arvos.1.gz",
+  const std::string privateDir = prefix + "/libexec/ovani";
+  for (const char* file : {"bin/arvos", "bin/ovani-setup", "libexec/ovani/ovani-setup", "libexec/ovani/arvos",
+                           "libexec/ovani/arvos-probe", "libexec/ovani/OVANI.DLL", "libexec/ovani/arvos-gui.so",
+                           "libexec/ovani/OVANI.HLP", "share/man/man1/ovani-setup.1.gz", "share/man/man1/arvos.1.gz",
                            "share/bash-completion/completions/arvos", "share/doc/ovani/README.md",
                            "share/doc/ovani/DECISIONS.md", "share/doc/ovani/copyright"})
     EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
   EXPECT_TRUE(fs::is_symlink(prefix + "/bin/ovani-setup"));
   EXPECT_TRUE(fs::is_symlink(prefix + "/bin/arvos"));
+  // Shared objects in lib/ make the Debian package run ldconfig, for modules no program links.
+  EXPECT_FALSE(fs::exists(prefix + "/lib"));
 
   Outcome setup = Run(prefix + "/bin/ovani-setup", {"/USELIBPATH"});
   EXPECT_EQ(setup.status, 0) << setup.err;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arvos/host.h"
 #include "host/shell.h"
 #include "tests/support/setup_program.h"
 
@@ -216,6 +217,23 @@ TEST_F(E2eUninstall, WithNothingLeftButTheDefaults) {
                         ConfirmedSteps({}, {}, false, DeletePrompt(kModulePath, kHelpPath, true))))
       << "uninstall";
   ExpectSame(Take(), fresh);
+}
+
+// A damaged profile whose product folder lies inside itself: the uninstallation walks it once,
+// says so, and ends as usual with the product gone.
+TEST_F(E2eUninstall, AFolderInsideItself) {
+  Snapshot before = Take();
+  RunSetup({"/USELIBPATH"});
+  ObjectHandle events = ShellQueryObject("<OVANI_EVENTSFOLDER>");
+  ASSERT_NE(events, 0u);
+  std::string sql = "UPDATE shell_objects SET location = handle WHERE handle = " + std::to_string(events);
+  ASSERT_TRUE(arvos::TheHost().Db().Exec(sql.c_str()));
+  arvos::ResetHost();
+
+  Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;yes"}});
+  EXPECT_NE(run.err.find("object " + std::to_string(events) + " lies inside itself"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Successfully uninstalled."), std::string::npos) << run.err;
+  ExpectSame(Take(), before);
 }
 
 std::string Hex(ObjectHandle handle) {

@@ -122,6 +122,8 @@ void SetupProgram::SetUp() {
 void SetupProgram::FreshHost() {
   host_ = root_ + "/host-" + std::to_string(++hosts_);
   fs::create_directories(host_);
+  // The host refuses a root its group may write, which a umask of 002 would give.
+  fs::permissions(host_, fs::perms::owner_all);
   SetSetting("ARVOS_ROOT", host_);
 }
 

@@ -240,11 +240,48 @@ TEST_F(CommandTest, HelpListsTheCommands) {
   }
 }
 
-TEST_F(CommandTest, ValueLookingLikeAnOptionIsStoredAfterDoubleDash) {
-  ASSERT_EQ(Run({"profile", "set", "App", "Key", "--", "-x"}).status, 0);
-  Outcome get = Run({"profile", "get", "App", "Key"});
-  EXPECT_EQ(get.status, 0) << get.err;
-  EXPECT_EQ(get.out, "-x\n");
+// A value is any text: one that begins with "-" is stored as it is, with or without "--".
+TEST_F(CommandTest, ValueLookingLikeAnOptionIsStored) {
+  struct Case {
+    Words words;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {{"profile", "set", "App", "Key", "--", "-x"}, "-x"},
+      {{"profile", "set", "App", "Key", "-x"}, "-x"},
+      {{"profile", "set", "App", "Key", "--json"}, "--json"},
+      {{"profile", "set", "App", "Key", "-"}, "-"},
+      {{"profile", "set", "App", "Key", "--", "--"}, "--"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.words));
+    Outcome set = Run(c.words);
+    ASSERT_EQ(set.status, 0) << set.err;
+    Outcome get = Run({"profile", "get", "App", "Key"});
+    EXPECT_EQ(get.status, 0) << get.err;
+    EXPECT_EQ(get.out, std::string(c.stored) + "\n");
+  }
+}
+
+// Names that differ only by a zero at their end are two names, each with its value, in every
+// listing.
+TEST_F(CommandTest, NamesEndingInAZeroStayApart) {
+  using namespace std::string_literals;
+  const std::string plain = "Key", zeroed = "Key\0"s;
+  ASSERT_TRUE(arvos::TheHost().UserProfile().Write("App", plain, "one\0"s));
+  ASSERT_TRUE(arvos::TheHost().UserProfile().Write("App", zeroed, "two\0"s));
+  ASSERT_TRUE(arvos::TheHost().UserProfile().Write("App\0"s, plain, "three\0"s));
+  arvos::ResetHost();
+
+  Outcome json = Run({"profile", "dump", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "{\n" + kDesktopJson +
+                          ",\n  \"App\": {\n    \"Key\": \"one\",\n    \"Key\\u0000\": \"two\"\n  },\n"
+                          "  \"App\\u0000\": {\n    \"Key\": \"three\"\n  }\n}\n");
+  Outcome dump = Run({"profile", "dump"});
+  EXPECT_EQ(dump.out, kDesktopPlain + "[App]\nKey=one\nKey\\x00=two\n[App\\x00]\nKey=three\n");
+  Outcome list = Run({"profile", "list", "App"});
+  EXPECT_EQ(list.out, "Key\nKey\\x00\n");
 }
 
 TEST_F(CommandTest, BadUseExitsTwoAndTouchesNothing) {
@@ -268,7 +305,12 @@ TEST_F(CommandTest, BadUseExitsTwoAndTouchesNothing) {
       {{"profile", "delete", "App", "Key", "More"}, "profile delete: The following argument was not expected: More"},
       {{"profile", "dump", "--xml"}, "profile dump: The following argument was not expected: --xml"},
       {{"profile", "dump", "--json", "--json"}, "profile dump: --json"},
-      {{"profile", "set", "App", "Key", "-x"}, "profile set: VALUE is required"},  // -x is taken as an option
+      {{"profile", "get", "App", "-x"}, "profile get: KEY is required"},  // only a value may begin with -
+      // A flag takes no value, whatever the value.
+      {{"profile", "dump", "--json=2"}, "profile dump: --json takes no value"},
+      {{"profile", "dump", "--json=-1"}, "profile dump: --json takes no value"},
+      {{"profile", "dump", "--json=true"}, "profile dump: --json takes no value"},
+      {{"shell", "objects", "--json="}, "shell objects: --json takes no value"},
   };
   const std::string root = root_ + "/untouched";
   for (const Case& c : cases) {

@@ -203,6 +203,66 @@ TEST_F(ArvosShellCommandWithObjects, TreeShowsNestingByIndentation) {
   EXPECT_EQ(lines[1].find('\r'), std::string::npos);
 }
 
+// Plain output puts no byte of a stored id or title raw on the terminal: control bytes and
+// bytes above 127 show as \xHH, as the rest of plain output does.
+TEST_F(ArvosShellCommand, PlainOutputEscapesIdsAndTitles) {
+  const std::string hostile = "\x1B]0:pwned\x07\x1B[2J\x9B";
+  const std::string escaped = "\\x1B]0:pwned\\x07\\x1B[2J\\x9B";
+  const std::string setup = "OBJECTID=<" + hostile + ">";
+  ASSERT_NE(Create("DSFolder", hostile.c_str(), setup.c_str(), "<DS_DESKTOP>"), 0u);
+  for (const Words& words : {Words{"shell", "objects"}, Words{"shell", "tree"}}) {
+    SCOPED_TRACE(words[1]);
+    Outcome r = Run(words);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("<" + escaped + ">"), std::string::npos) << r.out;
+    for (char byte : r.out)
+      EXPECT_TRUE(byte == '\n' || byte == '\t' || (byte >= 0x20 && byte < 0x7f)) << "raw byte " << int(byte);
+  }
+}
+
+// Sets an object's folder by hand, as only a damaged database has it.
+void SetLocation(ObjectHandle handle, ObjectHandle location) {
+  std::string sql = "UPDATE shell_objects SET location = " + std::to_string(location) +
+                    " WHERE handle = " + std::to_string(handle);
+  ASSERT_TRUE(arvos::TheHost().Db().Exec(sql.c_str()));
+}
+
+// Objects the desktop does not lead to (folders inside each other) are named, and the tree of
+// the rest is still shown.
+TEST_F(ArvosShellCommand, TreeNamesObjectsInALoopOfFolders) {
+  ObjectHandle a = Create("DSFolder", "A", "", "<DS_DESKTOP>");
+  ObjectHandle b = Create("DSFolder", "B", "", "<DS_DESKTOP>");
+  ObjectHandle kept = Create("DSFolder", "Kept", "", "<DS_DESKTOP>");
+  SetLocation(a, b);
+  SetLocation(b, a);
+  Outcome r = Run({"shell", "tree"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Kept  [DSFolder " + std::to_string(kept) + "]"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("objects " + std::to_string(a) + ", " + std::to_string(b) + " lie in no folder"),
+            std::string::npos)
+      << r.err;
+}
+
+// A chain of folders far deeper than a recursion could walk.
+TEST_F(ArvosShellCommand, TreeOfAVeryDeepChainOfFolders) {
+  constexpr int kDepth = 60000;
+  ObjectHandle top = Create("DSFolder", "Top", "", "<DS_DESKTOP>");
+  std::string sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                    std::to_string(kDepth) +
+                    ") INSERT INTO shell_objects (handle, class, title, object_id, location, setup, open) "
+                    "SELECT " + std::to_string(top) + " + i, CAST('DSFolder' AS BLOB), CAST('Deep' AS BLOB), NULL, " +
+                    std::to_string(top) + " + i - 1, X'', 0 FROM n";
+  ASSERT_TRUE(arvos::TheHost().Db().Exec(sql.c_str()));
+  Outcome r = Run({"shell", "tree"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::size_t lines = 0;
+  for (char c : r.out) lines += c == '\n';
+  EXPECT_EQ(lines, kDepth + 2u);
+  // The deepest line is indented no further than a shallow one, and says its depth.
+  EXPECT_NE(r.out.find("(depth " + std::to_string(kDepth + 1) + ") Deep"), std::string::npos);
+  EXPECT_LT(r.out.size(), 200u * (kDepth + 2));
+}
+
 TEST_F(ArvosShellCommand, BadUse) {
   const Words cases[] = {
       {"shell"},

@@ -20,6 +20,9 @@ struct Arguments {
 // The exit status after a read: a damaged database is a failure (1), not an empty result.
 int ReadStatus();
 
+// Whether the host root is refused (another user's, or no root at all); said on stderr.
+bool RootRefused();
+
 int InitCommand(const Arguments& a);
 int DrivesCommand(const Arguments& a);
 int PathCommand(const Arguments& a);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "arvos/host.h"
+#include "arvos/report.h"
 #include "arvos/root.h"
 #include "arvos/settings.h"
 #include "tools/arvos/commands.h"
@@ -9,6 +10,13 @@
 namespace tool {
 
 int ReadStatus() { return arvos::TheHost().Db().Usable() ? 0 : 1; }
+
+// Asked before the host is made, so that `init` still finds missing what it creates.
+bool RootRefused() {
+  std::string why = arvos::RootRefusal(arvos::HostSettings().root);
+  if (!why.empty()) arvos::ReportError(why);
+  return !why.empty();
+}
 
 int InitCommand(const Arguments&) {
   const std::string& root = arvos::HostSettings().root;

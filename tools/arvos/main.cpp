@@ -58,13 +58,14 @@ constexpr Verb kVerbs[] = {
 struct WordHelp {
   const char* name;
   const char* help;
+  bool anyText;  // taken as it is even when it begins with "-": a value, not a name
 };
 
 constexpr WordHelp kWords[] = {
-    {"ARVOSPATH", "an Arvos path, such as C:\\ARVOS\\DLL"},
-    {"APP", "an application's name in the profile"},
-    {"KEY", "a key's name within the application"},
-    {"VALUE", "the text to store (its terminating zero is added)"},
+    {"ARVOSPATH", "an Arvos path, such as C:\\ARVOS\\DLL", false},
+    {"APP", "an application's name in the profile", false},
+    {"KEY", "a key's name within the application", false},
+    {"VALUE", "the text to store (its terminating zero is added); it may begin with -", true},
 };
 
 constexpr const char* kJsonHelp = "write JSON (texts as Unicode, read in code page 850)";
@@ -80,6 +81,55 @@ std::vector<std::string> Split(const char* text) {
   std::vector<std::string> out;
   for (std::string word; in >> word;) out.push_back(word);
   return out;
+}
+
+bool TakesAnyText(std::string word) {
+  if (word.starts_with('[')) word = word.substr(1, word.size() - 2);
+  for (const WordHelp& w : kWords)
+    if (word == w.name) return w.anyText;
+  return false;
+}
+
+// The verb the command line names, and where its words begin; null when it names none.
+const Verb* VerbOf(const std::vector<std::string>& words, std::size_t* next) {
+  std::vector<std::string> names;
+  for (const std::string& word : words)
+    if (!word.starts_with('-')) names.push_back(word);
+  for (const Verb& v : kVerbs) {
+    std::size_t count = v.group ? 2 : 1;
+    if (names.size() < count || names[0] != (v.group ? v.group : v.name) || (v.group && names[1] != v.name)) continue;
+    *next = 0;
+    for (std::size_t seen = 0; seen < count; ++(*next))
+      if (!words[*next].starts_with('-')) ++seen;
+    return &v;
+  }
+  return nullptr;
+}
+
+// Readies the words for the parser, which would take a value such as "-x" for an option: a word
+// in the place of one that takes any text is preceded by "--". Returns bad use the parser lets
+// through (a flag given a value, "--json=2"), else an empty text.
+std::string Ready(std::vector<std::string>& words) {
+  std::size_t at = 0;
+  const Verb* verb = VerbOf(words, &at);
+  if (!verb) return {};
+  std::vector<std::string> slots = Split(verb->words);
+  std::string name = verb->group ? std::string(verb->group) + " " + verb->name : verb->name;
+  for (std::size_t slot = 0; at < words.size(); ++at) {
+    const std::string& word = words[at];
+    if (word == "--") break;
+    bool anyText = slot < slots.size() && TakesAnyText(slots[slot]);
+    if (word.starts_with('-') && !anyText) {
+      if (verb->json && word.starts_with("--json=")) return name + ": --json takes no value";
+      continue;
+    }
+    if (anyText && word.starts_with('-')) {
+      words.insert(words.begin() + static_cast<std::ptrdiff_t>(at), "--");
+      break;
+    }
+    ++slot;
+  }
+  return {};
 }
 
 // "profile list [APP] [--json]", as the help shows a verb.
@@ -142,7 +192,8 @@ void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, st
   sub->callback([&arguments, &status, &mine, run = v.run] {
     for (auto [name, option] : mine.options)
       if (option->count() > 0) arguments.words[*name] = option->as<std::string>();
-    status = run(arguments);
+    // No verb works on a refused host root.
+    status = tool::RootRefused() ? 1 : run(arguments);
   });
 }
 
@@ -237,6 +288,10 @@ int main(int argc, char** argv) {
   if (words.size() == 1 && words[0] == "help") words[0] = "--help";
   if (words.empty()) {
     std::fputs(app.help().c_str(), stderr);
+    return 2;
+  }
+  if (std::string bad = Ready(words); !bad.empty()) {
+    std::fprintf(stderr, "arvos: %s\n%s\n", bad.c_str(), kBadUseHint);
     return 2;
   }
   std::vector<std::string> reversed(words.rbegin(), words.rend());  // CLI11 takes its words last first

@@ -15,7 +15,7 @@ arvos::Profile& Store() { return arvos::TheHost().UserProfile(); }
 
 int ProfileList(const Arguments& a) {
   auto names = a.Has("APP") ? Store().KeyNames(a.Word("APP")) : Store().Applications();
-  for (const auto& name : names) std::printf("%s\n", ShowBytes(name).c_str());
+  for (const auto& name : names) std::printf("%s\n", ShowName(name).c_str());
   return ReadStatus();
 }
 
@@ -49,12 +49,12 @@ int ProfileDump(const Arguments& a) {
   if (ReadStatus() != 0) return 1;
   Json all = Json::object();
   for (const auto& app : Store().Applications()) {
-    Json* keys = a.json ? &(all[UnicodeText(app)] = Json::object()) : nullptr;
-    if (!a.json) std::printf("[%s]\n", ShowBytes(app).c_str());
+    Json* keys = a.json ? &(all[UnicodeName(app)] = Json::object()) : nullptr;
+    if (!a.json) std::printf("[%s]\n", ShowName(app).c_str());
     for (const auto& key : Store().KeyNames(app)) {
       std::string value = Store().ReadValue(app, key).value_or("");
-      if (keys) (*keys)[UnicodeText(key)] = UnicodeText(value);
-      else std::printf("%s=%s\n", ShowBytes(key).c_str(), ShowBytes(value).c_str());
+      if (keys) (*keys)[UnicodeName(key)] = UnicodeText(value);
+      else std::printf("%s=%s\n", ShowName(key).c_str(), ShowBytes(value).c_str());
     }
   }
   if (ReadStatus() != 0) return 1;

@@ -1,7 +1,11 @@
 // shell classes | objects | tree.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "arvos/host.h"
 #include "tools/arvos/commands.h"
@@ -52,7 +56,7 @@ int ShellObjects(const Arguments& a) {
                      {"open", o.open}});
     else
       std::printf("%u\t%s\t%s\t%s\t%u\t%s%s\n", o.handle, ShowBytes(o.className).c_str(), ShowBytes(o.title).c_str(),
-                  o.objectId.c_str(), o.location, ShowBytes(setup).c_str(), o.open ? "\topen" : "");
+                  ShowBytes(o.objectId).c_str(), o.location, ShowBytes(setup).c_str(), o.open ? "\topen" : "");
   }
   if (a.json && ReadStatus() == 0) PrintJson(all);
   return ReadStatus();
@@ -71,24 +75,61 @@ std::string OneLine(const std::string& title) {
   return ShowBytes(out);
 }
 
-void PrintTree(const std::multimap<arvos::ObjectHandle, const arvos::ShellObject*>& children,
-               const arvos::ShellObject& o, int depth) {
-  std::printf("%*s%s", depth * 2, "", OneLine(o.title).c_str());
-  if (!o.objectId.empty()) std::printf("  %s", o.objectId.c_str());
+using Children = std::multimap<arvos::ObjectHandle, const arvos::ShellObject*>;
+
+// Deeper than this, a line is indented no further and says its depth instead: a chain of
+// thousands of folders would otherwise print gigabytes of blanks.
+constexpr std::size_t kDeepestIndent = 32;
+constexpr std::size_t kLostNamed = 20;
+
+void PrintLine(const arvos::ShellObject& o, std::size_t depth) {
+  std::printf("%*s", static_cast<int>(std::min(depth, kDeepestIndent) * 2), "");
+  if (depth > kDeepestIndent) std::printf("(depth %zu) ", depth);
+  std::printf("%s", OneLine(o.title).c_str());
+  if (!o.objectId.empty()) std::printf("  %s", ShowBytes(o.objectId).c_str());
   std::printf("  [%s %u]%s\n", ShowBytes(o.className).c_str(), o.handle, o.open ? " (open)" : "");
-  auto [begin, end] = children.equal_range(o.handle);
-  for (auto it = begin; it != end; ++it) PrintTree(children, *it->second, depth + 1);
+}
+
+// Prints `top` and what it holds, depth first, each object at most once; a chain of folders as
+// deep as a damaged database makes it is walked on a stack of our own, not the thread's.
+void PrintTree(const Children& children, const arvos::ShellObject& top, std::set<arvos::ObjectHandle>& shown) {
+  std::vector<std::pair<const arvos::ShellObject*, std::size_t>> stack{{&top, 0}};
+  while (!stack.empty()) {
+    auto [o, depth] = stack.back();
+    stack.pop_back();
+    if (!shown.insert(o->handle).second) continue;
+    PrintLine(*o, depth);
+    auto [begin, end] = children.equal_range(o->handle);
+    // Pushed last first, so that they are printed in the order the database gives them.
+    for (auto it = std::make_reverse_iterator(end); it != std::make_reverse_iterator(begin); ++it)
+      stack.emplace_back(it->second, depth + 1);
+  }
 }
 
 }  // namespace
 
 int ShellTree(const Arguments&) {
   auto objects = Desktop().Objects();
-  std::multimap<arvos::ObjectHandle, const arvos::ShellObject*> children;
+  Children children;
   for (const auto& o : objects)
     if (o.location) children.emplace(o.location, &o);
+  std::set<arvos::ObjectHandle> shown;
   for (const auto& o : objects)
-    if (!o.location) PrintTree(children, o, 0);
+    if (!o.location) PrintTree(children, o, shown);
+  // What the desktop does not lead to lies in a folder that does not exist or in a loop of
+  // folders: only a damaged database holds such objects, and they are named, not passed over.
+  std::string lost;
+  std::size_t count = 0;
+  for (const auto& o : objects)
+    if (!shown.count(o.handle) && ++count <= kLostNamed) lost += (lost.empty() ? "" : ", ") + std::to_string(o.handle);
+  if (count > kLostNamed) lost += " and " + std::to_string(count - kLostNamed) + " more";
+  if (count > 0) {
+    std::fprintf(stderr,
+                 "arvos: objects %s lie in no folder that the desktop leads to (a missing folder, or folders "
+                 "that hold each other): the database is damaged\n",
+                 lost.c_str());
+    return 1;
+  }
   return ReadStatus();
 }
 

@@ -19,6 +19,10 @@ std::string ShowBytes(std::string_view bytes) { return arvos::PrintableBytes(Wit
 
 std::string UnicodeText(std::string_view bytes) { return arvos::text::ToUtf8(WithoutTerminator(bytes)); }
 
+std::string ShowName(std::string_view name) { return arvos::PrintableBytes(name); }
+
+std::string UnicodeName(std::string_view name) { return arvos::text::ToUtf8(name); }
+
 void PrintJson(const Json& value) {
   // Every text went through UnicodeText, so it is valid UTF-8; replace is a guard, not a path.
   std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);

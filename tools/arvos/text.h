@@ -19,6 +19,11 @@ std::string ShowBytes(std::string_view bytes);
 // kept, those above 127 read in the host's code page (850).
 std::string UnicodeText(std::string_view bytes);
 
+// An application's or a key's name, shown as ShowBytes and UnicodeText show values but with
+// every byte: a name has no terminating zero, so "K" and "K\0" stay two names.
+std::string ShowName(std::string_view name);
+std::string UnicodeName(std::string_view name);
+
 // Writes `value` to stdout as indented JSON followed by a line break.
 void PrintJson(const Json& value);
 
