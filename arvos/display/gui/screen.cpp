@@ -181,11 +181,12 @@ void Screen::SetIcons() {
 }
 
 // Pushes an event while the window's thread has SDL up; `once` (if given) is set on the way, so
-// that one wake is pending at a time. A wake sent is watched until the window's thread takes it.
+// that one wake is pending at a time. An event pushed while the thread waits reaches it through
+// the X server: it is watched until the thread wakes.
 void Screen::Push(Uint32 type, std::atomic<bool>* once) {
   std::lock_guard lock(eventsMutex_);
   if (!ready_ || lost_ || (once && once->exchange(true))) return;
-  watchdog_->Begin(Watchdog::kWake);
+  if (waiting_) watchdog_->Begin(Watchdog::kWake);
   SDL_Event event{};
   event.type = type;
   SDL_PushEvent(&event);
@@ -255,20 +256,32 @@ bool Screen::Finish() {
   return true;
 }
 
+// Only the calls into SDL are watched, never the host's work the thread does between them (a
+// module tried for its icons may take long).
 void Screen::Run() {
   SDL_Event event;
-  while (SDL_WaitEvent(&event)) {
-    // A thread given up as stuck that wakes with its session serves no more.
-    if (event.type == quitEvent_ || GivenUp()) return;
-    Stretch stretch(watchdog_.get());
-    if (event.type == wakeEvent_) {
-      wakePending_ = false;
-      watchdog_->End(Watchdog::kWake);
-    } else {
-      Handle(event);
+  for (;;) {
+    {
+      std::lock_guard lock(eventsMutex_);
+      waiting_ = true;
     }
+    bool got = SDL_WaitEvent(&event);
+    {
+      std::lock_guard lock(eventsMutex_);
+      waiting_ = false;
+      watchdog_->End(Watchdog::kWake);
+    }
+    // A thread given up as stuck that wakes with its session serves no more.
+    if (!got || event.type == quitEvent_ || GivenUp()) return;
+    if (event.type == wakeEvent_) wakePending_ = false;
+    else Handle(event);
     // A batch of events is taken before drawing once.
-    if (SDL_PollEvent(nullptr)) continue;
+    bool more = false;
+    {
+      Stretch pump(watchdog_.get());
+      more = SDL_PollEvent(nullptr);
+    }
+    if (more) continue;
     if (dirty_.exchange(false)) {
       askPointer_ = true;
       Redraw();
@@ -284,6 +297,7 @@ void Screen::UpdatePointer() {
   if (asked) askPointer_ = false;
   if (wait != waitShown_) {
     waitShown_ = wait;
+    Stretch setting(watchdog_.get());
     SDL_SetCursor(wait ? wait_ : arrow_);
   }
 }
@@ -310,6 +324,7 @@ void Screen::Redraw() {
 // The screen scaled down to fit the host window with its aspect kept, 1:1 whenever it fits,
 // and centred.
 void Screen::Present() {
+  Stretch presenting(watchdog_.get());
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   double scale = std::min({1.0, ow / static_cast<double>(width_), oh / static_cast<double>(height_)});

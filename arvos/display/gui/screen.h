@@ -76,6 +76,7 @@ class Screen : public GuiScreen {
   // must not meet SDL being shut down on the window's thread.
   std::mutex eventsMutex_;
   bool ready_ = false;
+  bool waiting_ = false;  // the window's thread waits in SDL for an event
   std::atomic<bool> wakePending_{false};
   std::atomic<bool> dirty_{true};
   Uint32 wakeEvent_ = 0, quitEvent_ = 0;
