@@ -31,6 +31,22 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
   return converted;
 }
 
+// The process's end on every path: the terminal given back, the database closed with its
+// journal folded in, and no destructor run while another thread may still use what it destroys.
+[[noreturn]] void EndProcess(int code) {
+  // Another thread's last call (the worker's end message) may have ended the program before
+  // its trace line was written: it gets a moment to finish.
+  host::WaitForCallsInFlight(200);
+  arvos::display::StopDisplay();
+  arvos::CloseHostDatabase();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+// `exit` called by a library or a module instead of the program's end: it runs before the
+// destructors of everything made before the program's entry.
+void EndOnExit(int code, void*) { EndProcess(code); }
+
 }  // namespace
 
 int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::window::ResourceTable* resources,
@@ -40,18 +56,12 @@ int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::w
     std::fflush(nullptr);
     std::_Exit(1);
   }
+  ::on_exit(EndOnExit, nullptr);
   arvos::window::SetProgramResources(resources);
   std::string self = OwnArvosPath(argc > 0 ? argv[0] : "");
   std::vector<std::string> texts = CodePageArguments(argc, argv);
   std::vector<char*> arguments{self.data()};
   for (std::string& text : texts) arguments.push_back(text.data());
   arguments.push_back(nullptr);
-  int code = entry(argc > 0 ? argc : 1, arguments.data());
-  // Another thread's last call (the worker's end message) may have ended the program before
-  // its trace line was written: it gets a moment to finish.
-  host::WaitForCallsInFlight(200);
-  arvos::display::StopDisplay();
-  arvos::CloseHostDatabase();
-  std::fflush(nullptr);
-  std::_Exit(code);
+  EndProcess(entry(argc > 0 ? argc : 1, arguments.data()));
 }

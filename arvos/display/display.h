@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "arvos/settings.h"
 
@@ -30,7 +32,12 @@ class DisplayContext {
   bool StartGui(const Settings& settings);
   bool StartTty();
   void StartHeadless(const Settings& settings);
+  // The window's connection broke or stopped answering: the headless display takes over.
+  void LoseGui(const std::string& why);
 
+  const Settings& settings_;
+  std::mutex mutex_;  // the headless display may start on the window's thread
+  bool stopping_ = false;
   std::shared_ptr<Gui> gui_;
   std::shared_ptr<Tty> tty_;
   std::shared_ptr<Headless> headless_;

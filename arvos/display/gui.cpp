@@ -51,8 +51,19 @@ bool Gui::Start(const Settings& settings, std::string* why) {
     return false;
   }
   screen_.reset(factory(this));
-  if (!screen_ || !screen_->Start(settings.screenWidth, settings.screenHeight, why)) {
-    screen_.reset();
+  if (!screen_) {
+    *why = "the graphical display's module " + path + " made no screen";
+    return false;
+  }
+  if (!screen_->Start(settings.screenWidth, settings.screenHeight, why)) {
+    lost_ = true;
+    if (screen_->Finish()) {
+      screen_.reset();
+    } else {
+      // Its thread may wake with the session: the screen stays, as does this object.
+      stuck_ = true;
+      (void)screen_.release();
+    }
     return false;
   }
   WatchDesktop([this] { Changed(); });
@@ -65,14 +76,25 @@ void Gui::Finish() {
   // The screen itself stays until this object goes: at the program's end the model may still
   // tell it of a change from another thread, which a finished screen ignores. The module stays
   // loaded for the same reason.
-  screen_->Finish();
+  if (!screen_->Finish()) {
+    // Its thread is stuck in a session that stopped answering, and may wake with it.
+    stuck_ = true;
+    (void)screen_.release();
+  }
+}
+
+void Gui::Lost(const std::string& why) {
+  if (lost_.exchange(true)) return;
+  stuck_ = true;
+  if (onLost_) onLost_(why);
 }
 
 void Gui::Changed() {
-  if (screen_) screen_->Wake();
+  if (screen_ && !lost_) screen_->Wake();
 }
 
 void Gui::Idle(window::Queue* queue) {
+  if (lost_) return;
   {
     std::lock_guard lock(idleMutex_);
     if (std::find(idle_.begin(), idle_.end(), queue) == idle_.end()) idle_.push_back(queue);
@@ -83,6 +105,7 @@ void Gui::Idle(window::Queue* queue) {
 window::Scene Gui::Snapshot() { return Model::Get().Snapshot(); }
 
 void Gui::SetScreen(unsigned width, unsigned height, const window::DialogUnits& units) {
+  if (lost_) return;
   Model::Get().Change([&](window::Windows& windows) {
     windows.SetScreenSize(width, height);
     windows.SetUnits(units);
@@ -100,6 +123,8 @@ std::vector<std::uint8_t> Gui::ProgramPointerBytes(std::uint32_t id) {
 }
 
 bool Gui::WantsWaitPointer(bool* asked) {
+  *asked = false;
+  if (lost_) return false;
   window::WindowHandle active = 0;
   window::Queue* queue = nullptr;
   bool wait = false;
@@ -126,11 +151,13 @@ bool Gui::WantsWaitPointer(bool* asked) {
 }
 
 void Gui::Key(window::Key key, unsigned char character) {
+  if (lost_) return;
   window::WindowHandle active = Model::Get().Read([](const window::Windows& w) { return w.Active(); });
   if (active) window::Post(active, window::msg::kKey, key, character);
 }
 
 void Gui::Click(int x, int y, std::size_t character) {
+  if (lost_) return;
   window::WindowHandle active = Model::Get().Read([](const window::Windows& w) { return w.Active(); });
   if (active)
     window::Post(active, window::msg::kMouse,
@@ -138,11 +165,13 @@ void Gui::Click(int x, int y, std::size_t character) {
 }
 
 void Gui::ChooseClose() {
+  if (lost_) return;
   window::WindowHandle active = Model::Get().Read([](const window::Windows& w) { return w.Active(); });
   if (active) window::MenuChoose(active, window::kCloseItemId);
 }
 
 bool Gui::CloseRequest() {
+  if (lost_) return true;
   window::Scene scene = Snapshot();
   if (scene.frames.empty()) return false;
   if (scene.active) window::MenuChoose(scene.active, window::kCloseItemId);
@@ -151,10 +180,15 @@ bool Gui::CloseRequest() {
 
 DesktopView Gui::Desktop() { return ReadDesktop(); }
 std::uint64_t Gui::DesktopStamp() { return DesktopVersion(); }
-void Gui::OpenObject(ObjectHandle handle) { OpenDesktopObject(handle); }
-void Gui::CloseFolderWindow(ObjectHandle handle) { CloseFolder(handle); }
+void Gui::OpenObject(ObjectHandle handle) {
+  if (!lost_) OpenDesktopObject(handle);
+}
+void Gui::CloseFolderWindow(ObjectHandle handle) {
+  if (!lost_) CloseFolder(handle);
+}
 
 void Gui::EndHost() {
+  if (lost_) return;
   CloseHostDatabase();
   std::fflush(nullptr);
   std::_Exit(0);

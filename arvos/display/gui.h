@@ -5,6 +5,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +51,9 @@ class GuiHost {
   virtual void CloseFolderWindow(ObjectHandle handle) = 0;
   // The host ends, as when its program's entry returns.
   virtual void EndHost() = 0;
+  // The connection to the graphical session broke or stopped answering after the window
+  // opened; called once, on any thread of the module. The module calls nothing else afterwards.
+  virtual void Lost(const std::string& why) = 0;
 };
 
 // What the module offers.
@@ -56,15 +61,21 @@ class GuiScreen {
  public:
   virtual ~GuiScreen() = default;
   // Opens the host window and starts the module's thread; false, with the reason, when the
-  // graphical session cannot be opened.
+  // graphical session cannot be opened or does not answer within kAnswerBound.
   virtual bool Start(unsigned width, unsigned height, std::string* why) = 0;
   // The model or the desktop changed: wakes the thread, which redraws. Any thread.
   virtual void Wake() = 0;
   // A thread began to wait for input: the pointer may change. Any thread.
   virtual void Idle() = 0;
-  // Closes the window and waits for the thread to end.
-  virtual void Finish() = 0;
+  // Closes the window and waits for the thread to end; false when the thread is stuck in a
+  // session that stopped answering (or lost), after Start too: such a screen is never deleted,
+  // nor its host, since the thread may wake when the session does.
+  virtual bool Finish() = 0;
 };
+
+// How long the window's thread may wait for the graphical session (its opening, a round trip)
+// before the session counts as no longer answering.
+inline constexpr std::chrono::seconds kAnswerBound{5};
 
 // The module's one export: a new screen serving `host`, which outlives it.
 inline constexpr const char* kGuiModuleFile = "arvos-gui.so";
@@ -79,6 +90,10 @@ class Gui : public window::ModelObserver, public GuiHost {
   bool Start(const Settings& settings, std::string* why);
   void Finish();
   ~Gui() override { Finish(); }
+  // Called once when the connection is lost after the window opened; set before Start.
+  void OnLost(std::function<void(const std::string&)> lost) { onLost_ = std::move(lost); }
+  // Whether the module's thread may still wake: then this object must never be deleted.
+  bool Stuck() const { return stuck_; }
 
   void Changed() override;
   void Idle(window::Queue* queue) override;
@@ -97,6 +112,7 @@ class Gui : public window::ModelObserver, public GuiHost {
   void OpenObject(ObjectHandle handle) override;
   void CloseFolderWindow(ObjectHandle handle) override;
   void EndHost() override;
+  void Lost(const std::string& why) override;
 
  private:
   void* module_ = nullptr;
@@ -105,6 +121,10 @@ class Gui : public window::ModelObserver, public GuiHost {
   std::vector<window::Queue*> idle_;  // queues whose thread began to wait since the last look
   bool busy_ = false;                 // the pointer last shown was the wait pointer
   std::atomic<bool> finished_{false};
+  // Once the connection is lost, nothing the module still asks is served.
+  std::atomic<bool> lost_{false};
+  std::atomic<bool> stuck_{false};
+  std::function<void(const std::string&)> onLost_;
 };
 
 }  // namespace arvos::display

@@ -92,9 +92,24 @@ class XServer {
   // take its display number from every later run.
   ~XServer() {
     if (server_ && server_->Running()) {
+      ::kill(server_->Pid(), SIGCONT);  // a stopped server takes SIGTERM only once it runs
       ::kill(server_->Pid(), SIGTERM);
       server_->WaitFor(std::chrono::seconds(5));
     }
+  }
+
+  // Sends the server a signal, as a session's end (SIGTERM, SIGKILL) or a frozen server
+  // (SIGSTOP) would; a server that ends is waited for, and what a killed one leaves behind is
+  // removed so that its number is free again.
+  void Signal(int signal) {
+    if (!server_ || !server_->Running()) return;
+    ::kill(server_->Pid(), signal);
+    if (signal != SIGTERM && signal != SIGKILL) return;
+    server_->WaitFor(std::chrono::seconds(5));
+    std::string n = display_.substr(1);
+    std::error_code ignored;
+    std::filesystem::remove("/tmp/.X" + n + "-lock", ignored);
+    std::filesystem::remove("/tmp/.X11-unix/X" + n, ignored);
   }
 
   bool Start() {

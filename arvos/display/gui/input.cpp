@@ -92,7 +92,11 @@ void Screen::HandleText(const char* utf8) {
 
 // The clipboard's text typed into the focused field, its line breaks left out.
 void Screen::Paste() {
-  char* clip = SDL_GetClipboardText();
+  char* clip = nullptr;
+  {
+    Stretch asking(watchdog_.get());
+    clip = SDL_GetClipboardText();
+  }
   if (!clip) return;
   for (char32_t c : Decode(clip))
     if (c >= 32)

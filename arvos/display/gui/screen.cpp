@@ -7,35 +7,101 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <future>
+#include <utility>
 
 #include "arvos/display/gui/icons.h"
+#include "arvos/display/gui/lost_connection.h"
 #include "arvos/text/codepage.h"
 
 namespace arvos::display::gui {
 
+namespace {
+
+// The screen whose thread the X library's handler of a broken connection runs on: there is one
+// window at a time.
+std::atomic<Screen*> gScreen{nullptr};
+
+std::string Session() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display ? std::string("the X server at ") + display : std::string("the graphical session");
+}
+
+void ConnectionLost() {
+  if (Screen* screen = gScreen.load()) screen->Lose("the graphical display lost its connection to " + Session());
+}
+
+}  // namespace
+
 bool Screen::Start(unsigned width, unsigned height, std::string* why) {
   width_ = width;
   height_ = height;
-  std::promise<std::string> opened;
-  auto result = opened.get_future();
+  gScreen = this;
+  CatchLostConnection(ConnectionLost);
+  // Bounds the opening as well as every round trip after it.
+  watchdog_ = std::make_unique<Watchdog>(kAnswerBound, [this] {
+    Lose(Session() + " did not answer within " + std::to_string(kAnswerBound.count()) + " seconds");
+  });
   // Everything of SDL happens on this one thread, the window's own.
-  thread_ = std::thread([this, opened = std::move(opened)]() mutable {
+  thread_ = std::thread([this] {
     ::pthread_setname_np(::pthread_self(), "arvos-gui");
     std::string reason;
-    bool ok = Open(&reason);
+    bool ok = false;
+    {
+      Stretch opening(watchdog_.get());
+      ok = Open(&reason);
+    }
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     openingMs_ = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-    opened.set_value(ok ? std::string() : reason);
-    if (ok) Run();
-    Close();
+    bool run = false;
+    {
+      std::lock_guard lock(openMutex_);
+      // Given up while it opened: it ends without serving.
+      if (!openDone_) {
+        openDone_ = true;
+        openWhy_ = ok ? std::string() : reason;
+        run = ok;
+        openWake_.notify_all();
+      }
+    }
+    if (run) Run();
+    {
+      Stretch closing(watchdog_.get());
+      Close();
+    }
+    std::lock_guard lock(openMutex_);
+    ended_ = true;
+    openWake_.notify_all();
   });
-  std::string reason = result.get();
-  if (reason.empty()) return true;
-  thread_.join();
-  *why = reason;
+  std::unique_lock lock(openMutex_);
+  openWake_.wait(lock, [&] { return openDone_; });
+  if (openWhy_.empty()) {
+    started_ = true;
+    waker_ = std::thread([this] {
+      ::pthread_setname_np(::pthread_self(), "arvos-gui-wake");
+      RunWaker();
+    });
+    return true;
+  }
+  *why = openWhy_;
+  lock.unlock();
+  Finish();
   return false;
+}
+
+void Screen::Lose(const std::string& why) {
+  if (lost_.exchange(true)) return;
+  {
+    std::lock_guard lock(openMutex_);
+    openWake_.notify_all();
+    // Still opening: the opening fails with this reason.
+    if (!started_) {
+      openDone_ = true;
+      openWhy_ = why;
+      return;
+    }
+  }
+  host_->Lost(why);
 }
 
 bool Screen::Open(std::string* why) {
@@ -45,6 +111,8 @@ bool Screen::Open(std::string* why) {
     *why = std::string("no graphical session could be opened: ") + SDL_GetError();
     return false;
   }
+  // SDL may have set its own handler of a broken connection while it connected.
+  CatchLostConnection(ConnectionLost);
   if (!OpenFonts(&fonts_, why)) return false;
   host_->SetScreen(width_, height_, fonts_.units);
   window_ = SDL_CreateWindow("Arvos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width_),
@@ -113,37 +181,107 @@ void Screen::SetIcons() {
 }
 
 // Pushes an event while the window's thread has SDL up; `once` (if given) is set on the way, so
-// that one wake is pending at a time.
+// that one wake is pending at a time. An event pushed while the thread waits reaches it through
+// the X server: it is watched until the thread wakes.
 void Screen::Push(Uint32 type, std::atomic<bool>* once) {
   std::lock_guard lock(eventsMutex_);
-  if (!ready_ || (once && once->exchange(true))) return;
+  if (!ready_ || lost_ || (once && once->exchange(true))) return;
+  if (waiting_) watchdog_->Begin(Watchdog::kWake);
   SDL_Event event{};
   event.type = type;
   SDL_PushEvent(&event);
 }
 
+void Screen::Ask(bool quit) {
+  std::lock_guard lock(wakerMutex_);
+  (quit ? wantQuit_ : wantWake_) = true;
+  wakerWake_.notify_all();
+}
+
+void Screen::RunWaker() {
+  std::unique_lock lock(wakerMutex_);
+  for (;;) {
+    wakerWake_.wait(lock, [&] { return wantWake_ || wantQuit_ || wakerEnd_; });
+    if (wakerEnd_) return;
+    bool quit = std::exchange(wantQuit_, false);
+    bool wake = std::exchange(wantWake_, false);
+    lock.unlock();
+    if (quit) Push(quitEvent_);
+    else if (wake) Push(wakeEvent_, &wakePending_);
+    lock.lock();
+  }
+}
+
+void Screen::StopWaker() {
+  {
+    std::lock_guard lock(wakerMutex_);
+    wakerEnd_ = true;
+    wakerWake_.notify_all();
+  }
+  if (!waker_.joinable()) return;
+  if (lost_) waker_.detach();
+  else waker_.join();
+}
+
 void Screen::Wake() {
   dirty_ = true;
-  Push(wakeEvent_, &wakePending_);
+  Ask(false);
 }
 
-void Screen::Idle() { Push(wakeEvent_, &wakePending_); }
+void Screen::Idle() { Ask(false); }
 
-void Screen::Finish() {
-  if (!thread_.joinable()) return;
-  Push(quitEvent_);
-  if (thread_.get_id() != std::this_thread::get_id()) thread_.join();
-  else thread_.detach();
+bool Screen::Finish() {
+  if (!thread_.joinable()) return !lost_;
+  if (thread_.get_id() == std::this_thread::get_id()) {
+    thread_.detach();
+    return true;
+  }
+  Ask(true);
+  bool ended = false;
+  {
+    // The quit is watched as every wake: a thread that does not end in time is given up.
+    std::unique_lock lock(openMutex_);
+    openWake_.wait(lock, [&] { return ended_ || lost_; });
+    ended = ended_;
+  }
+  watchdog_->Stop();
+  StopWaker();
+  if (!ended) {
+    thread_.detach();
+    return false;
+  }
+  thread_.join();
+  Screen* self = this;
+  gScreen.compare_exchange_strong(self, nullptr);
+  return true;
 }
 
+// Only the calls into SDL are watched, never the host's work the thread does between them (a
+// module tried for its icons may take long).
 void Screen::Run() {
   SDL_Event event;
-  while (SDL_WaitEvent(&event)) {
-    if (event.type == quitEvent_) return;
+  for (;;) {
+    {
+      std::lock_guard lock(eventsMutex_);
+      waiting_ = true;
+    }
+    bool got = SDL_WaitEvent(&event);
+    {
+      std::lock_guard lock(eventsMutex_);
+      waiting_ = false;
+      watchdog_->End(Watchdog::kWake);
+    }
+    // A thread given up as stuck that wakes with its session serves no more.
+    if (!got || event.type == quitEvent_ || GivenUp()) return;
     if (event.type == wakeEvent_) wakePending_ = false;
     else Handle(event);
     // A batch of events is taken before drawing once.
-    if (SDL_PollEvent(nullptr)) continue;
+    bool more = false;
+    {
+      Stretch pump(watchdog_.get());
+      more = SDL_PollEvent(nullptr);
+    }
+    if (more) continue;
     if (dirty_.exchange(false)) {
       askPointer_ = true;
       Redraw();
@@ -159,6 +297,7 @@ void Screen::UpdatePointer() {
   if (asked) askPointer_ = false;
   if (wait != waitShown_) {
     waitShown_ = wait;
+    Stretch setting(watchdog_.get());
     SDL_SetCursor(wait ? wait_ : arrow_);
   }
 }
@@ -185,6 +324,7 @@ void Screen::Redraw() {
 // The screen scaled down to fit the host window with its aspect kept, 1:1 whenever it fits,
 // and centred.
 void Screen::Present() {
+  Stretch presenting(watchdog_.get());
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   double scale = std::min({1.0, ow / static_cast<double>(width_), oh / static_cast<double>(height_)});

@@ -4,13 +4,16 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "arvos/display/gui.h"
 #include "arvos/display/gui/render.h"
+#include "arvos/display/gui/watchdog.h"
 
 namespace arvos::display::gui {
 
@@ -22,10 +25,16 @@ class Screen : public GuiScreen {
   bool Start(unsigned width, unsigned height, std::string* why) override;
   void Wake() override;
   void Idle() override;
-  void Finish() override;
+  bool Finish() override;
+
+  // The connection broke or stopped answering: the host is told once, and the window's thread
+  // is given up. Any thread.
+  void Lose(const std::string& why);
 
  private:
   bool Open(std::string* why);
+  // Whether the window's thread has been given up: it must not go on once it returns.
+  bool GivenUp() const { return lost_; }
   void Close();
   void Run();
   void Handle(const SDL_Event& event);
@@ -40,14 +49,34 @@ class Screen : public GuiScreen {
   void SetIcons();
   const window::Bitmap* BitmapOf(std::uint32_t handle);
   void Push(Uint32 type, std::atomic<bool>* once = nullptr);
+  // Asks the waker to wake the window's thread, or to end it.
+  void Ask(bool quit);
+  void RunWaker();
+  // Ends the waker; one stuck in a session that stopped answering is left.
+  void StopWaker();
 
   GuiHost* host_;
   unsigned width_ = 1024, height_ = 768;
   std::thread thread_;
-  // ready_ is set and cleared, and events are pushed, under eventsMutex_: a push from another
-  // thread must not meet SDL being shut down on the window's thread.
+  // The opening's outcome, handed from the window's thread to Start: empty for success.
+  std::mutex openMutex_;
+  std::condition_variable openWake_;
+  bool openDone_ = false, started_ = false, ended_ = false;
+  std::string openWhy_;
+  std::atomic<bool> lost_{false};
+  std::unique_ptr<Watchdog> watchdog_;
+  // Wakes reach the window's thread through the X server (SDL sends one for each pushed event);
+  // a thread of the module's own sends them, so that no thread of the host ever waits on the
+  // server or meets its broken connection.
+  std::thread waker_;
+  std::mutex wakerMutex_;
+  std::condition_variable wakerWake_;
+  bool wantWake_ = false, wantQuit_ = false, wakerEnd_ = false;
+  // ready_ is set and cleared, and events are pushed, under eventsMutex_: a push from the waker
+  // must not meet SDL being shut down on the window's thread.
   std::mutex eventsMutex_;
   bool ready_ = false;
+  bool waiting_ = false;  // the window's thread waits in SDL for an event
   std::atomic<bool> wakePending_{false};
   std::atomic<bool> dirty_{true};
   Uint32 wakeEvent_ = 0, quitEvent_ = 0;

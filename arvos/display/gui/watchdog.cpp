@@ -1,0 +1,66 @@
+#include "arvos/display/gui/watchdog.h"
+
+#include <pthread.h>
+
+namespace arvos::display::gui {
+
+Watchdog::Watchdog(Clock::duration bound, std::function<void()> expired)
+    : bound_(bound), expired_(std::move(expired)) {
+  thread_ = std::thread([this] {
+    ::pthread_setname_np(::pthread_self(), "arvos-gui-watch");
+    Run();
+  });
+}
+
+void Watchdog::Begin(Slot slot) {
+  std::lock_guard lock(mutex_);
+  busy_[slot] = true;
+  since_[slot] = Clock::now();
+  if (waiting_) wake_.notify_all();
+}
+
+void Watchdog::End(Slot slot) {
+  std::lock_guard lock(mutex_);
+  busy_[slot] = false;
+}
+
+bool Watchdog::Deadline(Clock::time_point* deadline) const {
+  bool any = false;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (!busy_[slot]) continue;
+    if (!any || since_[slot] + bound_ < *deadline) *deadline = since_[slot] + bound_;
+    any = true;
+  }
+  return any;
+}
+
+void Watchdog::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    wake_.notify_all();
+  }
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void Watchdog::Run() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    Clock::time_point deadline;
+    if (!Deadline(&deadline)) {
+      waiting_ = true;
+      wake_.wait(lock, [&] { return stopping_ || Deadline(&deadline); });
+      waiting_ = false;
+      continue;
+    }
+    // Woken only at the deadline seen: stretches begun since are looked at then.
+    wake_.wait_until(lock, deadline, [&] { return stopping_; });
+    Clock::time_point now = Clock::now();
+    if (stopping_ || !Deadline(&deadline) || now < deadline) continue;
+    lock.unlock();
+    expired_();
+    return;
+  }
+}
+
+}  // namespace arvos::display::gui

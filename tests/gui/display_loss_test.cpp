@@ -1,0 +1,171 @@
+// A graphical session that dies or freezes under the installer, under a real X server the test
+// starts, kills or stops: the installation goes on with the headless display and completes,
+// with one note on stderr, and the process ends as usual.
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "tests/gui/x_server.h"
+#include "tests/support/setup_program.h"
+
+namespace gui_test {
+namespace {
+
+using testing_support::Settings;
+
+// The lines of stderr that hold `part`.
+int LinesWith(const std::string& text, const std::string& part) {
+  std::istringstream lines(text);
+  int n = 0;
+  for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+class GuiDisplayLoss : public testing_support::SetupProgram {
+ protected:
+  bool Usable() {
+    for (const char* tool : {"Xvfb", "xdpyinfo"})
+      if (!Installed(tool)) {
+        skipped_ = std::string(tool) + " is not installed (scripts/setup-deps installs it)";
+        return false;
+      }
+    x_ = std::make_unique<XServer>();
+    EXPECT_TRUE(x_->Start()) << "no X server could be started";
+    return !HasFailure();
+  }
+
+  // The installer with a stray DISPLAY and no display asked for, as automation would start it:
+  // the window is chosen.
+  void Launch(const std::vector<std::string>& arguments, const std::string& timescale) {
+    std::vector<std::string> argv{Program()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    setup_ = std::make_unique<ChildProcess>(argv, Settings{{"ARVOS_DISPLAY", ""},
+                                                           {"DISPLAY", x_->Display()},
+                                                           {"SDL_VIDEODRIVER", "x11"},
+                                                           {"ARVOS_ROOT", host_},
+                                                           {"ARVOS_TIMESCALE", timescale},
+                                                           {"ARVOS_TRACE", host_ + "/gui.trace"}});
+  }
+
+  // Waits until the trace shows `op`, so that what follows happens in the middle of the run.
+  void WaitForOp(const char* op) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < deadline && setup_->Running()) {
+      if (!testing_support::OfOp(testing_support::ReadTrace(host_ + "/gui.trace"), op).empty()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    FAIL() << "the run never reached " << op << "\n" << setup_->Err();
+  }
+
+  const Outcome& End() { return setup_->WaitFor(std::chrono::seconds(60)); }
+
+  // The installation lock is free: nothing of the run holds it any more.
+  bool LockFree() const {
+    int fd = ::open((host_ + "/install.lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return true;
+    bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+  }
+
+  // What a complete unattended installation leaves, taken from a headless run.
+  testing_support::Snapshot Unattended() {
+    RunSetup({"/USELIBPATH"});
+    testing_support::Snapshot want = Take();
+    FreshHost();
+    return want;
+  }
+
+  std::unique_ptr<ChildProcess> setup_;
+  std::string skipped_;
+  std::unique_ptr<XServer> x_;
+};
+
+constexpr const char* kLost = "lost its connection to the X server at";
+constexpr const char* kUnanswered = "did not answer within 5 seconds";
+
+// The server ends in the middle of an unattended installation, asked to (a session's end) or
+// killed: the installation completes headless.
+TEST_F(GuiDisplayLoss, ServerEndsDuringAnUnattendedInstallation) {
+  for (int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+    if (!Usable()) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    testing_support::Snapshot want = Unattended();
+    Launch({"/USELIBPATH"}, "1");
+    WaitForOp("ShellRegisterClass");
+    x_->Signal(signal);
+    const Outcome& end = End();
+    ASSERT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(LinesWith(end.err, kLost), 1) << end.err;
+    EXPECT_EQ(LinesWith(end.err, "using the headless display"), 1) << end.err;
+    ExpectSame(Take(), want);
+    EXPECT_TRUE(LockFree());
+    x_.reset();
+    FreshHost();
+  }
+}
+
+// The server stops answering in the middle of an unattended installation: the installation
+// completes headless and the program ends.
+TEST_F(GuiDisplayLoss, ServerFreezesDuringAnUnattendedInstallation) {
+  if (!Usable()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  testing_support::Snapshot want = Unattended();
+  Launch({"/USELIBPATH"}, "1");
+  WaitForOp("ShellRegisterClass");
+  x_->Signal(SIGSTOP);
+  const Outcome& end = End();
+  ASSERT_FALSE(end.timedOut) << end.err;
+  ASSERT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(LinesWith(end.err, kUnanswered), 1) << end.err;
+  ExpectSame(Take(), want);
+  EXPECT_TRUE(LockFree());
+}
+
+// A server that does not answer from the start: the window is given up after the bound, as one
+// that cannot be opened, and the installation runs headless.
+TEST_F(GuiDisplayLoss, ServerFrozenBeforeTheStart) {
+  if (!Usable()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  testing_support::Snapshot want = Unattended();
+  x_->Signal(SIGSTOP);
+  Launch({"/USELIBPATH"}, "0");
+  const Outcome& end = End();
+  ASSERT_FALSE(end.timedOut) << end.err;
+  ASSERT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(LinesWith(end.err, kUnanswered), 1) << end.err;
+  ExpectSame(Take(), want);
+  EXPECT_TRUE(LockFree());
+}
+
+// A person's run whose session ends while the installer dialog waits: the headless display
+// ends it as it ends a run whose answers ran out, and nothing is installed.
+TEST_F(GuiDisplayLoss, ServerEndsUnderTheInstallerDialog) {
+  if (!Usable()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  Launch({}, "0");
+  WaitForOp("WindowPlace");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and waiting for the person
+  x_->Signal(SIGTERM);
+  const Outcome& end = End();
+  ASSERT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(LinesWith(end.err, kLost), 1) << end.err;
+  EXPECT_EQ(LinesWith(end.err, "default: close request"), 1) << end.err;
+  EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
+  EXPECT_TRUE(LockFree());
+}
+
+}  // namespace
+}  // namespace gui_test
