@@ -31,7 +31,7 @@ Host::Host(std::string root)
       drives_(config_.drives),
       database_(root_ + "/profile.db"),
       profile_(database_),
-      modules_(drives_, config_.libpath),
+      modules_(drives_, config_.libpath, root_ + "/module-trials"),
       shell_(database_, profile_, modules_) {}
 
 Host& TheHost() {
