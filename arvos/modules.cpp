@@ -94,21 +94,35 @@ struct Image {
   bool steady = false;  // the file did not change while it was read
 };
 
+// The open file itself as the image: still the file that was checked, though its bytes could be
+// written over.
+Image OpenFileImage(int file, const struct stat& st) {
+  Image image;
+  image.fd = Fd(::fcntl(file, F_DUPFD_CLOEXEC, 0));
+  image.size = st.st_size;
+  image.steady = true;
+  return image;
+}
+
+// False when the system does not let code run from such a file: its pages cannot be mapped for
+// execution.
+bool Executable(int fd) {
+  void* page = ::mmap(nullptr, 1, PROT_READ | PROT_EXEC, MAP_PRIVATE, fd, 0);
+  if (page == MAP_FAILED) return false;
+  ::munmap(page, 1);
+  return true;
+}
+
 // Copies the bytes of the open `file` into a file of this process's own, sealed so that nobody
 // can change it, memory the kernel holds: what is tried is then what is loaded, whatever happens
-// to the module's file meanwhile. Where no such file can be made, the open file itself stands
-// in: still the file that was checked, though its bytes could be written over.
+// to the module's file meanwhile. Where no such file can be made, or code may not run from one,
+// the open file itself stands in.
 Image PrivateImage(int file, const struct stat& before, const std::string& linuxPath) {
-  Image image;
-  image.size = before.st_size;
+  if (before.st_size == 0 || before.st_size > kLargestModule) return OpenFileImage(file, before);
   int copy = ::memfd_create(BaseName(linuxPath).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
   if (copy < 0 && errno == EINVAL) copy = ::memfd_create(BaseName(linuxPath).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (copy < 0 || before.st_size > kLargestModule) {
-    if (copy >= 0) ::close(copy);
-    image.fd = Fd(::fcntl(file, F_DUPFD_CLOEXEC, 0));
-    image.steady = true;
-    return image;
-  }
+  if (copy < 0) return OpenFileImage(file, before);
+  Image image;
   image.fd = Fd(copy);
   std::vector<char> buffer(64 * 1024);
   off_t done = 0;
@@ -126,6 +140,7 @@ Image PrivateImage(int file, const struct stat& before, const std::string& linux
     done += n;
   }
   ::fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  if (done == 0 || !Executable(copy)) return OpenFileImage(file, before);
   struct stat after {};
   image.size = done;
   image.steady = ::fstat(file, &after) == 0 && done == before.st_size && after.st_size == before.st_size &&
@@ -135,8 +150,17 @@ Image PrivateImage(int file, const struct stat& before, const std::string& linux
 
 // Loads the library whose bytes are open at `fd`.
 void* OpenLibrary(int fd, const std::string& linuxPath) {
-  std::string alias = FreshAlias(linuxPath, "/proc/self/fd/" + std::to_string(fd));
-  if (alias.empty()) return nullptr;
+  const std::string direct = "/proc/self/fd/" + std::to_string(fd);
+  std::string alias = FreshAlias(linuxPath, direct);
+  if (alias.empty()) {
+    // Without a folder for the link, the descriptor's own name serves while the loader knows no
+    // library by it.
+    if (void* known = ::dlopen(direct.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+      ::dlclose(known);
+      return nullptr;
+    }
+    return ::dlopen(direct.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
   void* library = ::dlopen(alias.c_str(), RTLD_NOW | RTLD_LOCAL);
   DropAlias(alias);
   return library;

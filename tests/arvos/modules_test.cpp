@@ -270,6 +270,28 @@ TEST_F(Modules, ForkingModuleKeepsNothingOfTheHost) {
   ::kill(mine, SIGKILL);
 }
 
+// Without the server, the trial program's process group goes with the trial: the child the
+// module's start-up code left in it ends too.
+TEST_F(Modules, ForkingModulesTrialChildEndsWithoutTheServer) {
+  Watchdog watchdog(60);
+  Handle handle = 0;
+  ASSERT_EQ(Load("C:\\APPS\\Sample.dll", &handle), 0u);
+  const std::vector<pid_t> servers = TrialServers();
+  ASSERT_EQ(servers.size(), 1u);
+  ::kill(servers[0], SIGKILL);
+  const std::string pidFile = root_ + "/left-children";
+  ::setenv("HOSTILE_PID_FILE", pidFile.c_str(), 1);
+  Place(Hostile("fork").c_str(), "HOSTILE/fork.dll");
+  const ReturnCode rc = Load("C:\\HOSTILE\\fork.dll", &handle);
+  ::unsetenv("HOSTILE_PID_FILE");
+  ASSERT_EQ(rc, 0u);
+  const std::vector<testing_support::LeftChild> children = testing_support::LeftChildren(pidFile);
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0].loader, "arvos-probe");
+  EXPECT_TRUE(testing_support::AwaitGone(children[0].pid, 10)) << "the trial's child outlived the trial";
+  ::kill(children[1].pid, SIGKILL);
+}
+
 // The module file changes between its trial and its load, by a file moved over it or by its
 // bytes written over: what is loaded is what was tried.
 TEST_F(Modules, FileChangedAfterItsTrialLoadsWhatWasTried) {
