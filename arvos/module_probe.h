@@ -30,9 +30,9 @@ inline constexpr auto kTrialTimeLimit = std::chrono::seconds(3);
 // Trials that run at once; more wait for one of them to end.
 inline constexpr unsigned kParallelTrials = 4;
 
-// The trial program's serving mode (its only argument): on the connection that is its standard
-// input and output it reads requests, each one byte carrying the module file's open descriptor,
-// and answers each with the trial's outcome as a host-order int32: kProbeLoaded, kProbeRefused,
+// The trial program's serving mode (its first argument, the host's process number the second): on
+// the connection that is its standard input and output it reads requests, each one byte carrying
+// the module file's open descriptor, and answers each with the trial's outcome as a host-order int32: kProbeLoaded, kProbeRefused,
 // or -1 for a trial process that crashed, ended otherwise or was killed at the time limit. The
 // server ends when the connection closes or the host ends.
 inline constexpr const char* kProbeServeArgument = "--serve";

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "arvos/fork_guard.h"
 #include "arvos/module_probe.h"
@@ -71,7 +72,10 @@ TrialServer::TrialServer(const std::string& program) {
   posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
   posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(kProbeServeArgument), nullptr};
+  // The server is told which process is its host: one that ended before the server looked is
+  // then seen to be gone.
+  std::string host = std::to_string(::getpid());
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(kProbeServeArgument), host.data(), nullptr};
   pid_t pid = -1;
   const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

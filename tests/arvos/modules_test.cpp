@@ -3,11 +3,15 @@
 // modules at all.
 #include "arvos/modules.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -19,6 +23,8 @@
 #include "arvos/files.h"
 #include "arvos/host.h"
 #include "arvos/install_lock.h"
+#include "arvos/module_probe.h"
+#include "arvos/posix.h"
 #include "arvos/trial_verdicts.h"
 #include "host/files.h"
 #include "host/shell.h"
@@ -290,6 +296,63 @@ TEST_F(Modules, ForkingModulesTrialChildEndsWithoutTheServer) {
   EXPECT_EQ(children[0].loader, "arvos-probe");
   EXPECT_TRUE(testing_support::AwaitGone(children[0].pid, 10)) << "the trial's child outlived the trial";
   ::kill(children[1].pid, SIGKILL);
+}
+
+// Asks a trial server over `connection` to try the module file at `path`; its answer.
+arvos::TrialOutcome AskServer(int connection, const std::string& path) {
+  arvos::Fd module(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  const int fd = module.get();
+  std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+  arvos::TrialOutcome outcome = 0;
+  if (::sendmsg(connection, &message, MSG_NOSIGNAL) != 1 ||
+      ::recv(connection, &outcome, sizeof outcome, MSG_WAITALL) != static_cast<ssize_t>(sizeof outcome))
+    return 0;
+  return outcome;
+}
+
+// The trial server ends with the process that started it, even while another process holds the
+// other end of its connection open: a shell starts it, this process keeps the connection, has a
+// module tried, and lets the shell end.
+TEST_F(Modules, TrialServerEndsWithItsHost) {
+  Watchdog watchdog(60);
+  const std::string probe = arvos::FolderOf(arvos::OwnProgramFile()) + "/" + arvos::kProbeProgramName;
+  int connection[2], told[2], hold[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection), 0);
+  ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
+  const char* script = "\"$0\" --serve $$ 0<&3 1>&3 & echo $! >&4; read line <&5";
+  const pid_t shell = ::fork();
+  if (shell == 0) {
+    if (::dup2(connection[1], 3) < 0 || ::dup2(told[1], 4) < 0 || ::dup2(hold[0], 5) < 0) ::_exit(126);
+    ::execl("/bin/sh", "sh", "-c", script, probe.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(shell, 0);
+  for (int end : {connection[1], told[1], hold[0]}) ::close(end);
+  char text[32] = {};
+  ASSERT_GT(::read(told[0], text, sizeof text - 1), 0);
+  ::close(told[0]);
+  const pid_t server = static_cast<pid_t>(std::atoi(text));
+  ASSERT_GT(server, 0);
+  EXPECT_EQ(AskServer(connection[0], DriveC("APPS/Sample.dll")), arvos::kProbeLoaded);
+
+  ::close(hold[1]);
+  ::waitpid(shell, nullptr, 0);
+  EXPECT_TRUE(testing_support::AwaitGone(server, 10)) << "the server outlived the process that started it";
+  ::kill(server, SIGKILL);
+  ::close(connection[0]);
 }
 
 // The module file changes between its trial and its load, by a file moved over it or by its

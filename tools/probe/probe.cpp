@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstring>
 
 #include "arvos/module_probe.h"
@@ -28,10 +29,25 @@ namespace {
 // The trial's whole process group: this program, the module's process and what that started.
 void EndTrialGroup(int) { ::kill(0, SIGKILL); }
 
+// The serving mode's host: the number its second argument gives, else the parent.
+pid_t Host(int argc, char** argv) {
+  pid_t host = 0;
+  if (argc == 3) {
+    const char* end = argv[2] + std::strlen(argv[2]);
+    const auto parsed = std::from_chars(argv[2], end, host);
+    if (parsed.ec != std::errc() || parsed.ptr != end || host <= 0) return -1;
+    return host;
+  }
+  return ::getppid();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], arvos::kProbeServeArgument) == 0) return ServeTrials();
+  if ((argc == 2 || argc == 3) && std::strcmp(argv[1], arvos::kProbeServeArgument) == 0) {
+    const pid_t host = Host(argc, argv);
+    return host > 0 ? ServeTrials(host) : arvos::kProbeRefused;
+  }
   // A trial must not outlive a caller that was killed while it waited. In a process group of its
   // own (as the host starts it) the whole group goes with it.
   const pid_t parent = ::getppid();

@@ -57,10 +57,9 @@ int ReadRequest() {
 
 }  // namespace
 
-int ServeTrials() {
-  const pid_t host = ::getppid();
+int ServeTrials(pid_t host) {
   const int hostEnd = static_cast<int>(::syscall(SYS_pidfd_open, host, 0));
-  // A host that ended before it was watched has nothing to try.
+  // A host that ended before it was watched, its number now another's perhaps, has nothing to try.
   if (::getppid() != host) return 0;
   // The host is a C++ program with the C++ run-time loaded; the trials see it loaded as well,
   // and do not load it again each.
