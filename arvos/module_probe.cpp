@@ -58,10 +58,11 @@ bool WaitForEnd(pid_t pid, std::chrono::steady_clock::time_point deadline) {
 }
 
 // Waits for the trial process until the time limit, then kills it; its exit status, or -1 when
-// it did not end by itself.
+// it did not end by itself. What the module's code started ends with the trial: the trial's
+// process group is killed before the trial program is reaped, while its number still names it.
 int AwaitTrial(pid_t pid) {
   const bool ended = WaitForEnd(pid, std::chrono::steady_clock::now() + kTrialTimeLimit);
-  if (!ended) ::kill(pid, SIGKILL);
+  ::kill(-pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
@@ -69,18 +70,26 @@ int AwaitTrial(pid_t pid) {
   return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the trial program on the module, its standard streams on /dev/null (the module's own
-// output is not the caller's). posix_spawn, not fork: this process has threads, and a forked
-// copy of it could only call what is safe after a fork until it execs.
-std::optional<bool> Trial(const std::string& program, const std::string& linuxPath) {
+// Runs the trial program on the module open at `module`, handed over as its descriptor 3; its
+// standard streams on /dev/null (the module's own output is not the caller's), in a process group
+// of its own. posix_spawn, not fork: this process has threads, and a forked copy of it could only
+// call what is safe after a fork until it execs.
+std::optional<bool> Trial(const std::string& program, int module) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(linuxPath.c_str()), nullptr};
+  posix_spawn_file_actions_adddup2(&actions, module, 3);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  char path[] = "/proc/self/fd/3";
+  char* argv[] = {const_cast<char*>(program.c_str()), path, nullptr};
   pid_t pid = 0;
-  int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return std::nullopt;
   return AwaitTrial(pid) == kProbeLoaded;
@@ -94,7 +103,7 @@ const std::string& TrialProgram() {
 
 }  // namespace
 
-ModuleProbe::ModuleProbe() = default;
+ModuleProbe::ModuleProbe(std::string verdictFile) : verdicts_(std::move(verdictFile)) {}
 
 ModuleProbe::~ModuleProbe() {
   if (starting_.valid()) starting_.wait();
@@ -110,27 +119,39 @@ void ModuleProbe::Prepare() {
     starting_ = std::async(std::launch::async, [] { return std::make_unique<TrialServer>(TrialProgram()); });
 }
 
-bool ModuleProbe::Loads(const std::string& linuxPath, const struct stat& st) {
-  const Key key{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-  Prepare();
+// One trial, under the bound: through the server when it is free and answers, else in a trial
+// program of its own; nullopt when neither can be had.
+std::optional<bool> ModuleProbe::Try(int module) {
   TrialServer* server = nullptr;
   {
-    std::lock_guard lock(mutex_);
-    if (auto it = results_.find(key); it != results_.end()) return it->second;
+    std::unique_lock lock(mutex_);
+    slotFreed_.wait(lock, [this] { return running_ < kParallelTrials; });
+    ++running_;
     if (starting_.valid()) server_ = starting_.get();
     server = server_.get();
   }
-  // Through the server when it answers; a trial process of its own otherwise.
-  std::optional<int> outcome = server ? server->Try(linuxPath) : std::nullopt;
+  std::optional<int> outcome = server ? server->Try(module) : std::nullopt;
   std::optional<bool> loads = outcome ? std::optional<bool>(*outcome == kProbeLoaded) : std::nullopt;
-  if (!loads && !TrialProgram().empty()) loads = Trial(TrialProgram(), linuxPath);
+  if (!loads && !TrialProgram().empty()) loads = Trial(TrialProgram(), module);
+  {
+    std::lock_guard lock(mutex_);
+    --running_;
+  }
+  slotFreed_.notify_one();
+  return loads;
+}
+
+bool ModuleProbe::Loads(int module, const std::optional<ModuleIdentity>& identity) {
+  Prepare();
+  if (identity)
+    if (std::optional<bool> known = verdicts_.Find(*identity)) return *known;
+  std::optional<bool> loads = Try(module);
   if (!loads) {
     static std::once_flag noted;
     std::call_once(noted, [] { ReportError("no trial loader (arvos-probe) can be started; modules are loaded untried"); });
     return true;
   }
-  std::lock_guard lock(mutex_);
-  results_[key] = *loads;
+  if (identity) verdicts_.Remember(*identity, *loads);
   return *loads;
 }
 

@@ -6,13 +6,15 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <future>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <tuple>
+
+#include "arvos/trial_verdicts.h"
 
 namespace arvos {
 
@@ -25,10 +27,14 @@ inline constexpr const char* kProbeProgramName = "arvos-probe";
 // Real time, not scaled: a module's start-up code does not run faster under ARVOS_TIMESCALE=0.
 inline constexpr auto kTrialTimeLimit = std::chrono::seconds(3);
 
-// The trial program's serving mode (its only argument): on the connection that is its standard
-// input and output it reads module paths, each ended by a zero byte, and answers each with the
-// trial's outcome as a host-order int32: kProbeLoaded, kProbeRefused, or -1 for a trial process
-// that crashed, ended otherwise or was killed at the time limit.
+// Trials that run at once; more wait for one of them to end.
+inline constexpr unsigned kParallelTrials = 4;
+
+// The trial program's serving mode (its first argument, the host's process number the second): on
+// the connection that is its standard input and output it reads requests, each one byte carrying
+// the module file's open descriptor, and answers each with the trial's outcome as a host-order int32: kProbeLoaded, kProbeRefused,
+// or -1 for a trial process that crashed, ended otherwise or was killed at the time limit. The
+// server ends when the connection closes or the host ends.
 inline constexpr const char* kProbeServeArgument = "--serve";
 using TrialOutcome = std::int32_t;
 inline constexpr TrialOutcome kTrialFailed = -1;
@@ -37,23 +43,29 @@ class TrialServer;
 
 class ModuleProbe {
  public:
-  ModuleProbe();
+  // Verdicts are kept in `verdictFile` across runs (none: for the process only).
+  explicit ModuleProbe(std::string verdictFile);
   ~ModuleProbe();
 
   // Starts the trial server, unless it runs: a host does this as soon as it loads anything, so
   // that the server is ready by the time a module is tried. The caller does not wait for the
   // server's program to start.
   void Prepare();
-  // True when the module file (opened and described by `st`) loads in a trial process within
-  // the time limit. A file tried before with the same identity, size and modification time is
-  // not tried again. Without a trial program the module is taken as loadable (with one note).
-  bool Loads(const std::string& linuxPath, const struct stat& st);
+  // True when the module whose bytes are open at `module` loads in a trial process within the
+  // time limit; the trial acts on that descriptor, never on a path. The verdict is kept for the
+  // file's `identity`, and a file tried before with the same identity is not tried again; without
+  // an identity (the file changed while it was read) it is tried and nothing is kept. Up to
+  // kParallelTrials trials run at once, from any threads. Without a trial program the module is
+  // taken as loadable (with one note).
+  bool Loads(int module, const std::optional<ModuleIdentity>& identity);
 
  private:
-  using Key = std::tuple<dev_t, ino_t, off_t, long, long>;
+  std::optional<bool> Try(int module);
 
+  TrialVerdicts verdicts_;
   std::mutex mutex_;
-  std::map<Key, bool> results_;
+  std::condition_variable slotFreed_;
+  unsigned running_ = 0;  // trials under way, under mutex_
   // The server, once `starting_` has handed it over; both under mutex_.
   std::future<std::unique_ptr<TrialServer>> starting_;
   std::unique_ptr<TrialServer> server_;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,24 +19,30 @@
 #include "arvos/paths.h"
 #include "arvos/posix.h"
 
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
+
 namespace arvos {
 namespace {
 
 constexpr std::string_view kBuiltinName = "ZLWIN";
+// A module file larger than this is not copied.
+constexpr off_t kLargestModule = off_t{1} << 30;
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// A path under which the dynamic loader has never seen a library. The loader recognises a
-// library already loaded by its path text before it looks at the file, so a module file that
-// was replaced on disk must be opened under a fresh name to get the new contents.
-std::string FreshAlias(const std::string& linuxPath) {
+// A path under which the dynamic loader has never seen a library, a link to `target`. The loader
+// recognises a library already loaded by its path text before it looks at the file, and both a
+// file's contents and descriptor numbers change, so each library is opened under a fresh name.
+std::string FreshAlias(const std::string& linuxPath, const std::string& target) {
   static std::atomic<unsigned> counter{0};
   const char* tmp = std::getenv("TMPDIR");
   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/arvos-module-" + std::to_string(::getpid()) +
                     "-" + std::to_string(counter++);
   if (::mkdir(dir.c_str(), 0700) != 0) return {};
   std::string alias = dir + "/" + BaseName(linuxPath);
-  if (::symlink(linuxPath.c_str(), alias.c_str()) != 0) {
+  if (::symlink(target.c_str(), alias.c_str()) != 0) {
     ::rmdir(dir.c_str());
     return {};
   }
@@ -80,14 +87,93 @@ bool SegmentsWithinFile(int fd, off_t size) {
   return true;
 }
 
+// The bytes of a module file, as tried and as loaded.
+struct Image {
+  Fd fd;
+  off_t size = 0;
+  bool steady = false;  // the file did not change while it was read
+};
+
+// The open file itself as the image: still the file that was checked, though its bytes could be
+// written over.
+Image OpenFileImage(int file, const struct stat& st) {
+  Image image;
+  image.fd = Fd(::fcntl(file, F_DUPFD_CLOEXEC, 0));
+  image.size = st.st_size;
+  image.steady = true;
+  return image;
+}
+
+// False when the system does not let code run from such a file: its pages cannot be mapped for
+// execution.
+bool Executable(int fd) {
+  void* page = ::mmap(nullptr, 1, PROT_READ | PROT_EXEC, MAP_PRIVATE, fd, 0);
+  if (page == MAP_FAILED) return false;
+  ::munmap(page, 1);
+  return true;
+}
+
+// Copies the bytes of the open `file` into a file of this process's own, sealed so that nobody
+// can change it, memory the kernel holds: what is tried is then what is loaded, whatever happens
+// to the module's file meanwhile. Where no such file can be made, or code may not run from one,
+// the open file itself stands in.
+Image PrivateImage(int file, const struct stat& before, const std::string& linuxPath) {
+  if (before.st_size == 0 || before.st_size > kLargestModule) return OpenFileImage(file, before);
+  int copy = ::memfd_create(BaseName(linuxPath).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+  if (copy < 0 && errno == EINVAL) copy = ::memfd_create(BaseName(linuxPath).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (copy < 0) return OpenFileImage(file, before);
+  Image image;
+  image.fd = Fd(copy);
+  std::vector<char> buffer(64 * 1024);
+  off_t done = 0;
+  for (;;) {
+    const ssize_t n = ::pread(file, buffer.data(), buffer.size(), done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || done > kLargestModule) return Image{Fd(), 0, false};
+    if (n == 0) break;
+    for (ssize_t written = 0; written < n;) {
+      const ssize_t w = ::write(copy, buffer.data() + written, static_cast<std::size_t>(n - written));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return Image{Fd(), 0, false};
+      written += w;
+    }
+    done += n;
+  }
+  ::fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  if (done == 0 || !Executable(copy)) return OpenFileImage(file, before);
+  struct stat after {};
+  image.size = done;
+  image.steady = ::fstat(file, &after) == 0 && done == before.st_size && after.st_size == before.st_size &&
+                 after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+  return image;
+}
+
+// Loads the library whose bytes are open at `fd`.
+void* OpenLibrary(int fd, const std::string& linuxPath) {
+  const std::string direct = "/proc/self/fd/" + std::to_string(fd);
+  std::string alias = FreshAlias(linuxPath, direct);
+  if (alias.empty()) {
+    // Without a folder for the link, the descriptor's own name serves while the loader knows no
+    // library by it.
+    if (void* known = ::dlopen(direct.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+      ::dlclose(known);
+      return nullptr;
+    }
+    return ::dlopen(direct.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  void* library = ::dlopen(alias.c_str(), RTLD_NOW | RTLD_LOCAL);
+  DropAlias(alias);
+  return library;
+}
+
 }  // namespace
 
 bool IsBareModuleName(std::string_view name) {
   return !name.empty() && name.find_first_of("\\/:.") == std::string_view::npos;
 }
 
-ModuleTable::ModuleTable(const DriveMap& drives, std::vector<std::string> libpath)
-    : drives_(drives), libpath_(std::move(libpath)) {}
+ModuleTable::ModuleTable(const DriveMap& drives, std::vector<std::string> libpath, std::string verdictFile)
+    : drives_(drives), libpath_(std::move(libpath)), probe_(std::move(verdictFile)) {}
 
 ModuleTable::~ModuleTable() {
   // Libraries stay mapped: code of theirs may still run on another thread at process end.
@@ -127,19 +213,6 @@ ReturnCode ModuleTable::Load(std::string_view name, ModuleHandle* handle, std::s
   return rc;
 }
 
-void* ModuleTable::OpenLibrary(const std::string& linuxPath) {
-  // Something under this path text may still be mapped from before a replacement.
-  if (void* stale = ::dlopen(linuxPath.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-    ::dlclose(stale);
-    std::string alias = FreshAlias(linuxPath);
-    if (alias.empty()) return nullptr;
-    void* library = ::dlopen(alias.c_str(), RTLD_NOW | RTLD_LOCAL);
-    DropAlias(alias);
-    return library;
-  }
-  return ::dlopen(linuxPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
 ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, ModuleHandle* handle) {
   // The first load of any module (the window system's, at a program's start) readies the trials.
   probe_.Prepare();
@@ -148,37 +221,70 @@ ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, Mod
   ReturnCode opened = code::kOk;
   Fd file(OpenRegularFile(linuxPath, 0, &st, &opened));
   if (file.get() < 0) return opened;
-  if (!builtin && !SegmentsWithinFile(file.get(), st.st_size)) return code::kBadModule;
+  {
+    const ModuleIdentity identity = ModuleIdentity::Of(st);
+    std::lock_guard lock(mutex_);
+    if (FindLoaded(identity, handle)) return code::kOk;
+    if (builtin) {
+      Add({linuxPath, nullptr, identity, 1}, handle);
+      return code::kOk;
+    }
+  }
+  return LoadTried(linuxPath, st, file.get(), handle);
+}
 
+ReturnCode ModuleTable::LoadTried(const std::string& linuxPath, const struct stat& st, int file,
+                                  ModuleHandle* handle) {
+  const ModuleIdentity identity = ModuleIdentity::Of(st);
+  Image image = PrivateImage(file, st, linuxPath);
+  if (image.fd.get() < 0 || !SegmentsWithinFile(image.fd.get(), image.size)) return code::kBadModule;
+  // Tried outside the lock: a trial may take up to its time limit, and other loads go on.
+  if (!probe_.Loads(image.fd.get(), image.steady ? std::optional(identity) : std::nullopt)) return code::kBadModule;
+  std::function<void(const std::string&)> hook;
   {
     std::lock_guard lock(mutex_);
-    if (FindLoaded(st, handle)) return code::kOk;
+    hook = afterTrial_;
   }
-  // Tried outside the lock: a trial may take up to its time limit, and other loads go on.
-  if (!builtin && !probe_.Loads(linuxPath, st)) return code::kBadModule;
+  if (hook) hook(linuxPath);
 
   std::lock_guard lock(mutex_);
-  if (FindLoaded(st, handle)) return code::kOk;
-  Entry entry{linuxPath, nullptr, st.st_dev, st.st_ino, 1};
-  if (!builtin) {
-    entry.library = OpenLibrary(linuxPath);
-    if (!entry.library) return code::kBadModule;
-  }
-  *handle = next_++;
-  loaded_.emplace(*handle, std::move(entry));
+  if (FindLoaded(identity, handle)) return code::kOk;
+  void* library = OpenLibrary(image.fd.get(), linuxPath);
+  if (!library) return code::kBadModule;
+  Add({linuxPath, library, identity, 1}, handle);
   return code::kOk;
 }
 
-// A module of this file already loaded gets one more reference; the caller holds mutex_.
-bool ModuleTable::FindLoaded(const struct stat& st, ModuleHandle* handle) {
+// The caller holds mutex_.
+void ModuleTable::Add(Entry entry, ModuleHandle* handle) {
+  *handle = next_++;
+  loaded_.emplace(*handle, std::move(entry));
+}
+
+// A module of this file, unchanged, already loaded gets one more reference; the caller holds
+// mutex_.
+bool ModuleTable::FindLoaded(const ModuleIdentity& identity, ModuleHandle* handle) {
   for (auto& [h, entry] : loaded_) {
-    if (entry.device == st.st_dev && entry.inode == st.st_ino) {
+    if (entry.identity == identity) {
       ++entry.references;
       *handle = h;
       return true;
     }
   }
   return false;
+}
+
+void ModuleTable::LoadElsewhere(std::string name, std::function<void(ReturnCode, ModuleHandle)> done) {
+  loaders_.Post([this, name = std::move(name), done = std::move(done)] {
+    ModuleHandle handle = 0;
+    const ReturnCode rc = Load(name, &handle, nullptr);
+    done(rc, handle);
+  });
+}
+
+void ModuleTable::AfterTrial(std::function<void(const std::string& linuxPath)> hook) {
+  std::lock_guard lock(mutex_);
+  afterTrial_ = std::move(hook);
 }
 
 ReturnCode ModuleTable::QueryFileName(ModuleHandle handle, std::string* arvosPath) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "arvos/codes.h"
 #include "arvos/module_probe.h"
+#include "arvos/work_pool.h"
 
 namespace arvos {
 
@@ -23,7 +25,8 @@ using ModuleHandle = std::uint32_t;
 
 class ModuleTable {
  public:
-  ModuleTable(const DriveMap& drives, std::vector<std::string> libpath);
+  // Trial verdicts are kept in `verdictFile` across runs (none: for the process only).
+  ModuleTable(const DriveMap& drives, std::vector<std::string> libpath, std::string verdictFile = {});
   ~ModuleTable();
   ModuleTable(const ModuleTable&) = delete;
   ModuleTable& operator=(const ModuleTable&) = delete;
@@ -33,6 +36,11 @@ class ModuleTable {
   // that is not a loadable shared object or whose trial load in a process of its own crashed,
   // ended that process or did not end in time; then `failName` gets the module's file name.
   ReturnCode Load(std::string_view name, ModuleHandle* handle, std::string* failName);
+  // Loads a module as Load does, on a thread of the table's own (up to kParallelTrials at once),
+  // and calls `done` there with the code and the handle: the caller does not wait for a trial.
+  // `done` must not wait for the host to be built. Loads not yet started when the table goes are
+  // dropped; those under way are waited for.
+  void LoadElsewhere(std::string name, std::function<void(ReturnCode, ModuleHandle)> done);
   // The Arvos path of a loaded module's file.
   ReturnCode QueryFileName(ModuleHandle handle, std::string* arvosPath);
   ReturnCode Free(ModuleHandle handle);
@@ -47,19 +55,23 @@ class ModuleTable {
   // The Linux file of a bare module name found along LIBPATH ("OVANI" -> .../OVANI.DLL).
   std::optional<std::string> SearchLibpath(std::string_view bareName) const;
 
+  // Called with the module's file after each trial that passed and before the module is loaded.
+  // For tests, which change the file there.
+  void AfterTrial(std::function<void(const std::string& linuxPath)> hook);
+
  private:
   struct Entry {
     std::string linuxPath;
     void* library = nullptr;  // null for the built-in module
-    dev_t device = 0;
-    ino_t inode = 0;
+    ModuleIdentity identity;  // of the file when it was loaded
     unsigned references = 0;
   };
 
   bool IsBuiltinFile(const std::string& linuxPath) const;
   ReturnCode LoadFile(const std::string& linuxPath, bool builtin, ModuleHandle* handle);
-  bool FindLoaded(const struct stat& st, ModuleHandle* handle);
-  void* OpenLibrary(const std::string& linuxPath);
+  ReturnCode LoadTried(const std::string& linuxPath, const struct stat& st, int file, ModuleHandle* handle);
+  bool FindLoaded(const ModuleIdentity& identity, ModuleHandle* handle);
+  void Add(Entry entry, ModuleHandle* handle);
 
   const DriveMap& drives_;
   std::vector<std::string> libpath_;
@@ -67,6 +79,9 @@ class ModuleTable {
   std::mutex mutex_;
   std::map<ModuleHandle, Entry> loaded_;
   ModuleHandle next_ = 1;
+  std::function<void(const std::string&)> afterTrial_;
+  // Last: its threads end before the rest of the table goes.
+  WorkPool loaders_{kParallelTrials};
 };
 
 // True for a module name without a folder or an extension ("OVANI", "ZLWIN").

@@ -10,7 +10,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 
+#include "arvos/fork_guard.h"
 #include "arvos/module_probe.h"
 
 extern char** environ;
@@ -21,15 +24,25 @@ namespace {
 // Beyond the server's own time limit: the server is a process like any other on a loaded machine.
 constexpr auto kReplyMargin = std::chrono::seconds(2);
 
-bool SendAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+// A request: the module's descriptor, carried by one byte of data.
+bool SendModule(int connection, int module) {
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(header), &module, sizeof module);
+  ssize_t n;
+  do n = ::sendmsg(connection, &message, MSG_NOSIGNAL);
+  while (n < 0 && errno == EINTR);
+  return n == 1;
 }
 
 bool ReceiveAll(int fd, char* data, std::size_t size, std::chrono::steady_clock::time_point deadline) {
@@ -59,7 +72,10 @@ TrialServer::TrialServer(const std::string& program) {
   posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
   posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(kProbeServeArgument), nullptr};
+  // The server is told which process is its host: one that ended before the server looked is
+  // then seen to be gone.
+  std::string host = std::to_string(::getpid());
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(kProbeServeArgument), host.data(), nullptr};
   pid_t pid = -1;
   const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -70,9 +86,12 @@ TrialServer::TrialServer(const std::string& program) {
   }
   pid_ = pid;
   connection_ = ends[0];
+  // A fork of a module's code must not keep the server alive past this host.
+  GuardDescriptor(connection_);
 }
 
 TrialServer::~TrialServer() {
+  UnguardDescriptor(connection_);
   if (connection_ >= 0) ::close(connection_);
   // The server sees its connection close and ends at once: no trial runs now.
   if (pid_ > 0) {
@@ -81,12 +100,13 @@ TrialServer::~TrialServer() {
   }
 }
 
-std::optional<int> TrialServer::Try(const std::string& linuxPath) {
-  std::lock_guard lock(mutex_);
+std::optional<int> TrialServer::Try(int module) {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return std::nullopt;
   if (connection_ < 0) return std::nullopt;
   TrialOutcome outcome = kTrialFailed;
   const auto deadline = std::chrono::steady_clock::now() + kTrialTimeLimit + kReplyMargin;
-  if (!SendAll(connection_, linuxPath.c_str(), linuxPath.size() + 1) ||
+  if (!SendModule(connection_, module) ||
       !ReceiveAll(connection_, reinterpret_cast<char*>(&outcome), sizeof outcome, deadline)) {
     LetGo();
     return std::nullopt;
@@ -96,6 +116,7 @@ std::optional<int> TrialServer::Try(const std::string& linuxPath) {
 
 // A server that went away or stopped answering is not asked again.
 void TrialServer::LetGo() {
+  UnguardDescriptor(connection_);
   ::close(connection_);
   connection_ = -1;
   ::kill(pid_, SIGKILL);

@@ -21,15 +21,16 @@ class TrialServer {
   TrialServer(const TrialServer&) = delete;
   TrialServer& operator=(const TrialServer&) = delete;
 
-  // Tries the module in a process the server forks, under the server's own time limit: the
-  // trial's exit status (kProbeLoaded, kProbeRefused, or -1 for a crash, another end or no end
-  // in time). nullopt when the server is gone or does not answer; it is then let go.
-  std::optional<int> Try(const std::string& linuxPath);
+  // Tries the module open at `module` in a process the server forks, under the server's own
+  // time limit: the trial's exit status (kProbeLoaded, kProbeRefused, or -1 for a crash, another
+  // end or no end in time). nullopt while the server serves another trial, and when it is gone or
+  // does not answer (it is then let go).
+  std::optional<int> Try(int module);
 
  private:
   void LetGo();
 
-  std::mutex mutex_;  // one trial at a time on the connection
+  std::mutex mutex_;  // one trial at a time on the connection; others run elsewhere meanwhile
   pid_t pid_ = -1;
   int connection_ = -1;
 };

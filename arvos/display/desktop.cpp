@@ -4,6 +4,7 @@
 #include "arvos/display/desktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,13 +27,20 @@ std::uint64_t gOpenings = 0;
 std::mutex gWatcherMutex;
 std::function<void()> gWatcher;
 
+// Pictures that arrived from modules loaded elsewhere; part of the desktop's version.
+std::atomic<std::uint64_t> gArrivals{0};
+
+void TellWatcher() {
+  std::lock_guard lock(gWatcherMutex);
+  if (gWatcher) gWatcher();
+}
+
 void OnShellChange(ObjectHandle opened) {
   if (opened) {
     std::lock_guard lock(gMutex);
     gOpenedAt[opened] = ++gOpenings;
   }
-  std::lock_guard lock(gWatcherMutex);
-  if (gWatcher) gWatcher();
+  TellWatcher();
 }
 
 // The shell tells of every change from the start, so that the order of opening is known when
@@ -42,11 +50,12 @@ const bool gObserving = (SetChangeObserver(&OnShellChange), true);
 using ClassModules = std::map<std::string, std::string, std::less<>>;
 
 // `modules` null: no picture.
-DesktopIcon IconOf(const ShellObject& object, const ClassModules* modules) {
+DesktopIcon IconOf(const ShellObject& object, const ClassModules* modules, PictureWait wait) {
   DesktopIcon icon{object.handle, object.className, object.title, object.className == kFolderClass, {}};
   if (!modules) return icon;
   auto module = modules->find(object.className);
-  icon.picture = ObjectIcon(object, module == modules->end() ? std::string_view() : std::string_view(module->second));
+  icon.picture =
+      ObjectIcon(object, module == modules->end() ? std::string_view() : std::string_view(module->second), wait);
   return icon;
 }
 
@@ -85,13 +94,14 @@ DesktopView ReadDesktop(DesktopDetail detail) {
     // pictures are had afterwards, since a module's trial may take a while.
     std::lock_guard lock(TheHost().Db().Lock());
     objects = shell.Objects();
-    if (detail == DesktopDetail::kWithPictures) classModules = ReadClassModules(shell);
+    if (detail != DesktopDetail::kTitlesOnly) classModules = ReadClassModules(shell);
   }
-  const ClassModules* modules = detail == DesktopDetail::kWithPictures ? &classModules : nullptr;
+  const ClassModules* modules = detail != DesktopDetail::kTitlesOnly ? &classModules : nullptr;
+  const PictureWait wait = detail == DesktopDetail::kWithPictures ? PictureWait::kWait : PictureWait::kLater;
   DesktopView view;
   std::map<ObjectHandle, std::size_t> folderAt;  // open folder -> its place in view.folders
   for (const ShellObject& object : objects) {
-    if (object.location == Shell::kDesktop) view.icons.push_back(IconOf(object, modules));
+    if (object.location == Shell::kDesktop) view.icons.push_back(IconOf(object, modules, wait));
     if (object.open && object.className == kFolderClass && object.handle != Shell::kDesktop) {
       folderAt[object.handle] = view.folders.size();
       view.folders.push_back({object.handle, object.title, {}});
@@ -100,12 +110,17 @@ DesktopView ReadDesktop(DesktopDetail detail) {
   // Handles grow with creation, so a folder's items come in handle order as they are met.
   for (const ShellObject& object : objects)
     if (auto it = folderAt.find(object.location); it != folderAt.end())
-      view.folders[it->second].items.push_back(IconOf(object, modules));
+      view.folders[it->second].items.push_back(IconOf(object, modules, wait));
   SortFolders(view.folders);
   return view;
 }
 
-std::uint64_t DesktopVersion() { return ShellChangeCount(); }
+std::uint64_t DesktopVersion() { return ShellChangeCount() + gArrivals.load(); }
+
+void PicturesArrived() {
+  ++gArrivals;
+  TellWatcher();
+}
 
 void WatchDesktop(std::function<void()> changed) {
   std::lock_guard lock(gWatcherMutex);

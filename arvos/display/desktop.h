@@ -45,12 +45,14 @@ struct DesktopView {
 DesktopView ReadDesktop();
 
 // What a display needs of the desktop: a display that shows titles only (the terminal) has no
-// modules loaded for pictures it cannot draw.
-enum class DesktopDetail { kWithPictures, kTitlesOnly };
+// modules loaded for pictures it cannot draw. With pictures as they come, the pictures of modules
+// not loaded yet are empty for now: the modules are loaded (and tried) on the host's threads, and
+// the version moves as each arrives, so that a display's thread never waits for a trial.
+enum class DesktopDetail { kWithPictures, kPicturesAsTheyCome, kTitlesOnly };
 DesktopView ReadDesktop(DesktopDetail detail);
 
-// A number that changes whenever the shell's objects change or a folder opens or closes, so that
-// a display redraws the desktop only then.
+// A number that changes whenever the shell's objects change, a folder opens or closes or a
+// picture arrives, so that a display redraws the desktop only then.
 std::uint64_t DesktopVersion();
 
 // Called (from any thread) after every change of the desktop; the display wakes up for it. One

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -59,49 +60,93 @@ std::map<std::pair<std::string, std::uint32_t>, IconPicture> gPictures;
 // Modules read for icons stay loaded for the process, so that their next icon costs no trial;
 // 0 for one that could not be loaded.
 std::map<std::string, ModuleHandle, std::less<>> gModules;
-std::uint64_t gCachedHost = 0;  // the host generation the two maps are of
+// Modules being loaded on the host's loading threads, for a display that does not wait.
+std::set<std::string, std::less<>> gLoading;
+std::uint64_t gCachedHost = 0;  // the host generation the maps are of
 
-// The module of an icon, loaded once; nullopt when its file is not there (yet), so that it is
-// looked for again later.
-std::optional<ModuleHandle> ModuleOf(const IconSource& source) {
-  if (auto it = gModules.find(source.module); it != gModules.end()) return it->second;
-  ModuleHandle handle = 0;
-  ReturnCode rc = TheHost().Modules().Load(source.module, &handle, nullptr);
-  if (rc == code::kFileNotFound || rc == code::kPathNotFound) return std::nullopt;
-  if (rc != code::kOk) {
-    Note("icons of " + source.module + " not shown: the module cannot be loaded (" + std::to_string(rc) + ")");
-    handle = 0;
-  }
-  gModules.emplace(source.module, handle);
-  return handle;
+// Forgets what belongs to another host: it has other modules along its LIBPATH, and the old
+// one's module handles are gone. Under gCacheMutex.
+void FollowHost(std::uint64_t generation) {
+  if (gCachedHost == generation) return;
+  gPictures.clear();
+  gModules.clear();
+  gLoading.clear();
+  gCachedHost = generation;
 }
 
-IconPicture Cached(const IconSource& source) {
-  std::lock_guard lock(gCacheMutex);
-  // Another host has other modules along its LIBPATH, and the old one's module handles are gone.
-  if (gCachedHost != TheHost().Generation()) {
-    gPictures.clear();
-    gModules.clear();
-    gCachedHost = TheHost().Generation();
+// Keeps the outcome of a module's load; false when its file is not there (yet), so that it is
+// looked for again later. Under gCacheMutex.
+bool Record(const std::string& module, ReturnCode rc, ModuleHandle handle) {
+  if (rc == code::kFileNotFound || rc == code::kPathNotFound) return false;
+  if (rc != code::kOk) {
+    Note("icons of " + module + " not shown: the module cannot be loaded (" + std::to_string(rc) + ")");
+    handle = 0;
   }
-  auto key = std::make_pair(source.module, source.number);
-  if (auto it = gPictures.find(key); it != gPictures.end()) return it->second;
-  std::optional<ModuleHandle> module = ModuleOf(source);
-  if (!module) return {};
-  auto query = *module ? reinterpret_cast<ArvosQueryIconFunction>(
-                             TheHost().Modules().Symbol(*module, ARVOS_QUERY_ICON_SYMBOL))
-                       : nullptr;
-  return gPictures.emplace(std::move(key), query ? Copy(source, query(source.number)) : IconPicture{}).first->second;
+  gModules.emplace(module, handle);
+  return true;
+}
+
+// The picture of a source whose module is known, kept. Under gCacheMutex.
+IconPicture Picture(ModuleTable& modules, const IconSource& source, ModuleHandle module) {
+  auto query = module ? reinterpret_cast<ArvosQueryIconFunction>(modules.Symbol(module, ARVOS_QUERY_ICON_SYMBOL))
+                      : nullptr;
+  IconPicture picture = query ? Copy(source, query(source.number)) : IconPicture{};
+  return gPictures.emplace(std::make_pair(source.module, source.number), std::move(picture)).first->second;
+}
+
+// A load on the host's threads ended. Not a call of TheHost: the host may be going, waiting for
+// this very load.
+void Arrived(std::uint64_t generation, const std::string& module, ReturnCode rc, ModuleHandle handle) {
+  {
+    std::lock_guard lock(gCacheMutex);
+    if (generation != gCachedHost) return;
+    gLoading.erase(module);
+    // A file not there is not told: the next read would look for it at once, and again.
+    if (!Record(module, rc, handle)) return;
+  }
+  PicturesArrived();
+}
+
+IconPicture Cached(const IconSource& source, PictureWait wait) {
+  Host& host = TheHost();
+  {
+    std::lock_guard lock(gCacheMutex);
+    FollowHost(host.Generation());
+    if (auto it = gPictures.find(std::make_pair(source.module, source.number)); it != gPictures.end()) return it->second;
+    if (auto it = gModules.find(source.module); it != gModules.end())
+      return Picture(host.Modules(), source, it->second);
+    if (wait == PictureWait::kLater) {
+      if (gLoading.insert(source.module).second) {
+        host.Modules().LoadElsewhere(source.module, [generation = host.Generation(), module = source.module](
+                                                        ReturnCode rc, ModuleHandle handle) {
+          Arrived(generation, module, rc, handle);
+        });
+      }
+      return {};
+    }
+  }
+  // Loaded without the lock, so that a display that does not wait is not held up by this trial.
+  ModuleHandle handle = 0;
+  const ReturnCode rc = host.Modules().Load(source.module, &handle, nullptr);
+  std::lock_guard lock(gCacheMutex);
+  FollowHost(host.Generation());
+  if (auto it = gModules.find(source.module); it != gModules.end()) {
+    // Loaded meanwhile by another caller: one reference kept is enough.
+    if (rc == code::kOk && it->second != handle) host.Modules().Free(handle);
+    return Picture(host.Modules(), source, it->second);
+  }
+  if (!Record(source.module, rc, handle)) return {};
+  return Picture(host.Modules(), source, gModules.at(source.module));
 }
 
 }  // namespace
 
-IconPicture ObjectIcon(const ShellObject& object, std::string_view classModule) {
+IconPicture ObjectIcon(const ShellObject& object, std::string_view classModule, PictureWait wait) {
   if (auto value = SetupValue(object.setup, "ICONRESOURCE"))
     if (auto source = ParseIconResource(*value))
-      if (IconPicture own = Cached(*source); !own.pixels.empty()) return own;
+      if (IconPicture own = Cached(*source, wait); !own.pixels.empty()) return own;
   if (classModule.empty()) return {};
-  return Cached({kClassIconNumber, std::string(classModule)});
+  return Cached({kClassIconNumber, std::string(classModule)}, wait);
 }
 
 }  // namespace arvos::display

@@ -178,7 +178,8 @@ bool Gui::CloseRequest() {
   return true;
 }
 
-DesktopView Gui::Desktop() { return ReadDesktop(); }
+// The window's thread draws on: pictures whose modules are still being tried come later.
+DesktopView Gui::Desktop() { return ReadDesktop(DesktopDetail::kPicturesAsTheyCome); }
 std::uint64_t Gui::DesktopStamp() { return DesktopVersion(); }
 void Gui::OpenObject(ObjectHandle handle) {
   if (!lost_) OpenDesktopObject(handle);

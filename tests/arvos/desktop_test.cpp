@@ -3,12 +3,18 @@
 // and watcher that tell a display to redraw, and pictures from modules that cannot give them.
 #include "arvos/display/desktop.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "arvos/host.h"
+#include "arvos/module_probe.h"
 #include "tests/support/shell_support.h"
 
 namespace {
@@ -247,6 +253,80 @@ TEST_F(DesktopThreads, ReadsWhileAnotherThreadChangesTheShell) {
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(told.load(), kRounds * 5);
   EXPECT_TRUE(display::ReadDesktop().folders.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures a graphical display reads: a read never waits for a module's trial; the modules
+// are loaded on the host's threads, as many at once as the bound allows and no more, the watcher
+// is told as each arrives, and a read then has its picture.
+class DesktopPictures : public DesktopRead {
+ protected:
+  void TearDown() override {
+    arvos::TheHost().Modules().AfterTrial(nullptr);
+    DesktopRead::TearDown();
+  }
+};
+
+TEST_F(DesktopPictures, ComeFromTrialsElsewhereWithoutWaiting) {
+  testing_support::Watchdog watchdog(90);
+  constexpr int kModules = arvos::kParallelTrials + 2;
+  // Objects of the built-in folder class, each showing an icon of its own copy of the product's
+  // module: the first read of pictures finds none of the modules loaded.
+  for (int i = 0; i < kModules; ++i) {
+    const std::string name = "Kind" + std::to_string(i);
+    InstallOvani("MODS/" + name + ".DLL");
+    ASSERT_NE(Create("DSFolder", name.c_str(), "ICONRESOURCE=1 C:\\MODS\\" + name + ".DLL"), 0u);
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inside = 0, most = 0, told = 0;
+  bool released = false;
+  // Each load is held after its trial until the test lets them go: a read that waited for one
+  // would never return.
+  arvos::TheHost().Modules().AfterTrial([&](const std::string&) {
+    std::unique_lock lock(mutex);
+    most = std::max(most, ++inside);
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    --inside;
+  });
+  display::WatchDesktop([&] {
+    std::lock_guard lock(mutex);
+    ++told;
+    changed.notify_all();
+  });
+  auto pictures = [] {
+    int shown = 0;
+    for (const display::DesktopIcon& icon : display::ReadDesktop(display::DesktopDetail::kPicturesAsTheyCome).icons)
+      if (icon.title.starts_with("Kind") && icon.picture == ProductIcon(1)) ++shown;
+    return shown;
+  };
+  EXPECT_EQ(pictures(), 0) << "no module is loaded yet";
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return inside == arvos::kParallelTrials; }))
+        << "trials ran one at a time: " << inside;
+    EXPECT_EQ(most, static_cast<int>(arvos::kParallelTrials));
+    released = true;
+    changed.notify_all();
+  }
+  // Each arrival tells the watcher; the reads follow until every picture is there.
+  for (;;) {
+    int seen = 0;
+    {
+      std::lock_guard lock(mutex);
+      seen = told;
+    }
+    if (pictures() == kModules) break;
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return told != seen; });
+  }
+  EXPECT_LE(most, static_cast<int>(arvos::kParallelTrials));
+  arvos::TheHost().Modules().AfterTrial(nullptr);
+  display::WatchDesktop(nullptr);
 }
 
 }  // namespace

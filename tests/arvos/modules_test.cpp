@@ -3,11 +3,15 @@
 // modules at all.
 #include "arvos/modules.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -18,8 +22,13 @@
 
 #include "arvos/files.h"
 #include "arvos/host.h"
+#include "arvos/install_lock.h"
+#include "arvos/module_probe.h"
+#include "arvos/posix.h"
+#include "arvos/trial_verdicts.h"
 #include "host/files.h"
 #include "host/shell.h"
+#include "tests/support/stray_processes.h"
 #include "tests/support/temp_host.h"
 
 namespace {
@@ -212,6 +221,225 @@ TEST_F(Modules, TrialsGoOnWhenTheServerIsKilled) {
   ASSERT_EQ(Load("C:\\NEW\\Sample2.dll", &handle), 0u);
   EXPECT_EQ(Answer(handle), 2);
   EXPECT_TRUE(TrialServers().empty());
+}
+
+std::string Hostile(const std::string& kind) { return std::string(HOSTILE_MODULE_DIR) + "/hostile_" + kind + ".so"; }
+
+// A module that kills its parent kills a trial program, never the host: through the server,
+// which it ends, and through a trial program of its own once the server is gone.
+TEST_F(Modules, ModuleThatKillsItsParentSparesTheHost) {
+  Watchdog watchdog(60);
+  Handle handle = 0;
+  ASSERT_EQ(Load("C:\\APPS\\Sample.dll", &handle), 0u);
+  ASSERT_EQ(TrialServers().size(), 1u);
+  Place(Hostile("kill_parent").c_str(), "HOSTILE/first.dll");
+  Place(SAMPLE_MODULE_1, "HOSTILE/filler.dll");  // the second is another file
+  Place(Hostile("kill_parent").c_str(), "HOSTILE/second.dll");
+  EXPECT_EQ(Load("C:\\HOSTILE\\first.dll", &handle), 193u);
+  EXPECT_TRUE(TrialServers().empty()) << "the module killed the server, its parent";
+  EXPECT_EQ(Load("C:\\HOSTILE\\second.dll", &handle), 193u);
+  ASSERT_EQ(Load("C:\\NEW\\Sample2.dll", &handle), 0u);
+  EXPECT_EQ(Answer(handle), 2);
+}
+
+// A module whose start-up code forks a child that stays. The trial's child ends with the trial.
+// The child its load into this process leaves holds neither the installation lock nor the trial
+// server's connection, so the server still ends with its host.
+TEST_F(Modules, ForkingModuleKeepsNothingOfTheHost) {
+  Watchdog watchdog(60);
+  ASSERT_EQ(arvos::AcquireInstallLock(root_), 0u);
+  const std::string pidFile = root_ + "/left-children";
+  ::setenv("HOSTILE_PID_FILE", pidFile.c_str(), 1);
+  Place(Hostile("fork").c_str(), "HOSTILE/fork.dll");
+  Handle handle = 0;
+  const ReturnCode rc = Load("C:\\HOSTILE\\fork.dll", &handle);
+  ::unsetenv("HOSTILE_PID_FILE");
+  ASSERT_EQ(rc, 0u);
+  const std::vector<testing_support::LeftChild> children = testing_support::LeftChildren(pidFile);
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0].loader, "arvos-probe");
+  EXPECT_TRUE(testing_support::AwaitGone(children[0].pid, 10)) << "the trial's child outlived the trial";
+
+  const pid_t mine = children[1].pid;
+  EXPECT_EQ(children[1].loader, "host_tests");
+  std::vector<std::string> sockets;
+  for (const std::string& target : testing_support::DescriptorTargets(::getpid()))
+    if (target.starts_with("socket:")) sockets.push_back(target);
+  ASSERT_FALSE(sockets.empty()) << "no connection to the trial server to look for";
+  for (const std::string& target : testing_support::DescriptorTargets(mine)) {
+    EXPECT_NE(target, root_ + "/install.lock");
+    for (const std::string& socket : sockets) EXPECT_NE(target, socket);
+  }
+  // The host's end lets its server go, which ends at once.
+  arvos::ResetHost();
+  EXPECT_TRUE(TrialServers().empty());
+  ::kill(mine, SIGKILL);
+}
+
+// Without the server, the trial program's process group goes with the trial: the child the
+// module's start-up code left in it ends too.
+TEST_F(Modules, ForkingModulesTrialChildEndsWithoutTheServer) {
+  Watchdog watchdog(60);
+  Handle handle = 0;
+  ASSERT_EQ(Load("C:\\APPS\\Sample.dll", &handle), 0u);
+  const std::vector<pid_t> servers = TrialServers();
+  ASSERT_EQ(servers.size(), 1u);
+  ::kill(servers[0], SIGKILL);
+  const std::string pidFile = root_ + "/left-children";
+  ::setenv("HOSTILE_PID_FILE", pidFile.c_str(), 1);
+  Place(Hostile("fork").c_str(), "HOSTILE/fork.dll");
+  const ReturnCode rc = Load("C:\\HOSTILE\\fork.dll", &handle);
+  ::unsetenv("HOSTILE_PID_FILE");
+  ASSERT_EQ(rc, 0u);
+  const std::vector<testing_support::LeftChild> children = testing_support::LeftChildren(pidFile);
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0].loader, "arvos-probe");
+  EXPECT_TRUE(testing_support::AwaitGone(children[0].pid, 10)) << "the trial's child outlived the trial";
+  ::kill(children[1].pid, SIGKILL);
+}
+
+// Asks a trial server over `connection` to try the module file at `path`; its answer.
+arvos::TrialOutcome AskServer(int connection, const std::string& path) {
+  arvos::Fd module(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  const int fd = module.get();
+  std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+  arvos::TrialOutcome outcome = 0;
+  if (::sendmsg(connection, &message, MSG_NOSIGNAL) != 1 ||
+      ::recv(connection, &outcome, sizeof outcome, MSG_WAITALL) != static_cast<ssize_t>(sizeof outcome))
+    return 0;
+  return outcome;
+}
+
+// The trial server ends with the process that started it, even while another process holds the
+// other end of its connection open: a shell starts it, this process keeps the connection, has a
+// module tried, and lets the shell end.
+TEST_F(Modules, TrialServerEndsWithItsHost) {
+  Watchdog watchdog(60);
+  const std::string probe = arvos::FolderOf(arvos::OwnProgramFile()) + "/" + arvos::kProbeProgramName;
+  int connection[2], told[2], hold[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, connection), 0);
+  ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
+  const char* script = "\"$0\" --serve $$ 0<&3 1>&3 & echo $! >&4; read line <&5";
+  const pid_t shell = ::fork();
+  if (shell == 0) {
+    if (::dup2(connection[1], 3) < 0 || ::dup2(told[1], 4) < 0 || ::dup2(hold[0], 5) < 0) ::_exit(126);
+    ::execl("/bin/sh", "sh", "-c", script, probe.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(shell, 0);
+  for (int end : {connection[1], told[1], hold[0]}) ::close(end);
+  char text[32] = {};
+  ASSERT_GT(::read(told[0], text, sizeof text - 1), 0);
+  ::close(told[0]);
+  const pid_t server = static_cast<pid_t>(std::atoi(text));
+  ASSERT_GT(server, 0);
+  EXPECT_EQ(AskServer(connection[0], DriveC("APPS/Sample.dll")), arvos::kProbeLoaded);
+
+  ::close(hold[1]);
+  ::waitpid(shell, nullptr, 0);
+  EXPECT_TRUE(testing_support::AwaitGone(server, 10)) << "the server outlived the process that started it";
+  ::kill(server, SIGKILL);
+  ::close(connection[0]);
+}
+
+// The module file changes between its trial and its load, by a file moved over it or by its
+// bytes written over: what is loaded is what was tried.
+TEST_F(Modules, FileChangedAfterItsTrialLoadsWhatWasTried) {
+  Watchdog watchdog(60);
+  struct Case {
+    const char* name;
+    std::string replacement;
+    bool inPlace;
+  } cases[] = {
+      {"a crashing module moved over it", Hostile("crash"), false},
+      {"a crashing module written over it", Hostile("crash"), true},
+      {"another module moved over it", SAMPLE_MODULE_2, false},
+      {"another module written over it", SAMPLE_MODULE_2, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string relative = "SWAP/" + std::to_string(++n) + ".dll";
+    Place(SAMPLE_MODULE_1, relative);
+    Table().AfterTrial([&](const std::string& linuxPath) {
+      if (c.inPlace) {
+        WriteFile(linuxPath, ReadFile(c.replacement));
+      } else {
+        WriteFile(linuxPath + ".new", ReadFile(c.replacement));
+        ASSERT_EQ(::rename((linuxPath + ".new").c_str(), linuxPath.c_str()), 0);
+      }
+    });
+    Handle handle = 0;
+    ASSERT_EQ(Load("C:\\SWAP\\" + std::to_string(n) + ".dll", &handle), 0u);
+    Table().AfterTrial(nullptr);
+    EXPECT_EQ(Answer(handle), 1);
+    EXPECT_EQ(Table().Free(handle), 0u);
+  }
+}
+
+// Trial verdicts are kept in the host root for the module file's identity. A later host believes
+// one only for exactly that identity, and only from a file that is the user's own, not writable
+// by others and undamaged; a sound module said to fail shows which verdicts were believed.
+TEST_F(Modules, TrialVerdictsAreKeptForTheFileIdentity) {
+  Watchdog watchdog(60);
+  // A module whose start-up hangs costs its time limit once.
+  Place(Hostile("sleep").c_str(), "HOSTILE/sleep.dll");
+  Handle handle = 0;
+  ASSERT_EQ(Load("C:\\HOSTILE\\sleep.dll", &handle), 193u);
+  struct stat st {};
+  ASSERT_EQ(::stat(DriveC("HOSTILE/sleep.dll").c_str(), &st), 0);
+  const std::string verdictFile = root_ + "/module-trials";
+  auto written = arvos::ParseVerdicts(ReadFile(verdictFile));
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(written->at(arvos::ModuleIdentity::Of(st)), false);
+  struct stat file {};
+  ASSERT_EQ(::stat(verdictFile.c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u);
+
+  ASSERT_EQ(::stat(DriveC("APPS/Sample.dll").c_str(), &st), 0);
+  auto line = [&](long nanosecondsOff, const char* verdict) {
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           std::to_string(st.st_mtim.tv_sec) + " " + std::to_string(st.st_mtim.tv_nsec + nanosecondsOff) + " " +
+           verdict + "\n";
+  };
+  const std::string header = "arvos module trials 1\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    mode_t mode;
+    ReturnCode code;
+  } cases[] = {
+      {"its exact identity", header + line(0, "fails"), 0600, 193},
+      {"another modification time", header + line(1, "fails"), 0600, 0},
+      {"a file others may write", header + line(0, "fails"), 0622, 0},
+      {"a damaged line after it", header + line(0, "fails") + "1 2 3\n", 0600, 0},
+      {"a file cut off", header + line(0, "fails").substr(0, 20), 0600, 0},
+      {"no header", line(0, "fails"), 0600, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(verdictFile.c_str());
+    WriteFile(verdictFile, c.text);
+    ASSERT_EQ(::chmod(verdictFile.c_str(), c.mode), 0);
+    arvos::ResetHost();
+    EXPECT_EQ(Load("C:\\APPS\\Sample.dll", &handle), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(Table().Free(handle), 0u);
+    }
+  }
 }
 
 TEST_F(Modules, BuiltinWindowModule) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "arvos/host.h"
+#include "arvos/install_lock.h"
 #include "tests/support/setup_program.h"
+#include "tests/support/stray_processes.h"
 
 namespace {
 
@@ -250,6 +252,42 @@ TEST_F(E2eBadInputSource, HostileModuleEndsWith275AndIsUninstalledAfter) {
       if (row.args.at(0).find("skipped") != std::string::npos) ++notes;
     EXPECT_GT(notes, 0u);
   }
+}
+
+// A sound module whose start-up code forks a child that stays, as the product's module. Its
+// trials' children end with the trials; the children the installer's own loads leave hold
+// neither the installation lock nor the trial server's connection, so the server ends with the
+// installer and the host's installation lock is free as soon as the installer has ended.
+TEST_F(E2eBadInputSource, ForkingModuleKeepsNothingOfTheInstaller) {
+  testing_support::Watchdog watchdog(110);
+  const std::string host = root_ + "/forking";
+  const std::string program = ProgramCopy("forking", {"OVANI.HLP"});
+  const std::string probe = (fs::path(program).parent_path() / "arvos-probe").string();
+  WriteFile((fs::path(program).parent_path() / "OVANI.DLL").string(), ReadFile(std::string(HOSTILE_MODULE_DIR) + "/hostile_fork.so"));
+  const std::string pidFile = root_ + "/left-children";
+  fs::create_directories(host);
+  Outcome o = Run(program, {"/USELIBPATH"}, {{"ARVOS_ROOT", host}, {"HOSTILE_PID_FILE", pidFile}});
+  EXPECT_FALSE(o.timedOut);
+
+  const std::vector<LeftChild> children = LeftChildren(pidFile);
+  ASSERT_FALSE(children.empty()) << "the module was never loaded";
+  bool installerLoaded = false;
+  for (const LeftChild& child : children) {
+    SCOPED_TRACE(child.loader + " " + std::to_string(child.pid));
+    if (child.loader == "arvos-probe") {
+      EXPECT_TRUE(AwaitGone(child.pid, 10)) << "a trial's child outlived its trial";
+      continue;
+    }
+    installerLoaded = true;
+    for (const std::string& target : DescriptorTargets(child.pid)) {
+      EXPECT_NE(target, host + "/install.lock");
+      EXPECT_FALSE(target.starts_with("socket:")) << target;
+    }
+  }
+  EXPECT_TRUE(installerLoaded) << "the installer never loaded the module itself";
+  for (pid_t server : ProcessesOf(probe)) EXPECT_TRUE(AwaitGone(server, 10)) << "the trial server outlived its host";
+  EXPECT_EQ(arvos::AcquireInstallLock(host), 0u) << "the installation lock outlived the installer";
+  for (const LeftChild& child : children) ::kill(child.pid, SIGKILL);
 }
 
 }  // namespace

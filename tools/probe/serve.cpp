@@ -4,95 +4,72 @@
 #include "tools/probe/serve.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <climits>
+#include <cstring>
+#include <string>
 
 #include "arvos/module_probe.h"
+#include "tools/probe/trial.h"
 
 namespace {
 
-// Reads one request, a path ended by a zero byte, into `path`; false at the connection's end or
-// for a request longer than a path can be.
-bool ReadRequest(char (&path)[PATH_MAX + 1]) {
-  for (std::size_t used = 0; used < sizeof path;) {
-    const ssize_t n = ::read(0, path + used, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    if (path[used] == '\0') return true;
-    ++used;
-  }
-  return false;
-}
-
-[[noreturn]] void LoadInChild(const char* path, pid_t server) {
-  // A module that loops must not outlive a server that was killed while it waited.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != server) ::_exit(arvos::kProbeRefused);
-  // The connection is not the module's to read or write.
-  const int nothing = ::open("/dev/null", O_RDWR);
-  ::dup2(nothing, 0);
-  ::dup2(nothing, 1);
-  void* module = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  // No destructors: the module's end code is not what is being tried.
-  ::_exit(module ? arvos::kProbeLoaded : arvos::kProbeRefused);
-}
-
-// True once the child ended, by the deadline at the latest; on its process descriptor, so the
-// end is seen at once.
-bool AwaitEnd(pid_t child, std::chrono::steady_clock::time_point deadline) {
-  const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+// Waits until a request or the connection's end can be read, or the host has ended; false for
+// the latter. The host is watched on its process descriptor: a process the host did not mean to
+// start (a fork of its module's code) may hold the host's end of the connection open.
+bool AwaitRequest(int hostEnd, pid_t host) {
   for (;;) {
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
-      break;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    if (descriptor >= 0) {
-      pollfd end{descriptor, POLLIN, 0};
-      ::poll(&end, 1, static_cast<int>(left.count()));
-    } else {
-      ::usleep(500);
-    }
+    pollfd ready[2] = {{0, POLLIN, 0}, {hostEnd, POLLIN, 0}};
+    const int polled = ::poll(ready, hostEnd >= 0 ? 2 : 1, hostEnd >= 0 ? -1 : 1000);
+    if (polled < 0 && errno != EINTR) return false;
+    if (hostEnd >= 0 ? (ready[1].revents != 0) : (::getppid() != host)) return false;
+    if (polled > 0 && ready[0].revents != 0) return true;
   }
-  if (descriptor >= 0) ::close(descriptor);
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
 }
 
-arvos::TrialOutcome Try(const char* path) {
-  const pid_t server = ::getpid();
-  const pid_t child = ::fork();
-  if (child < 0) return arvos::kTrialFailed;
-  if (child == 0) LoadInChild(path, server);
-  const bool ended = AwaitEnd(child, std::chrono::steady_clock::now() + arvos::kTrialTimeLimit);
-  if (!ended) ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return arvos::kTrialFailed;
-  }
-  if (!ended || !WIFEXITED(status)) return arvos::kTrialFailed;
-  const int code = WEXITSTATUS(status);
-  return code == arvos::kProbeLoaded || code == arvos::kProbeRefused ? code : arvos::kTrialFailed;
+// Reads one request, the module's descriptor with a byte of data; -1 at the connection's end or
+// for a request without a descriptor.
+int ReadRequest() {
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t n;
+  do n = ::recvmsg(0, &message, MSG_CMSG_CLOEXEC);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) return -1;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  if (!header || header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
+      header->cmsg_len != CMSG_LEN(sizeof(int)))
+    return -1;
+  int fd = -1;
+  std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+  return fd;
 }
 
 }  // namespace
 
-int ServeTrials() {
+int ServeTrials(pid_t host) {
+  const int hostEnd = static_cast<int>(::syscall(SYS_pidfd_open, host, 0));
+  // A host that ended before it was watched, its number now another's perhaps, has nothing to try.
+  if (::getppid() != host) return 0;
   // The host is a C++ program with the C++ run-time loaded; the trials see it loaded as well,
   // and do not load it again each.
   ::dlopen("libstdc++.so.6", RTLD_NOW | RTLD_GLOBAL);
-  char path[PATH_MAX + 1];
-  while (ReadRequest(path)) {
-    const arvos::TrialOutcome outcome = Try(path);
+  while (AwaitRequest(hostEnd, host)) {
+    const int module = ReadRequest();
+    if (module < 0) break;
+    const std::string path = "/proc/self/fd/" + std::to_string(module);
+    const arvos::TrialOutcome outcome = TryInChild(path.c_str(), true);
+    ::close(module);
     if (::write(1, &outcome, sizeof outcome) != static_cast<ssize_t>(sizeof outcome)) break;
   }
   return 0;
