@@ -106,14 +106,6 @@ ReturnCode EventPost(EventHandle handle) {
   return code::kOk;
 }
 
-ReturnCode EventReset(EventHandle handle) {
-  auto event = FindEvent(handle);
-  if (!event) return code::kInvalidHandle;
-  std::lock_guard lock(event->mutex);
-  event->isPosted = false;
-  return code::kOk;
-}
-
 ReturnCode EventWait(EventHandle handle, std::uint32_t milliseconds) {
   auto event = FindEvent(handle);
   if (!event) return code::kInvalidHandle;

@@ -45,7 +45,6 @@ std::chrono::milliseconds ScaledWait(std::uint32_t milliseconds);
 // Events: created not posted; a wait returns 0 once posted, kTimeout after the (scaled) time.
 EventHandle EventCreate();
 ReturnCode EventPost(EventHandle event);
-ReturnCode EventReset(EventHandle event);
 ReturnCode EventWait(EventHandle event, std::uint32_t milliseconds);
 ReturnCode EventClose(EventHandle event);
 

@@ -1,6 +1,5 @@
 // Checks of the rules a structure keeps, on in debug and sanitizer builds and compiled out of
-// the others: ARVOS_CHECK(condition, words) stops the process with the words and the place
-// when the condition does not hold.
+// the others: ARVOS_CHECK_MODEL stops the process with the broken rule and the place.
 #pragma once
 
 #include <string>
@@ -22,11 +21,6 @@ namespace arvos {
 [[noreturn]] void CheckFailed(const char* file, int line, const std::string& words);
 
 }  // namespace arvos
-
-#define ARVOS_CHECK(condition, words)                                               \
-  do {                                                                              \
-    if (ARVOS_CHECKS && !(condition)) ::arvos::CheckFailed(__FILE__, __LINE__, words); \
-  } while (0)
 
 // The window model's rules, after every change.
 #define ARVOS_CHECK_MODEL(windows)                                                   \

@@ -232,11 +232,6 @@ bool TimerStop(WindowHandle window, std::uint32_t id) {
   return std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window && t.id == id; }) > 0;
 }
 
-bool TimerPending(Queue* queue) {
-  std::lock_guard lock(queue->mutex);
-  return !queue->timers.empty();
-}
-
 std::size_t ShutdownRequest() {
   std::vector<WindowHandle> asked = Model::Get().Read([](const Windows& windows) {
     std::vector<WindowHandle> handles;

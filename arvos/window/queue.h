@@ -98,7 +98,6 @@ void Wake(Queue* queue);
 // its tick still waiting in the queue.
 bool TimerStart(WindowHandle window, std::uint32_t id, std::uint32_t milliseconds);
 bool TimerStop(WindowHandle window, std::uint32_t id);
-bool TimerPending(Queue* queue);
 
 // The shutdown request: the quit message to the modal windows of every queue not left out of
 // it. Returns how many windows were asked.
