@@ -1,4 +1,5 @@
-# The two set-up commands: `make run` and `make test`. Each installs what is missing first.
+# The two set-up commands: `make run` and `make test`. Each installs what is missing first:
+# `make run` only what building and running the programs needs, `make test` everything.
 BUILD        ?= build
 BUILDTYPE    ?= RelWithDebInfo
 WERROR       := $(if $(CI),ON,OFF)
@@ -17,21 +18,35 @@ sanitized_ctest = rm -rf $(1)/reports && mkdir -p $(1)/reports && \
                     if [ -n "$$(ls $(1)/reports)" ]; then cat $(1)/reports/*; echo "sanitizer reports: $(1)/reports"; exit 1; fi; \
                     exit $$status; }
 
-.PHONY: all deps configure build run test check asan tsan fuzz bench package clean
+.PHONY: all deps configure build dist run test check asan tsan fuzz bench package clean
 
 all: build
 
 deps:
-	@scripts/setup-deps
+	@scripts/setup-deps all
 
+# Configures for everything, the tests and benchmarks included, whatever the folder held before.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) -DOVANI_WERROR=$(WERROR) -DOVANI_BENCH=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) -DOVANI_WERROR=$(WERROR) \
+	  -DOVANI_TESTS=ON -DOVANI_BENCH=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The distribution alone (build/dist/: the programs, the product files, the window's module).
+# A new build folder is configured without the tests and benchmarks, whose packages `make run`
+# does not install; one configured before keeps what it has, so `make run` after `make test`
+# configures nothing again, and `make test` after `make run` only adds the tests: the
+# distribution's objects are compiled the same either way and are not built again.
+dist: DEPS ?= run
+dist:
+	@scripts/setup-deps $(DEPS)
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) \
+	  -DOVANI_WERROR=$(WERROR) -DOVANI_TESTS=OFF -DOVANI_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target dist
+
 # Starts the installer on the default host (see README for the host settings).
-run: build
+run: dist
 	@$(BUILD)/dist/ovani-setup
 
 # Every test: the plain suite, then the sanitizer builds and a brief run of each fuzzer.
@@ -77,8 +92,10 @@ fuzz: deps
 bench: build
 	@$(BUILD)/bench/arvos-bench
 
-# A Debian package of the installer, the product files and the arvos command, in $(BUILD)/package.
-package: build
+# A Debian package of the installer, the product files and the arvos command, in $(BUILD)/package:
+# the distribution alone is built for it.
+package:
+	@$(MAKE) --no-print-directory dist DEPS=package
 	@cmake --build $(BUILD) --target package
 
 clean:

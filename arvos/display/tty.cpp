@@ -57,6 +57,13 @@ const KeyRow kKeys[] = {
 // The mouse events that act: a press of the first button, or its clicks when the press and
 // release were read together.
 constexpr mmask_t kPressStates = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED;
+// The wheel, as the terminal library reports it: presses of the fourth and fifth buttons.
+constexpr mmask_t kWheelUp = BUTTON4_PRESSED;
+#ifdef BUTTON5_PRESSED
+constexpr mmask_t kWheelDown = BUTTON5_PRESSED;
+#else
+constexpr mmask_t kWheelDown = 0;
+#endif
 
 // Keys by the final byte of the sequence a terminal sends for them, in either cursor-key mode.
 const KeyRow kSequenceKeys[] = {
@@ -308,6 +315,8 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
       got = ::getmouse(&event) == OK;
     }
     if (got && (event.bstate & kPressStates)) HandleClick(event.y, event.x);
+    if (got && (event.bstate & (kWheelUp | kWheelDown)))
+      HandleDesktopWheel(Model::Get().Snapshot(), event.y, event.x, event.bstate & kWheelUp ? -1 : 1);
     return got;
   }
   window::WindowHandle active = Model::Get().Read([](const window::Windows& windows) { return windows.Active(); });

@@ -85,6 +85,11 @@ class Tty : public window::ModelObserver {
   void DrawDesktop(const window::Scene& scene);
   void DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols);
   bool HandleDesktopClick(const window::Scene& scene, int row, int col);
+  // The wheel over a folder's box that no dialog covers scrolls its list by `step` rows.
+  bool HandleDesktopWheel(const window::Scene& scene, int row, int col, int step);
+  bool Covered(const window::Scene& scene, int row, int col) const;
+  struct FolderList;
+  void ScrollFolder(const FolderList& list, int first);
   const window::Bitmap& BitmapOf(std::uint32_t handle);
   MenuPlace MenuPlaceOf(const Placement& at) const;
   bool HandleInput(int key, bool isKeyCode);
@@ -122,6 +127,15 @@ class Tty : public window::ModelObserver {
   std::uint64_t desktopVersion_ = 0;
   bool desktopRead_ = false;
   std::vector<std::pair<ObjectHandle, Area>> closeMarks_;
+  // Each folder box's list as drawn: where it lies, its scroll marks and the first item shown,
+  // by the folder's handle; a folder not named shows its first item.
+  struct FolderList {
+    ObjectHandle handle = 0;
+    Area box, up, down;
+    int first = 0, shown = 0, items = 0;
+  };
+  std::vector<FolderList> folderLists_;
+  std::map<ObjectHandle, int> folderFirst_;
   std::thread thread_;
   std::mutex idleMutex_;
   std::set<window::Queue*> idle_;  // queues whose thread began to wait since the last look

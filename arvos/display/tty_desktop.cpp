@@ -86,6 +86,7 @@ void Tty::RefreshDesktop() {
 void Tty::DrawDesktop(const window::Scene& scene) {
   RefreshDesktop();
   closeMarks_.clear();
+  folderLists_.clear();
   std::vector<Taken> taken;
   for (const window::SceneFrame& frame : scene.frames) {
     Placement at = PlaceOf(scene, frame.frame);
@@ -102,7 +103,9 @@ void Tty::DrawDesktop(const window::Scene& scene) {
   for (const OpenFolder& folder : desktop_.folders) {
     int longest = 0;
     for (const DesktopIcon& item : folder.items) longest = std::max(longest, Width(item.title));
-    // A box that cannot fit the screen stays at its least size, drawn cut at the screen's edges.
+    // The box is as wide as its longest title where the terminal leaves room (see PlaceFolder)
+    // and as high as its list, as far as the screen allows: a longer list scrolls. A box that
+    // cannot fit the screen stays at its least size, drawn cut at the screen's edges.
     int rows = std::max(3, std::min(static_cast<int>(folder.items.size()) + 2, screenRows_));
     int natural = std::max(kFolderMinCols, std::min(std::max(Width(folder.title) + 8, longest + 4), screenCols_));
     Box box = PlaceFolder(rows, natural, screenRows_, screenCols_, taken);
@@ -111,25 +114,66 @@ void Tty::DrawDesktop(const window::Scene& scene) {
   }
 }
 
-// A folder's box: its close mark and title on the top edge, an item's title a row inside,
-// as many as the box holds.
+// A folder's box: its close mark and title on the top edge, an item's title a row inside, as
+// many as the box holds from the first one scrolled to; `^` and `v` on its right edge say that
+// more lies above or below.
 void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols) {
   SetClip(top, left, rows, cols);
   PutBox(top, left, rows, cols, A_NORMAL);
   PutText(top, left + 1, kCloseMark, 3, A_NORMAL, false);
   closeMarks_.push_back({folder.handle, Area{top, left + 1, 1, 3}});
   PutText(top, left + 4, " " + OneLine(folder.title) + " ", cols - 5, A_BOLD, false);
+  int items = static_cast<int>(folder.items.size()), shown = std::max(1, rows - 2);
+  auto kept = folderFirst_.find(folder.handle);
+  int first = std::clamp(kept == folderFirst_.end() ? 0 : kept->second, 0, std::max(0, items - shown));
+  FolderList list{folder.handle, Area{top, left, rows, cols}, Area{top + 1, left + cols - 1, 1, 1},
+                  Area{top + rows - 2, left + cols - 1, 1, 1}, first, shown, items};
+  if (first > 0) PutText(list.up.row, list.up.col, "^", 1, A_BOLD, false);
+  if (first + shown < items) PutText(list.down.row, list.down.col, "v", 1, A_BOLD, false);
+  folderLists_.push_back(list);
   SetClip(top + 1, left + 1, rows - 2, cols - 2);
   if (folder.items.empty()) PutText(top + 1, left + 2, "(empty)", cols - 3, A_DIM, false);
-  for (std::size_t i = 0; i < folder.items.size() && static_cast<int>(i) < rows - 2; ++i)
-    PutText(top + 1 + static_cast<int>(i), left + 2, OneLine(folder.items[i].title), cols - 3, A_NORMAL, false);
+  for (int i = first; i < items && i - first < shown; ++i)
+    PutText(top + 1 + i - first, left + 2, OneLine(folder.items[static_cast<std::size_t>(i)].title), cols - 3, A_NORMAL,
+            false);
+}
+
+bool Tty::Covered(const window::Scene& scene, int row, int col) const {
+  for (const window::SceneFrame& frame : scene.frames) {
+    Placement at = PlaceOf(scene, frame.frame);
+    if (Area{at.top, at.left, at.clientRows + 2, at.clientCols + 2}.Holds(row, col)) return true;
+  }
+  return false;
+}
+
+void Tty::ScrollFolder(const FolderList& list, int first) {
+  folderFirst_[list.handle] = std::clamp(first, 0, std::max(0, list.items - list.shown));
+  dirty_ = true;
+}
+
+bool Tty::HandleDesktopWheel(const window::Scene& scene, int row, int col, int step) {
+  if (Covered(scene, row, col)) return false;
+  for (auto list = folderLists_.rbegin(); list != folderLists_.rend(); ++list) {
+    if (!list->box.Holds(row, col)) continue;
+    ScrollFolder(*list, list->first + step);
+    return true;
+  }
+  return false;
 }
 
 // A click on a folder's close mark that no dialog covers closes the folder.
+// A click on a scroll mark moves the list by a box's worth of rows.
 bool Tty::HandleDesktopClick(const window::Scene& scene, int row, int col) {
-  for (const window::SceneFrame& frame : scene.frames) {
-    Placement at = PlaceOf(scene, frame.frame);
-    if (Area{at.top, at.left, at.clientRows + 2, at.clientCols + 2}.Holds(row, col)) return false;
+  if (Covered(scene, row, col)) return false;
+  for (auto list = folderLists_.rbegin(); list != folderLists_.rend(); ++list) {
+    if (list->up.Holds(row, col) && list->first > 0) {
+      ScrollFolder(*list, list->first - list->shown);
+      return true;
+    }
+    if (list->down.Holds(row, col)) {
+      ScrollFolder(*list, list->first + list->shown);
+      return true;
+    }
   }
   for (auto mark = closeMarks_.rbegin(); mark != closeMarks_.rend(); ++mark) {
     if (!mark->second.Holds(row, col)) continue;

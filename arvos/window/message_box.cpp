@@ -93,24 +93,33 @@ const char* AnswerName(Answer answer) {
   return "NONE";
 }
 
+BoxLayout LayOutBox(const std::string& text, const std::string& caption, std::uint32_t style) {
+  // Sized in dialog units for its text, 4 units a character and 8 a line: the text beside the
+  // icon, a blank line, the buttons, a margin below.
+  std::size_t widest = caption.size() + 8;
+  for (const auto& line : WrapText(text, 1000)) widest = std::max(widest, line.size());
+  BoxLayout b;
+  b.cx = static_cast<std::int16_t>(std::clamp<std::size_t>(widest * 4 + 32, 120, 300));
+  // The text begins beside the icon, or at the left margin in a box without one.
+  b.textX = (style & box::kIconMask) == box::kIconNone ? 6 : 24;
+  b.textCx = static_cast<std::int16_t>(b.cx - b.textX - 4);
+  std::size_t lines = WrapText(text, static_cast<std::size_t>(b.textCx / 4)).size();
+  b.textCy = static_cast<std::int16_t>(std::min<std::size_t>(lines, 40) * 8);
+  b.cy = static_cast<std::int16_t>(b.textY + b.textCy + 8);
+  return b;
+}
+
 Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& text, const std::string& caption,
                   std::uint32_t boxId, std::uint32_t style) {
   if (!CurrentQueue()) return kAnswerNone;
   auto buttons = BoxButtons(style);
   Answer preferred = BoxDefault(style);
-  // Sized in dialog units for its text, 4 units a character and 8 a line: the text beside the
-  // icon, a blank line, the buttons, a margin below.
-  std::size_t widest = caption.size() + 8;
-  for (const auto& line : WrapText(text, 1000)) widest = std::max(widest, line.size());
-  auto cx = static_cast<std::int16_t>(std::clamp<std::size_t>(widest * 4 + 32, 120, 300));
-  auto textCx = static_cast<std::int16_t>(cx - 28);
-  std::size_t lines = WrapText(text, static_cast<std::size_t>(textCx / 4)).size();
-  auto textCy = static_cast<std::int16_t>(std::min<std::size_t>(lines, 40) * 8);
-  auto cy = static_cast<std::int16_t>(28 + textCy + 8);
+  BoxLayout layout = LayOutBox(text, caption, style);
+  std::int16_t cx = layout.cx, cy = layout.cy;
 
   std::vector<ControlTemplate> controls;
-  controls.push_back({ControlClass::kStatic, 100, text.c_str(), kStaticText | kTextWordBreak | kStyleVisible, 24,
-                      28, textCx, textCy});
+  controls.push_back({ControlClass::kStatic, 100, text.c_str(), kStaticText | kTextWordBreak | kStyleVisible,
+                      layout.textX, layout.textY, layout.textCx, layout.textCy});
   // The buttons, 40 units wide and 6 apart, centred in the box.
   auto x = static_cast<std::int16_t>((cx - static_cast<int>(buttons.size()) * 46 + 6) / 2);
   for (const BoxButton& b : buttons) {

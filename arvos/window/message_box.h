@@ -12,6 +12,13 @@ namespace arvos::window {
 Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& text, const std::string& caption,
                   std::uint32_t boxId, std::uint32_t style);
 
+// A box's size for its text and where its text lies, in dialog units from its lower left.
+struct BoxLayout {
+  std::int16_t cx = 0, cy = 0;
+  std::int16_t textX = 24, textY = 28, textCx = 0, textCy = 0;
+};
+BoxLayout LayOutBox(const std::string& text, const std::string& caption, std::uint32_t style);
+
 // The buttons of a style, in order, and the words and names the trace and displays use.
 struct BoxButton {
   Answer answer;

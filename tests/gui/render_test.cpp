@@ -1,7 +1,9 @@
 // The renderer's pixels, read back: the logo at its stored size, controls where the dialog-unit
 // mapping puts them, greyed buttons, the boxes' icons and the desktop.
 #include <algorithm>
+#include <set>
 
+#include "arvos/window/message_box.h"
 #include "arvos/window/resources.h"
 #include "common/ids.h"
 #include "resources/resources.h"
@@ -57,7 +59,7 @@ class DialogRenderTest : public window_test::WindowTest {
   void Draw(bool menuOpen = false) {
     gui::Images images{[this](std::uint32_t handle) { return Decoded(handle); }, nullptr};
     gui::DrawScreen(canvas_.Surface(), win::Model::Get().Snapshot(), {}, canvas_.Fonts(), images,
-                    gui::ScreenState{menuOpen});
+                    gui::ScreenState{menuOpen, {}});
   }
   // Makes a shown dialog the active window, as its modal run does.
   void Activate(WindowHandle dialog) {
@@ -141,10 +143,15 @@ TEST_F(DialogRenderTest, ControlsLieWhereTheMappingPutsThem) {
     SDL_Rect r = Expected(t, c);
     SCOPED_TRACE("control " + std::to_string(c.id));
     if (c.controlClass == win::ControlClass::kEntryField) {
-      // Sunken: dark grey along the top left, white at the bottom right corner.
-      EXPECT_TRUE(Same(At(r.x, r.y), gui::colour::kShadow)) << Name(At(r.x, r.y));
-      EXPECT_TRUE(Same(At(r.x + r.w - 1, r.y + r.h - 1), gui::colour::kLight));
-      EXPECT_TRUE(Same(At(r.x - 1, r.y - 1), gui::colour::kFace));
+      // Sunken, as a margin around the field (whose whole rectangle is white, its text's): dark
+      // grey along the top left, white at the bottom right corner.
+      ASSERT_TRUE(c.style & win::kEntryMargin);
+      const int m = gui::kFieldMargin;
+      SDL_Rect f{r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
+      EXPECT_TRUE(Same(At(f.x, f.y), gui::colour::kShadow)) << Name(At(f.x, f.y));
+      EXPECT_TRUE(Same(At(f.x + f.w - 1, f.y + f.h - 1), gui::colour::kLight));
+      EXPECT_TRUE(Same(At(f.x - 1, f.y - 1), gui::colour::kFace));
+      EXPECT_EQ(Count(r, gui::colour::kField), r.w * r.h);
       ++checked;
     } else if (c.controlClass == win::ControlClass::kButton && (c.style & win::kButtonKindMask) == win::kButtonPush) {
       bool isDefault = c.style & win::kButtonDefault;
@@ -201,9 +208,99 @@ TEST_F(DialogRenderTest, FocusedFieldShowsItsSelectionOrItsCaret) {
   EXPECT_GT(selected, 12 * 20) << "the selection is a dark-blue band behind the text";
   focus(12, 12);  // no selection: a caret after the text
   EXPECT_EQ(Count(r, gui::colour::kSelection), 0);
-  SDL_Rect inside = gui::FieldTextRect(r);
+  win::Window field;
+  field.style = ControlOf(t, kFieldModuleDir).style;
+  SDL_Rect inside = gui::FieldTextRect(r, field);
   int caretX = inside.x + gui::TextWidth(canvas_.Fonts().text, "C:\\SOMEWHERE");
   EXPECT_GE(Count({caretX, inside.y, 1, inside.h}, gui::colour::kText), canvas_.Fonts().lineHeight / 2);
+  Deactivate(dialog);
+}
+
+// The pixels a text changes, drawn alone on a surface of the background's colour: what a control
+// on that background must show of it when nothing of it is cut.
+int InkOf(const gui::Fonts& fonts, const std::string& text, SDL_Color background) {
+  SDL_Surface* alone = SDL_CreateRGBSurfaceWithFormat(0, 1024, 64, 32, SDL_PIXELFORMAT_RGB888);
+  gui::Fill(alone, {0, 0, 1024, 64}, background);
+  gui::DrawText(alone, fonts.text, 0, 8, text, gui::colour::kText, false);
+  int n = 0;
+  for (int y = 0; y < alone->h; ++y)
+    for (int x = 0; x < alone->w; ++x) {
+      SDL_Color c{};
+      SDL_GetRGB(static_cast<const std::uint32_t*>(alone->pixels)[y * (alone->pitch / 4) + x], alone->format, &c.r, &c.g,
+                 &c.b);
+      n += !Same(c, background);
+    }
+  SDL_FreeSurface(alone);
+  return n;
+}
+
+// The pixels of a rectangle of the canvas that are not the background's colour.
+int InkIn(const Canvas& canvas, const SDL_Rect& r, SDL_Color background) {
+  return r.w * r.h - canvas.Count(r, background);
+}
+
+TEST_F(DialogRenderTest, FieldShowsDescendersAndUnderscoresInFull) {
+  const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
+  WindowHandle dialog = Show(t.id);
+  SDL_Rect r = Expected(t, ControlOf(t, kFieldModuleDir));
+  for (const char* text : {"_", "g", "y", "p", "C:\\MY_APPS", "_gyp"}) {
+    SCOPED_TRACE(text);
+    win::Model::Get().Change([&](win::Windows& w) { w.Control(dialog, kFieldModuleDir)->text = text; });
+    Draw();
+    int whole = InkOf(canvas_.Fonts(), text, gui::colour::kField);
+    ASSERT_GT(whole, 0);
+    int shown = InkIn(canvas_, r, gui::colour::kField);
+    ASSERT_GT(shown, 0) << "the typed text is drawn in the field";
+    EXPECT_EQ(shown, whole) << "every pixel of the text, none cut at the field's edges";
+  }
+}
+
+// The longest texts of the installer's and the uninstall's status line, two lines each, show
+// both lines whole in its 15 units.
+TEST_F(DialogRenderTest, StatusLineShowsBothLinesOfItsLongestTexts) {
+  const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
+  WindowHandle dialog = Show(t.id);
+  SDL_Rect r = Expected(t, ControlOf(t, kStatusLine));
+  const char* const texts[] = {
+      "Deleting Calendar, Event, Place, Address Book, and Person templates...",
+      "Copying C:\\INSTALL\\OVANI\\OVANI.DLL and C:\\INSTALL\\OVANI\\OVANI.HLP...",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    auto lines = gui::WrapPixels(canvas_.Fonts().text, text, r.w);
+    ASSERT_EQ(lines.size(), 2u) << "a text of two lines";
+    win::Model::Get().Change([&](win::Windows& w) { w.Control(dialog, kStatusLine)->text = text; });
+    Draw();
+    const SDL_Color face = gui::colour::kFace;
+    int first = InkOf(canvas_.Fonts(), lines[0], face), second = InkOf(canvas_.Fonts(), lines[1], face);
+    // The first line's ink lies in the upper half, the second's below it, and all of it is shown.
+    SDL_Rect top{r.x, r.y, r.w, r.h / 2}, bottom{r.x, r.y + r.h / 2, r.w, r.h - r.h / 2};
+    EXPECT_GT(InkIn(canvas_, top, face), first / 2) << "the first line is drawn";
+    EXPECT_GT(InkIn(canvas_, bottom, face), second / 2) << "the second line is drawn";
+    EXPECT_EQ(InkIn(canvas_, r, face), first + second) << "both lines whole";
+  }
+}
+
+TEST_F(DialogRenderTest, DisabledButtonShowsNoFocusMark) {
+  const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
+  WindowHandle dialog = Show(t.id);
+  Activate(dialog);
+  SDL_Rect r = Expected(t, ControlOf(t, kButtonInstall));
+  // The mark's row, inside the bevel: dots of black every other pixel.
+  SDL_Rect markRow{r.x + 6, r.y + 5, r.w - 12, 1};
+  auto focusInstall = [&](bool disabled) {
+    win::Model::Get().Change([&](win::Windows& w) {
+      win::Window* install = w.Control(dialog, kButtonInstall);
+      w.Find(dialog)->focus = install->handle;
+      if (disabled) install->style |= win::kStyleDisabled;
+      else install->style &= ~win::kStyleDisabled;
+    });
+    Draw();
+  };
+  focusInstall(false);
+  EXPECT_GT(Count(markRow, gui::colour::kText), markRow.w / 3) << "the focused button shows the mark";
+  focusInstall(true);
+  EXPECT_EQ(Count(markRow, gui::colour::kText), 0) << "a disabled button shows none";
   Deactivate(dialog);
 }
 
@@ -227,6 +324,53 @@ TEST_F(DialogRenderTest, SystemMenuShowsCloseBelowItsBox) {
   EXPECT_EQ(Count(item, gui::colour::kTitleText), 0);
   EXPECT_GT(Count(item, gui::colour::kShadow), 10);
   Deactivate(dialog);
+}
+
+// Every text of the program's string table, and the longest prompts its code words itself, as
+// the prompt of a message box laid out for it: each of its lines is drawn whole.
+TEST(BoxTextRender, EveryPromptShowsAllItsLines) {
+  Canvas canvas;
+  canvas.SetUp();
+  const gui::Fonts& fonts = canvas.Fonts();
+  std::vector<std::string> texts = {
+      "Unable to register Address Book and Person class.  Continue?",
+      "These files were not deleted:\r\rC:\\OVANI\\DLL\\OVANI.DLL\rC:\\OVANI\\HELP\\OVANI.HLP",
+  };
+  for (std::size_t i = 0; i < ProgramResources.stringCount; ++i)
+    if (*ProgramResources.strings[i].text) texts.push_back(ProgramResources.strings[i].text);
+  auto px = [&](int units) { return static_cast<int>(std::lround(units * fonts.units.charWidth / 4)); };
+  auto py = [&](int units) { return static_cast<int>(std::lround(units * fonts.units.charHeight / 8)); };
+  for (std::uint32_t style : {win::box::kIconInformation, win::box::kIconNone}) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      win::BoxLayout layout = win::LayOutBox(text, "Ovani", style);
+      win::Scene scene;
+      scene.screenWidth = 1024;
+      scene.screenHeight = 768;
+      win::SceneFrame frame;
+      frame.frame.handle = 0x100;
+      frame.frame.isMessageBox = true;
+      frame.frame.boxStyle = style;
+      frame.frame.frameFlags = win::kFrameTitleBar;
+      frame.frame.cx = px(layout.cx), frame.frame.cy = py(layout.cy);
+      frame.frame.x = (1024 - frame.frame.cx) / 2, frame.frame.y = (768 - frame.frame.cy) / 2;
+      win::Window prompt;
+      prompt.handle = 0x101;
+      prompt.kind = win::WindowKind::kStatic;
+      prompt.style = win::kStaticText | win::kTextWordBreak | win::kStyleVisible;
+      prompt.text = text;
+      prompt.x = px(layout.textX), prompt.y = py(layout.textY), prompt.cx = px(layout.textCx), prompt.cy = py(layout.textCy);
+      frame.controls.push_back(prompt);
+      scene.frames.push_back(frame);
+      gui::DrawScreen(canvas.Surface(), scene, {}, fonts, {}, {});
+      SDL_Rect r = gui::ControlRect(gui::ClientRect(scene, frame.frame), frame.frame, prompt);
+      int whole = 0;
+      for (const std::string& line : gui::WrapPixels(fonts.text, text, r.w)) whole += InkOf(fonts, line, gui::colour::kFace);
+      ASSERT_GT(whole, 0);
+      EXPECT_EQ(InkIn(canvas, r, gui::colour::kFace), whole) << "every line of the prompt, whole";
+    }
+  }
+  canvas.TearDown();
 }
 
 // Message boxes of each icon style, drawn from a hand-made scene.
@@ -294,6 +438,66 @@ TEST(DesktopRender, IconsAndFolderWindow) {
   EXPECT_TRUE(Same(canvas.At(title.x + title.w / 2, title.y + 1), gui::colour::kInactiveTitle));
   SDL_Rect cell = gui::FolderIconCell(canvas.Fonts(), window, 0);
   EXPECT_EQ(canvas.Count({cell.x + (cell.w - 32) / 2, cell.y + 2, 32, 32}, gui::kStandardColours[12]), 32 * 32 - 1);
+  canvas.TearDown();
+}
+
+// A folder of more items than its window holds: every item is reached by scrolling it a row at a
+// time, as the wheel, the arrows and the keys do; titles of three lines stay in their own cell.
+TEST(DesktopRender, FolderScrollsToEveryItemAndKeepsTitlesInTheirCells) {
+  Canvas canvas;
+  canvas.SetUp();
+  const gui::Fonts& fonts = canvas.Fonts();
+  arvos::display::OpenFolder folder{8, "Event Templates", {}};
+  for (std::uint32_t i = 0; i < 16; ++i) {
+    arvos::display::DesktopIcon item{100 + i, "OvEvent", i % 2 ? "To-do (Medium-high Priority)" : "Medical\r\nAppointment",
+                                     false, {}};
+    item.picture = {32, 32, std::vector<std::uint8_t>(32 * 32, 12)};
+    folder.items.push_back(item);
+  }
+  arvos::display::DesktopView view{{}, {folder}};
+  SDL_Rect window = gui::FolderRect(0), inside = gui::FolderInside(fonts, window);
+  SDL_Color red = gui::kStandardColours[12];
+  auto pictureOf = [&](const SDL_Rect& cell) { return SDL_Rect{cell.x + (cell.w - 32) / 2, cell.y + 2, 32, 32}; };
+  auto wholly = [&](const SDL_Rect& r) {
+    return r.x >= inside.x && r.y >= inside.y && r.x + r.w <= inside.x + inside.w && r.y + r.h <= inside.y + inside.h;
+  };
+  int last = gui::FolderLastFirstRow(fonts, window, folder.items.size());
+  ASSERT_GT(last, 0) << "the folder holds more rows than its window shows";
+  ASSERT_EQ(gui::ClampFolderRow(fonts, window, folder.items.size(), last + 5), last);
+  std::set<std::size_t> seen;
+  for (int row = 0, previous = -1; row != previous; previous = row,
+           row = gui::ClampFolderRow(fonts, window, folder.items.size(), row + 1)) {
+    SCOPED_TRACE("first row " + std::to_string(row));
+    gui::ScreenState state;
+    state.folderRows[folder.handle] = row;
+    gui::DrawScreen(canvas.Surface(), {}, view, fonts, {}, state);
+    int wholeCells = 0;
+    for (std::size_t i = 0; i < folder.items.size(); ++i) {
+      SDL_Rect cell = gui::FolderIconCell(fonts, window, static_cast<int>(i), row);
+      if (!wholly(cell)) continue;
+      ++wholeCells;
+      seen.insert(i);
+      EXPECT_EQ(canvas.Count(pictureOf(cell), red), 32 * 32) << "item " << i << "'s picture";
+      // The title's three lines are drawn beneath the picture, and nothing of it at the cell's
+      // last rows, where it would run into the next row.
+      auto lines = gui::WrapPixels(fonts.text, folder.items[i].title, cell.w - 4);
+      ASSERT_LE(lines.size(), 3u);
+      int lineTop = cell.y + gui::kIconTitleTop + static_cast<int>(lines.size() - 1) * fonts.lineHeight;
+      EXPECT_GT(canvas.Count({cell.x, lineTop, cell.w, fonts.lineHeight}, gui::colour::kText), 10)
+          << "item " << i << "'s last title line";
+      EXPECT_EQ(canvas.Count({cell.x, cell.y + cell.h - 3, cell.w, 3}, gui::colour::kText), 0) << "item " << i;
+    }
+    EXPECT_GT(wholeCells, 0);
+    // A picture is drawn only where an item's cell lies, cut at the white area's sunken edge.
+    SDL_Rect cells{inside.x + 2, inside.y + 2, inside.w - 4, inside.h - 4};
+    int redPixels = 0;
+    for (std::size_t i = 0; i < folder.items.size(); ++i) {
+      SDL_Rect cell = gui::FolderIconCell(fonts, window, static_cast<int>(i), row), picture = pictureOf(cell), shown;
+      if (SDL_IntersectRect(&picture, &cells, &shown)) redPixels += shown.w * shown.h;
+    }
+    EXPECT_EQ(canvas.Count(inside, red), redPixels);
+  }
+  EXPECT_EQ(seen.size(), folder.items.size()) << "every item was shown whole at some scroll position";
   canvas.TearDown();
 }
 

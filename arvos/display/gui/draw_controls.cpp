@@ -13,6 +13,10 @@ using window::WindowKind;
 
 SDL_Color TextColour(const Window& c) { return c.Enabled() ? colour::kText : colour::kGreyText; }
 
+// How much closer than the font's own line height wrapped lines may be drawn: the font keeps
+// this much blank above its capitals and tall letters.
+constexpr int kMostCloser = 3;
+
 // A bitmap pixel for pixel in its palette's own colours, within the clip rectangle. Written
 // straight into the 32-bit surface: the logo is tens of thousands of pixels, drawn each frame.
 void DrawImage(SDL_Surface* s, const SDL_Rect& at, const window::Bitmap& b) {
@@ -30,6 +34,19 @@ void DrawImage(SDL_Surface* s, const SDL_Rect& at, const window::Bitmap& b) {
   }
 }
 
+// As many lines as the height holds, and at least the first. When a text has more, the lines are
+// drawn closer, by as much as the room the font leaves above its tallest letters, if one more
+// then fits: the status line, two lines of the font less a little high, shows both its lines.
+int LinesShown(const Fonts& fonts, int height, int lines, int* spacing) {
+  int shown = std::max(1, height / fonts.lineHeight);
+  *spacing = fonts.lineHeight;
+  if (lines <= shown) return shown;
+  int closer = (height - fonts.lineHeight) / shown;
+  if (closer < fonts.lineHeight - kMostCloser) return shown;
+  *spacing = closer;
+  return shown + 1;
+}
+
 void DrawStatic(SDL_Surface* s, const SDL_Rect& r, const Window& c, const Fonts& fonts, const Images& images) {
   if ((c.style & window::kStaticKindMask) == window::kStaticBitmap) {
     const window::Bitmap* b = c.bitmap && images.bitmap ? images.bitmap(c.bitmap) : nullptr;
@@ -39,16 +56,17 @@ void DrawStatic(SDL_Surface* s, const SDL_Rect& r, const Window& c, const Fonts&
   }
   std::vector<std::string> lines = c.style & window::kTextWordBreak ? WrapPixels(fonts.text, c.text, r.w)
                                                                     : std::vector<std::string>{c.text};
-  // As many lines as the height holds, and at least the first.
-  int shown = std::max(1, r.h / fonts.lineHeight);
+  int spacing = fonts.lineHeight;
+  int shown = LinesShown(fonts, r.h, static_cast<int>(lines.size()), &spacing);
   for (int i = 0; i < shown && i < static_cast<int>(lines.size()); ++i)
-    DrawText(s, fonts.text, r.x, r.y + i * fonts.lineHeight, lines[static_cast<std::size_t>(i)], TextColour(c));
+    DrawText(s, fonts.text, r.x, r.y + i * spacing, lines[static_cast<std::size_t>(i)], TextColour(c));
 }
 
 void DrawField(SDL_Surface* s, const SDL_Rect& r, const Window& c, bool focused, const Fonts& fonts) {
-  Fill(s, r, c.Enabled() ? colour::kField : colour::kFace);
-  Sunken(s, r);
-  SDL_Rect inside = FieldTextRect(r);
+  SDL_Rect frame = FieldFrameRect(r, c);
+  Fill(s, frame, c.Enabled() ? colour::kField : colour::kFace);
+  Sunken(s, frame);
+  SDL_Rect inside = FieldTextRect(r, c);
   SDL_Rect clip;
   SDL_Rect outer;
   SDL_GetClipRect(s, &outer);
@@ -120,7 +138,7 @@ std::size_t FieldFirstShown(const Fonts& fonts, const Window& field, int innerWi
 }
 
 std::size_t FieldCharacterAt(const Fonts& fonts, const Window& field, const SDL_Rect& control, int x) {
-  SDL_Rect inside = FieldTextRect(control);
+  SDL_Rect inside = FieldTextRect(control, field);
   std::size_t first = FieldFirstShown(fonts, field, inside.w);
   for (std::size_t k = first; k < field.text.size(); ++k) {
     int left = TextWidth(fonts.text, field.text.substr(first, k - first));
@@ -132,6 +150,8 @@ std::size_t FieldCharacterAt(const Fonts& fonts, const Window& field, const SDL_
 
 void DrawControl(SDL_Surface* s, const SDL_Rect& r, const Window& c, bool focused, const Fonts& fonts,
                  const Images& images) {
+  // A disabled control takes no input, so it shows no focus mark while the focus rests on it.
+  focused = focused && c.Enabled();
   switch (c.kind) {
     case WindowKind::kStatic: DrawStatic(s, r, c, fonts, images); break;
     case WindowKind::kEntryField: DrawField(s, r, c, focused, fonts); break;

@@ -62,9 +62,9 @@ void DrawFrame(SDL_Surface* s, const window::Scene& scene, const window::SceneFr
   if (frame.isMessageBox) DrawBoxIcon(s, client.x + 10, client.y + 10, 32, frame.boxStyle, fonts);
   for (const Window& control : shown.controls) {
     if (!control.Visible() || control.kind == WindowKind::kMenu) continue;
-    SDL_Rect rect = ControlRect(client, frame, control);
+    SDL_Rect rect = ControlRect(client, frame, control), drawn = DrawnRect(rect, control);
     SDL_Rect clip;
-    SDL_IntersectRect(&rect, &client, &clip);
+    SDL_IntersectRect(&drawn, &client, &clip);
     SDL_SetClipRect(s, &clip);
     DrawControl(s, rect, control, active && frame.focus == control.handle, fonts, images);
     SDL_SetClipRect(s, nullptr);
@@ -87,7 +87,7 @@ void DrawMenu(SDL_Surface* s, const window::Scene& scene, const window::SceneFra
 void DrawScreen(SDL_Surface* target, const window::Scene& scene, const DesktopView& desktop, const Fonts& fonts,
                 const Images& images, const ScreenState& state) {
   SDL_SetClipRect(target, nullptr);
-  DrawDesktop(target, desktop, fonts);
+  DrawDesktop(target, desktop, fonts, state);
   for (const window::SceneFrame& frame : scene.frames) DrawFrame(target, scene, frame, fonts, images);
   if (const window::SceneFrame* active = scene.Frame(scene.active); active && state.menuOpen)
     DrawMenu(target, scene, *active, fonts);

@@ -2,6 +2,9 @@
 // system menu, and the desktop's icons and folders.
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "arvos/display/gui/screen.h"
 #include "arvos/text/codepage.h"
 
@@ -67,6 +70,7 @@ void Screen::HandleKey(const SDL_KeyboardEvent& event) {
     host_->Key(window::kKeyClearField, 0);
     return taken();
   }
+  if (HandleFolderKey(code)) return taken();
   if (code == SDLK_TAB) return host_->Key(shift ? window::kKeyBackTab : window::kKeyTab, 0);
   if (alt && Printable(code)) {
     host_->Key(window::kKeyAltChar, static_cast<unsigned char>(code));
@@ -121,6 +125,7 @@ void Screen::HandleClick(int x, int y, int clicks) {
       return;
     }
     if (Holds(client, x, y)) {
+      keyFolder_ = 0;
       std::size_t character = 0;
       // The last drawn control is the one seen; in an entry field the click names its character.
       for (auto w = active->controls.rbegin(); w != active->controls.rend(); ++w) {
@@ -143,7 +148,9 @@ void Screen::HandleClick(int x, int y, int clicks) {
 }
 
 // Folders lie above the desktop's icons, the last opened on top; a double click opens an icon.
+// A click on a folder gives it the scroll keys until a click elsewhere.
 bool Screen::HandleDesktopClick(int x, int y, int clicks) {
+  keyFolder_ = 0;
   for (int i = static_cast<int>(desktop_.folders.size()) - 1; i >= 0; --i) {
     const OpenFolder& folder = desktop_.folders[static_cast<std::size_t>(i)];
     SDL_Rect outer = FolderRect(i);
@@ -152,8 +159,12 @@ bool Screen::HandleDesktopClick(int x, int y, int clicks) {
       host_->CloseFolderWindow(folder.handle);
       return true;
     }
+    keyFolder_ = folder.handle;
+    if (HandleFolderScrollClick(i, folder, x, y)) return true;
+    SDL_Rect inside = FolderInside(fonts_, outer);
+    int first = FolderFirstRow(ScreenState{false, folderRows_}, fonts_, i, folder);
     for (std::size_t k = 0; k < folder.items.size(); ++k)
-      if (clicks >= 2 && Holds(FolderIconCell(fonts_, outer, static_cast<int>(k)), x, y))
+      if (clicks >= 2 && Holds(inside, x, y) && Holds(FolderIconCell(fonts_, outer, static_cast<int>(k), first), x, y))
         host_->OpenObject(folder.items[k].handle);
     return true;
   }
@@ -162,6 +173,67 @@ bool Screen::HandleDesktopClick(int x, int y, int clicks) {
       host_->OpenObject(desktop_.icons[k].handle);
       return true;
     }
+  return false;
+}
+
+}  // namespace arvos::display::gui
+
+namespace arvos::display::gui {
+
+void Screen::ScrollFolder(int index, const OpenFolder& folder, int firstRow) {
+  int row = ClampFolderRow(fonts_, FolderRect(index), folder.items.size(), firstRow);
+  if (row == FolderFirstRow(ScreenState{false, folderRows_}, fonts_, index, folder)) return;
+  folderRows_[folder.handle] = row;
+  dirty_ = true;
+}
+
+// The arrows move a row, the track beside the thumb a window's worth of rows.
+bool Screen::HandleFolderScrollClick(int index, const OpenFolder& folder, int x, int y) {
+  SDL_Rect outer = FolderRect(index);
+  if (FolderLastFirstRow(fonts_, outer, folder.items.size()) == 0 || !Holds(FolderScrollBar(fonts_, outer), x, y))
+    return false;
+  int first = FolderFirstRow(ScreenState{false, folderRows_}, fonts_, index, folder);
+  int page = std::max(1, FolderInside(fonts_, outer).h / FolderCellHeight(fonts_) - 1);
+  SDL_Rect thumb = FolderScrollThumb(fonts_, outer, folder.items.size(), first);
+  if (Holds(FolderScrollUp(fonts_, outer), x, y)) ScrollFolder(index, folder, first - 1);
+  else if (Holds(FolderScrollDown(fonts_, outer), x, y)) ScrollFolder(index, folder, first + 1);
+  else if (y < thumb.y) ScrollFolder(index, folder, first - page);
+  else if (y >= thumb.y + thumb.h) ScrollFolder(index, folder, first + page);
+  return true;
+}
+
+// The wheel scrolls the topmost folder under the pointer, where no window of a program lies over it.
+void Screen::HandleWheel(int x, int y, int rows) {
+  for (const window::SceneFrame& f : scene_.frames)
+    if (Holds(OuterRect(fonts_, ClientRect(scene_, f.frame), f.frame), x, y)) return;
+  for (int i = static_cast<int>(desktop_.folders.size()) - 1; i >= 0; --i) {
+    const OpenFolder& folder = desktop_.folders[static_cast<std::size_t>(i)];
+    if (!Holds(FolderRect(i), x, y)) continue;
+    ScrollFolder(i, folder, FolderFirstRow(ScreenState{false, folderRows_}, fonts_, i, folder) + rows);
+    return;
+  }
+}
+
+// Up, Down, Page Up, Page Down, Home and End scroll the folder clicked last.
+bool Screen::HandleFolderKey(SDL_Keycode code) {
+  if (keyFolder_ == 0) return false;
+  for (std::size_t i = 0; i < desktop_.folders.size(); ++i) {
+    const OpenFolder& folder = desktop_.folders[i];
+    if (folder.handle != keyFolder_) continue;
+    int index = static_cast<int>(i);
+    int first = FolderFirstRow(ScreenState{false, folderRows_}, fonts_, index, folder);
+    int page = std::max(1, FolderInside(fonts_, FolderRect(index)).h / FolderCellHeight(fonts_) - 1);
+    switch (code) {
+      case SDLK_UP: ScrollFolder(index, folder, first - 1); return true;
+      case SDLK_DOWN: ScrollFolder(index, folder, first + 1); return true;
+      case SDLK_PAGEUP: ScrollFolder(index, folder, first - page); return true;
+      case SDLK_PAGEDOWN: ScrollFolder(index, folder, first + page); return true;
+      case SDLK_HOME: ScrollFolder(index, folder, 0); return true;
+      case SDLK_END: ScrollFolder(index, folder, INT_MAX / 2); return true;
+      default: return false;
+    }
+  }
+  keyFolder_ = 0;  // closed meanwhile
   return false;
 }
 

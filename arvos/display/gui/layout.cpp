@@ -48,11 +48,27 @@ SDL_Rect ImageRect(const SDL_Rect& control, int width, int height) {
   return {control.x + (control.w - width) / 2, control.y + (control.h - height) / 2, width, height};
 }
 
-SDL_Rect FieldTextRect(const SDL_Rect& control) { return {control.x + 4, control.y + 2, control.w - 8, control.h - 4}; }
+SDL_Rect FieldFrameRect(const SDL_Rect& control, const window::Window& field) {
+  if (!(field.style & window::kEntryMargin)) return control;
+  return {control.x - kFieldMargin, control.y - kFieldMargin, control.w + 2 * kFieldMargin, control.h + 2 * kFieldMargin};
+}
+
+SDL_Rect FieldTextRect(const SDL_Rect& control, const window::Window& field) {
+  if (field.style & window::kEntryMargin) return {control.x + 1, control.y, control.w - 2, control.h};
+  return {control.x + 4, control.y + 2, control.w - 8, control.h - 4};
+}
+
+SDL_Rect DrawnRect(const SDL_Rect& control, const window::Window& w) {
+  return w.kind == window::WindowKind::kEntryField ? FieldFrameRect(control, w) : control;
+}
 
 SDL_Rect DesktopIconCell(int index) { return {8, 8 + index * kIconCellHeight, kIconCellWidth, kIconCellHeight}; }
 
-SDL_Rect FolderRect(int index) { return {140 + 36 * index, 48 + 36 * index, 420, 260}; }
+int IconTitleLines(const Fonts& fonts, const SDL_Rect& cell) {
+  return std::max(1, (cell.h - kIconTitleTop) / fonts.lineHeight);
+}
+
+SDL_Rect FolderRect(int index) { return {140 + 36 * index, 48 + 36 * index, 420, 300}; }
 
 SDL_Rect FolderTitleRect(const Fonts& fonts, const SDL_Rect& folder) {
   return {folder.x + kBorder, folder.y + kBorder, folder.w - 2 * kBorder, TitleHeight(fonts)};
@@ -63,11 +79,66 @@ SDL_Rect FolderCloseRect(const Fonts& fonts, const SDL_Rect& folder) {
   return {title.x + title.w - title.h + 2, title.y + 2, title.h - 4, title.h - 4};
 }
 
-SDL_Rect FolderIconCell(const Fonts& fonts, const SDL_Rect& folder, int index) {
+SDL_Rect FolderInside(const Fonts& fonts, const SDL_Rect& folder) {
   SDL_Rect title = FolderTitleRect(fonts, folder);
-  int perRow = std::max(1, (folder.w - 2 * kBorder) / kIconCellWidth);
-  return {title.x + (index % perRow) * kIconCellWidth, title.y + title.h + 4 + (index / perRow) * kIconCellHeight,
-          kIconCellWidth, kIconCellHeight};
+  return {folder.x + kBorder, title.y + title.h, folder.w - 2 * kBorder, folder.y + folder.h - kBorder - title.y - title.h};
+}
+
+int FolderCellHeight(const Fonts& fonts) { return kIconTitleTop + kFolderTitleLines * fonts.lineHeight + 4; }
+
+// The cells leave the scroll bar's place free whether it is drawn or not, so that the items do
+// not move when a folder begins to scroll.
+int FolderPerRow(const Fonts& fonts, const SDL_Rect& folder) {
+  return std::max(1, (FolderInside(fonts, folder).w - 4 - kScrollBarWidth) / kFolderCellWidth);
+}
+
+namespace {
+constexpr int kCellsTop = 2;  // the gap above the first row, between the frame's edge and the cells
+int RowCount(const Fonts& fonts, const SDL_Rect& folder, std::size_t items) {
+  int perRow = FolderPerRow(fonts, folder);
+  return static_cast<int>((items + static_cast<std::size_t>(perRow) - 1) / static_cast<std::size_t>(perRow));
+}
+}  // namespace
+
+int FolderLastFirstRow(const Fonts& fonts, const SDL_Rect& folder, std::size_t items) {
+  int shown = std::max(1, (FolderInside(fonts, folder).h - kCellsTop - 2) / FolderCellHeight(fonts));
+  return std::max(0, RowCount(fonts, folder, items) - shown);
+}
+
+int ClampFolderRow(const Fonts& fonts, const SDL_Rect& folder, std::size_t items, int firstRow) {
+  return std::clamp(firstRow, 0, FolderLastFirstRow(fonts, folder, items));
+}
+
+SDL_Rect FolderIconCell(const Fonts& fonts, const SDL_Rect& folder, int index, int firstRow) {
+  SDL_Rect inside = FolderInside(fonts, folder);
+  int perRow = FolderPerRow(fonts, folder), height = FolderCellHeight(fonts);
+  return {inside.x + 2 + (index % perRow) * kFolderCellWidth, inside.y + kCellsTop + (index / perRow - firstRow) * height,
+          kFolderCellWidth, height};
+}
+
+SDL_Rect FolderScrollBar(const Fonts& fonts, const SDL_Rect& folder) {
+  SDL_Rect inside = FolderInside(fonts, folder);
+  return {inside.x + inside.w - 2 - kScrollBarWidth, inside.y + 2, kScrollBarWidth, inside.h - 4};
+}
+
+SDL_Rect FolderScrollUp(const Fonts& fonts, const SDL_Rect& folder) {
+  SDL_Rect bar = FolderScrollBar(fonts, folder);
+  return {bar.x, bar.y, bar.w, kScrollBarWidth};
+}
+
+SDL_Rect FolderScrollDown(const Fonts& fonts, const SDL_Rect& folder) {
+  SDL_Rect bar = FolderScrollBar(fonts, folder);
+  return {bar.x, bar.y + bar.h - kScrollBarWidth, bar.w, kScrollBarWidth};
+}
+
+// The thumb's length is the share of the rows shown, its place the share scrolled away.
+SDL_Rect FolderScrollThumb(const Fonts& fonts, const SDL_Rect& folder, std::size_t items, int firstRow) {
+  SDL_Rect bar = FolderScrollBar(fonts, folder);
+  int track = bar.h - 2 * kScrollBarWidth, rows = std::max(1, RowCount(fonts, folder, items));
+  int last = FolderLastFirstRow(fonts, folder, items), shown = rows - last;
+  int length = std::max(8, track * shown / rows);
+  int offset = last > 0 ? (track - length) * std::clamp(firstRow, 0, last) / last : 0;
+  return {bar.x, bar.y + kScrollBarWidth + offset, bar.w, length};
 }
 
 bool Holds(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }

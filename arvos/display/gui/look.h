@@ -71,18 +71,46 @@ SDL_Rect MenuItemRect(const Fonts& fonts, const SDL_Rect& client);
 SDL_Rect ControlRect(const SDL_Rect& client, const window::Window& frame, const window::Window& control);
 // Where a static bitmap's image lies: centred in its control.
 SDL_Rect ImageRect(const SDL_Rect& control, int width, int height);
+// An entry field with a margin has its sunken frame drawn around its rectangle, which is then
+// all the text's (a field is one line of the font high); one without has it inside.
+inline constexpr int kFieldMargin = 3;
+SDL_Rect FieldFrameRect(const SDL_Rect& control, const window::Window& field);
 // The inside of an entry field, where its text is drawn.
-SDL_Rect FieldTextRect(const SDL_Rect& control);
+SDL_Rect FieldTextRect(const SDL_Rect& control, const window::Window& field);
+// What a control's drawing may cover: its rectangle, and a field's margin.
+SDL_Rect DrawnRect(const SDL_Rect& control, const window::Window& w);
 
 // The desktop: icons in a column from the top left; opened folders as windows of icons.
 inline constexpr int kIconSize = 32;
 inline constexpr int kIconCellWidth = 88;
 inline constexpr int kIconCellHeight = 80;
 SDL_Rect DesktopIconCell(int index);
+// A cell's title: as many lines beneath the picture as the cell holds.
+inline constexpr int kIconTitleTop = kIconSize + 4;
+int IconTitleLines(const Fonts& fonts, const SDL_Rect& cell);
+
+// A folder window's cells are wider than the desktop's and hold three lines of title; the rows
+// that do not fit its window scroll, a row at a time, with a scroll bar at its right.
+inline constexpr int kFolderCellWidth = 96;
+inline constexpr int kFolderTitleLines = 3;
+inline constexpr int kScrollBarWidth = 16;
 SDL_Rect FolderRect(int index);          // the folder window, title bar included
 SDL_Rect FolderTitleRect(const Fonts& fonts, const SDL_Rect& folder);
 SDL_Rect FolderCloseRect(const Fonts& fonts, const SDL_Rect& folder);
-SDL_Rect FolderIconCell(const Fonts& fonts, const SDL_Rect& folder, int index);
+SDL_Rect FolderInside(const Fonts& fonts, const SDL_Rect& folder);  // the white area of its items
+int FolderCellHeight(const Fonts& fonts);
+int FolderPerRow(const Fonts& fonts, const SDL_Rect& folder);
+// The last row that can be the first shown: 0 when every item fits.
+int FolderLastFirstRow(const Fonts& fonts, const SDL_Rect& folder, std::size_t items);
+// A first row brought within 0 and the last one.
+int ClampFolderRow(const Fonts& fonts, const SDL_Rect& folder, std::size_t items, int firstRow);
+// An item's cell with the rows before `firstRow` scrolled away (it may lie outside the inside).
+SDL_Rect FolderIconCell(const Fonts& fonts, const SDL_Rect& folder, int index, int firstRow = 0);
+// The scroll bar, its arrow buttons at either end and its thumb; drawn only when rows scroll.
+SDL_Rect FolderScrollBar(const Fonts& fonts, const SDL_Rect& folder);
+SDL_Rect FolderScrollUp(const Fonts& fonts, const SDL_Rect& folder);
+SDL_Rect FolderScrollDown(const Fonts& fonts, const SDL_Rect& folder);
+SDL_Rect FolderScrollThumb(const Fonts& fonts, const SDL_Rect& folder, std::size_t items, int firstRow);
 
 bool Holds(const SDL_Rect& r, int x, int y);
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 
 #include "arvos/display/desktop.h"
 #include "arvos/display/gui/look.h"
@@ -23,13 +24,17 @@ struct Images {
 
 struct ScreenState {
   bool menuOpen = false;  // the active window's system menu is open
+  // The first row each opened folder shows, by the folder's handle; a folder not named shows its first.
+  std::map<ObjectHandle, int> folderRows;
 };
 
 // Draws the whole screen: the desktop, its opened folders, then the frames bottom to top.
 void DrawScreen(SDL_Surface* target, const window::Scene& scene, const DesktopView& desktop, const Fonts& fonts,
                 const Images& images, const ScreenState& state);
 
-void DrawDesktop(SDL_Surface* target, const DesktopView& desktop, const Fonts& fonts);
+void DrawDesktop(SDL_Surface* target, const DesktopView& desktop, const Fonts& fonts, const ScreenState& state = {});
+// The first row an opened folder shows, kept within its rows.
+int FolderFirstRow(const ScreenState& state, const Fonts& fonts, int index, const OpenFolder& folder);
 void DrawControl(SDL_Surface* target, const SDL_Rect& rect, const window::Window& control, bool focused,
                  const Fonts& fonts, const Images& images);
 

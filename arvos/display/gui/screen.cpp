@@ -315,7 +315,7 @@ void Screen::Redraw() {
     desktop_ = host_->Desktop();
   }
   Images images{[this](std::uint32_t handle) { return BitmapOf(handle); }, titleIcon_};
-  DrawScreen(surface_, scene_, desktop_, fonts_, images, ScreenState{menuOpen_});
+  DrawScreen(surface_, scene_, desktop_, fonts_, images, ScreenState{menuOpen_, folderRows_});
   ++frames_;
   SDL_UpdateTexture(texture_, nullptr, surface_->pixels, surface_->pitch);
   Present();
@@ -336,18 +336,31 @@ void Screen::Present() {
   SDL_RenderPresent(renderer_);
 }
 
+// Back from the host window's pixels to the screen's.
+bool Screen::ToScreen(int windowX, int windowY, int* x, int* y) const {
+  if (shown_.w <= 0 || shown_.h <= 0) return false;
+  *x = (windowX - shown_.x) * static_cast<int>(width_) / shown_.w;
+  *y = (windowY - shown_.y) * static_cast<int>(height_) / shown_.h;
+  return true;
+}
+
 void Screen::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: HandleKey(event.key); break;
     case SDL_TEXTINPUT: HandleText(event.text.text); break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && shown_.w > 0 && shown_.h > 0) {
-        // Back from the host window's pixels to the screen's.
-        int x = (event.button.x - shown_.x) * static_cast<int>(width_) / shown_.w;
-        int y = (event.button.y - shown_.y) * static_cast<int>(height_) / shown_.h;
+    case SDL_MOUSEBUTTONDOWN: {
+      int x = 0, y = 0;
+      if (event.button.button == SDL_BUTTON_LEFT && ToScreen(event.button.x, event.button.y, &x, &y))
         HandleClick(x, y, event.button.clicks);
-      }
       break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int wx = 0, wy = 0, x = 0, y = 0;
+      SDL_GetMouseState(&wx, &wy);
+      int rows = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y : -event.wheel.y;
+      if (rows != 0 && ToScreen(wx, wy, &x, &y)) HandleWheel(x, y, rows);
+      break;
+    }
     case SDL_MOUSEMOTION: askPointer_ = true; break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {

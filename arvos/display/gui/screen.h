@@ -42,6 +42,11 @@ class Screen : public GuiScreen {
   void HandleText(const char* utf8);
   void HandleClick(int x, int y, int clicks);
   bool HandleDesktopClick(int x, int y, int clicks);
+  bool HandleFolderScrollClick(int index, const OpenFolder& folder, int x, int y);
+  void HandleWheel(int x, int y, int rows);
+  bool HandleFolderKey(SDL_Keycode code);
+  void ScrollFolder(int index, const OpenFolder& folder, int firstRow);
+  bool ToScreen(int windowX, int windowY, int* x, int* y) const;
   void Paste();
   void Redraw();
   void Present();
@@ -94,6 +99,8 @@ class Screen : public GuiScreen {
   std::uint64_t desktopStamp_ = ~0ull;
   std::map<std::uint32_t, window::Bitmap> bitmaps_;
   bool menuOpen_ = false;
+  std::map<ObjectHandle, int> folderRows_;  // the first row each folder shows
+  ObjectHandle keyFolder_ = 0;              // the folder clicked last, which the scroll keys move
   bool dropText_ = false;    // the text of a key already taken as a key of its own follows
   bool askPointer_ = true;   // something happened that may change the pointer
   bool waitShown_ = false;
