@@ -11,6 +11,11 @@
 
 namespace arvos {
 
+// Asks the server at the other end of `connection` to try the module open at `module`: one byte
+// of data carrying the descriptor. False when it could not be sent. The answer that follows is
+// a TrialOutcome.
+bool SendModule(int connection, int module);
+
 class TrialServer {
  public:
   // Starts `program` in its serving mode; a server that cannot be started is left unusable and

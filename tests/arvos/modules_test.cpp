@@ -25,6 +25,7 @@
 #include "arvos/install_lock.h"
 #include "arvos/module_probe.h"
 #include "arvos/posix.h"
+#include "arvos/trial_server.h"
 #include "arvos/trial_verdicts.h"
 #include "host/files.h"
 #include "host/shell.h"
@@ -301,22 +302,8 @@ TEST_F(Modules, ForkingModulesTrialChildEndsWithoutTheServer) {
 // Asks a trial server over `connection` to try the module file at `path`; its answer.
 arvos::TrialOutcome AskServer(int connection, const std::string& path) {
   arvos::Fd module(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  char byte = 0;
-  iovec data{&byte, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  cmsghdr* header = CMSG_FIRSTHDR(&message);
-  header->cmsg_level = SOL_SOCKET;
-  header->cmsg_type = SCM_RIGHTS;
-  header->cmsg_len = CMSG_LEN(sizeof(int));
-  const int fd = module.get();
-  std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
   arvos::TrialOutcome outcome = 0;
-  if (::sendmsg(connection, &message, MSG_NOSIGNAL) != 1 ||
+  if (!arvos::SendModule(connection, module.get()) ||
       ::recv(connection, &outcome, sizeof outcome, MSG_WAITALL) != static_cast<ssize_t>(sizeof outcome))
     return 0;
   return outcome;

@@ -62,13 +62,27 @@ class GuiDisplayLoss : public testing_support::SetupProgram {
 
   const Outcome& End() { return setup_->WaitFor(std::chrono::seconds(60)); }
 
-  // The installation lock is free: nothing of the run holds it any more.
+  // The installation lock is free: nothing of the run holds it any more. The lock is a record
+  // lock, which a flock would not see.
   bool LockFree() const {
     int fd = ::open((host_ + "/install.lock").c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return true;
-    bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    bool free = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
     ::close(fd);
     return free;
+  }
+
+  // The unattended installation completed after one note of the display's end: status 0,
+  // everything a headless run leaves, and the lock let go.
+  void ExpectCompletedHeadless(const Outcome& end, const testing_support::Snapshot& want, const char* note) {
+    ASSERT_FALSE(end.timedOut) << end.err;
+    ASSERT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(LinesWith(end.err, note), 1) << end.err;
+    ExpectSame(Take(), want);
+    EXPECT_TRUE(LockFree());
   }
 
   // What a complete unattended installation leaves, taken from a headless run.
@@ -101,11 +115,8 @@ TEST_F(GuiDisplayLoss, ServerEndsDuringAnUnattendedInstallation) {
     WaitForOp("ShellRegisterClass");
     x_->Signal(signal);
     const Outcome& end = End();
-    ASSERT_EQ(end.status, 0) << end.err;
-    EXPECT_EQ(LinesWith(end.err, kLost), 1) << end.err;
+    ExpectCompletedHeadless(end, want, kLost);
     EXPECT_EQ(LinesWith(end.err, "using the headless display"), 1) << end.err;
-    ExpectSame(Take(), want);
-    EXPECT_TRUE(LockFree());
     x_.reset();
     FreshHost();
   }
@@ -122,12 +133,7 @@ TEST_F(GuiDisplayLoss, ServerFreezesDuringAnUnattendedInstallation) {
   Launch({"/USELIBPATH"}, "1");
   WaitForOp("ShellRegisterClass");
   x_->Signal(SIGSTOP);
-  const Outcome& end = End();
-  ASSERT_FALSE(end.timedOut) << end.err;
-  ASSERT_EQ(end.status, 0) << end.err;
-  EXPECT_EQ(LinesWith(end.err, kUnanswered), 1) << end.err;
-  ExpectSame(Take(), want);
-  EXPECT_TRUE(LockFree());
+  ExpectCompletedHeadless(End(), want, kUnanswered);
 }
 
 // A server that does not answer from the start: the window is given up after the bound, as one
@@ -140,12 +146,7 @@ TEST_F(GuiDisplayLoss, ServerFrozenBeforeTheStart) {
   testing_support::Snapshot want = Unattended();
   x_->Signal(SIGSTOP);
   Launch({"/USELIBPATH"}, "0");
-  const Outcome& end = End();
-  ASSERT_FALSE(end.timedOut) << end.err;
-  ASSERT_EQ(end.status, 0) << end.err;
-  EXPECT_EQ(LinesWith(end.err, kUnanswered), 1) << end.err;
-  ExpectSame(Take(), want);
-  EXPECT_TRUE(LockFree());
+  ExpectCompletedHeadless(End(), want, kUnanswered);
 }
 
 // A person's run whose session ends while the installer dialog waits: the headless display
