@@ -127,7 +127,9 @@ TEST_F(TtyScreenTest, MessageBoxesShowTheirIconMarkAndDefaultButton) {
       screen.Press(step.key);
       ASSERT_TRUE(screen.WaitFor(step.then)) << screen.Dump();
     }
-    ASSERT_TRUE(screen.WaitFor(c.text)) << screen.Dump();
+    ASSERT_TRUE(screen.WaitUntil([&] {
+      return screen.Contains(c.text) && screen.Contains(c.icon) && screen.Contains(c.first);
+    })) << screen.Dump();
     std::optional<Position> text = screen.Find(c.text), icon = screen.Find(c.icon), first = screen.Find(c.first);
     ASSERT_TRUE(text.has_value() && icon.has_value()) << screen.Dump();
     ASSERT_TRUE(first.has_value()) << screen.Dump();
