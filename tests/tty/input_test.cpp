@@ -251,7 +251,7 @@ TEST_F(TtyInputTest, ClicksPressWhatIsDrawnInTheCell) {
 TEST_F(TtyInputTest, ClicksThatPressNothingLeaveTheDisplayDrawing) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "4000"}));
   PtyScreen& screen = Start({"ARVOS_TIMESCALE=1"});
-  ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); })) << screen.Dump();
   const Position ok{kOkButton.row, kOkButton.col + 4}, picture{kLogoArea.row + 3, kLogoArea.col + 10};
   struct Click {
     const char* name;
@@ -281,7 +281,7 @@ TEST_F(TtyInputTest, ClickOnAFieldFocusesItAndOkClosesTheProductInformation) {
   })) << screen.Dump();
 
   ASSERT_TRUE(screen.Click(kAboutButton.row, kAboutButton.col));
-  ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); })) << screen.Dump();
   ASSERT_TRUE(screen.Click(kOkButton.row, kOkButton.col + 5));
   ASSERT_TRUE(screen.WaitGone("Ovani - Product Information")) << screen.Dump();
   // The pressed button keeps the focus.

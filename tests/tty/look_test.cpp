@@ -17,15 +17,6 @@
 namespace tty_test {
 namespace {
 
-// Whether a row of the logo has cells that look different: drawn, not still blank.
-bool LogoRowVaries(const PtyScreen& screen, int r) {
-  PtyScreen::Look first = screen.At(kLogoArea.row + r, kLogoArea.col);
-  for (int c = 1; c < kLogoCols; ++c) {
-    PtyScreen::Look look = screen.At(kLogoArea.row + r, kLogoArea.col + c);
-    if (look.text != first.text || look.fg != first.fg || look.bg != first.bg) return true;
-  }
-  return false;
-}
 
 class TtyLookTest : public TtyTest {};
 
@@ -67,7 +58,7 @@ TEST_F(TtyLookTest, MonochromeTerminalsMarkDisabledControlsAndDitherTheLogo) {
     SCOPED_TRACE(term);
     PtyScreen& screen = Start({term, "ARVOS_TIMESCALE=1"});
     // The whole logo drawn: it varies along its last row too.
-    ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains("[   OK   ]") && LogoRowVaries(screen, kLogoRows - 1); }))
+    ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); }))
         << screen.Dump();
     const std::set<std::string> halves = {" ", "\u2580", "\u2584", "\u2588"};
     std::set<std::string> glyphs, rowTexts, colTexts;
@@ -109,7 +100,7 @@ TEST_F(TtyLookTest, MonochromeTerminalsMarkDisabledControlsAndDitherTheLogo) {
 TEST_F(TtyLookTest, LogoInACLocaleUsesOnlyCharactersTheLocaleHas) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "60000"}));
   PtyScreen& screen = Start({"LC_ALL=C", "LANG=C", "ARVOS_TIMESCALE=1"});
-  ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains("[   OK   ]") && LogoRowVaries(screen, kLogoRows - 1); }))
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); }))
       << screen.Dump();
   std::set<int> colours;
   std::size_t notAscii = 0;
@@ -169,7 +160,9 @@ TEST_F(TtyLookTest, WindowClosedByItsTimerWhileItsBoxStays) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "4000"}));
   const std::string trace = root_ + "/timer.trace";
   PtyScreen& screen = Start({"ARVOS_TIMESCALE=1", "ARVOS_TRACE=" + trace});
-  ASSERT_TRUE(screen.WaitFor("<License...>")) << screen.Dump();
+  // The window whole, its logo drawn, before the key that moves its focus.
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); }))
+      << screen.Dump();
   screen.Send("\t");
   ASSERT_TRUE(screen.WaitUntil([&] { return screen.At(kLicenceButton.row, kLicenceButton.col).reverse; }))
       << screen.Dump();
