@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "arvos/host.h"
 #include "arvos/settings.h"
@@ -34,9 +35,15 @@ void* ThreadMain(void* raw) {
 }
 
 struct Event {
+  struct Watcher {
+    std::mutex* mutex;
+    std::condition_variable* wake;
+  };
   std::mutex mutex;
   std::condition_variable posted;
-  bool isPosted = false;
+  // Set under `mutex`, read without it by watchers, who hold their own lock instead.
+  std::atomic<bool> isPosted = false;
+  std::vector<Watcher> watchers;  // waits that also wait for something else
 };
 
 std::mutex gEventsMutex;
@@ -103,6 +110,13 @@ ReturnCode EventPost(EventHandle handle) {
   std::lock_guard lock(event->mutex);
   event->isPosted = true;
   event->posted.notify_all();
+  // Each watcher's lock is taken to notify it, so that a watcher between its look at the event
+  // and its wait cannot miss the post. A watcher never takes the event's lock while it holds
+  // its own.
+  for (const Event::Watcher& w : event->watchers) {
+    std::lock_guard watcherLock(*w.mutex);
+    w.wake->notify_all();
+  }
   return code::kOk;
 }
 
@@ -110,12 +124,48 @@ ReturnCode EventWait(EventHandle handle, std::uint32_t milliseconds) {
   auto event = FindEvent(handle);
   if (!event) return code::kInvalidHandle;
   std::unique_lock lock(event->mutex);
-  auto isPosted = [&] { return event->isPosted; };
+  auto isPosted = [&] { return event->isPosted.load(); };
   if (milliseconds == kWaitForever) {
     event->posted.wait(lock, isPosted);
     return code::kOk;
   }
   return event->posted.wait_for(lock, ScaledWait(milliseconds), isPosted) ? code::kOk : code::kTimeout;
+}
+
+ReturnCode EventWaitServing(EventHandle handle, std::uint32_t milliseconds, std::mutex& mutex,
+                            std::condition_variable& wake, const std::function<bool()>& pending,
+                            const std::function<void()>& serve) {
+  auto event = FindEvent(handle);
+  if (!event) return code::kInvalidHandle;
+  auto deadline = std::chrono::steady_clock::now() + ScaledWait(milliseconds);
+  {
+    std::lock_guard eventLock(event->mutex);
+    event->watchers.push_back({&mutex, &wake});
+  }
+  ReturnCode rc = code::kTimeout;
+  {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      if (pending()) {
+        lock.unlock();
+        serve();
+        lock.lock();
+        continue;
+      }
+      if (event->isPosted) {
+        rc = code::kOk;
+        break;
+      }
+      auto told = [&] { return event->isPosted.load() || pending(); };
+      if (milliseconds == kWaitForever) wake.wait(lock, told);
+      else if (!wake.wait_until(lock, deadline, told)) break;
+    }
+  }
+  std::lock_guard eventLock(event->mutex);
+  auto self = std::find_if(event->watchers.begin(), event->watchers.end(),
+                           [&](const Event::Watcher& w) { return w.wake == &wake; });
+  if (self != event->watchers.end()) event->watchers.erase(self);
+  return rc;
 }
 
 ReturnCode EventClose(EventHandle handle) {

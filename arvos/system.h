@@ -2,7 +2,10 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "arvos/codes.h"
@@ -47,5 +50,13 @@ EventHandle EventCreate();
 ReturnCode EventPost(EventHandle event);
 ReturnCode EventWait(EventHandle event, std::uint32_t milliseconds);
 ReturnCode EventClose(EventHandle event);
+
+// The event wait of a thread that also has other work come to it under its own lock and
+// condition: a post of the event notifies `wake` too, so one wait sees whichever comes first.
+// Whenever `pending()` (asked under the lock) holds, `serve()` runs without the lock. Returns
+// 0 once the event is posted, kTimeout after the (scaled) time.
+ReturnCode EventWaitServing(EventHandle event, std::uint32_t milliseconds, std::mutex& mutex,
+                            std::condition_variable& wake, const std::function<bool()>& pending,
+                            const std::function<void()>& serve);
 
 }  // namespace arvos

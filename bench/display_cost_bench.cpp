@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "bench/bench_support.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -59,29 +60,8 @@ Cost Follow(const testing_support::Settings& settings, const std::string& thread
   return cost;
 }
 
-// An X server on a free display number, ended with the object.
-struct XServer {
-  std::string display;
-  std::unique_ptr<ChildProcess> server;
-  bool Start() {
-    for (int n = 150; n < 190; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      display = ":" + std::to_string(n);
-      server = std::make_unique<ChildProcess>(
-          std::vector<std::string>{"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-          testing_support::Settings{});
-      while (server->Started()) {
-        if (testing_support::RunProgram({"/usr/bin/xdpyinfo", "-display", display}).status == 0) return true;
-        if (!std::filesystem::exists("/proc/" + std::to_string(server->Pid()) + "/task")) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
-    return false;
-  }
-};
-
 void DisplayCost(benchmark::State& state) {
-  XServer x;
+  testing_support::XServer x;
   if (::access("/usr/bin/Xvfb", X_OK) != 0 || !x.Start()) {
     state.SkipWithError("no Xvfb to show the window on");
     return;
@@ -93,7 +73,7 @@ void DisplayCost(benchmark::State& state) {
     headlessRoot.Prepare();
     std::string stats = guiRoot.Path() + "/gui-stats.txt";
     Cost gui = Follow({{"ARVOS_ROOT", guiRoot.Path()}, {"ARVOS_TIMESCALE", "1"}, {"ARVOS_DISPLAY", "gui"},
-                       {"DISPLAY", x.display}, {"ARVOS_GUI_STATS", stats}},
+                       {"DISPLAY", x.Display()}, {"ARVOS_GUI_STATS", stats}},
                       "arvos-gui");
     Cost headless = Follow({{"ARVOS_ROOT", headlessRoot.Path()}, {"ARVOS_TIMESCALE", "1"}, {"ARVOS_DISPLAY", "headless"}},
                            "arvos-headless");

@@ -234,11 +234,9 @@ void Headless::Step() {
     idleAt_ = before;
     return;
   }
-  if (!ActOnDialog(a.handle, a.focus, a.queue)) {
-    // The look's question woke the dialog's thread once (one send served, one wait begun).
-    before.activity += 2;
-    idleAt_ = before;
-  }
+  // The look's own question is no work of the dialog's thread: the wait it begins after
+  // answering finds the same.
+  if (!ActOnDialog(a.handle, a.focus, a.queue)) idleAt_ = before;
 }
 
 bool Headless::AnswerBox(WindowHandle box, std::uint32_t style) {

@@ -40,7 +40,7 @@ class Headless : public window::ModelObserver {
   // only the look's own question was answered since.
   struct Seen {
     window::WindowHandle active = 0;
-    unsigned long activity = 0;  // of every queue, with the look's question counted
+    unsigned long activity = 0;  // of every queue
     std::size_t queues = 0;
     unsigned long changes = 0;
     bool operator==(const Seen&) const = default;

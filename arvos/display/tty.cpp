@@ -3,7 +3,9 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,6 +32,23 @@ using window::Model;
 using window::Window;
 
 Tty* gTty = nullptr;
+
+// A dialog that answers the pointer question with the wait pointer is asked again after this
+// long, as a resting pointer would be.
+constexpr int kPointerRestMs = 250;
+
+// The terminal library's own handler of a resize, which the display's wake follows: the signal
+// may reach any thread, and the display's thread sleeps until it is woken.
+struct sigaction gLibraryOnResize{};
+void OnResize(int signal, siginfo_t* info, void* context) {
+  if (gLibraryOnResize.sa_flags & SA_SIGINFO) {
+    if (gLibraryOnResize.sa_sigaction) gLibraryOnResize.sa_sigaction(signal, info, context);
+  } else if (gLibraryOnResize.sa_handler != SIG_DFL && gLibraryOnResize.sa_handler != SIG_IGN &&
+             gLibraryOnResize.sa_handler) {
+    gLibraryOnResize.sa_handler(signal);
+  }
+  if (gTty) gTty->WakeFromSignal();
+}
 
 // Gives the terminal back before the default action of a fatal signal ends the process.
 void OnFatalSignal(int signal) {
@@ -74,10 +93,7 @@ const KeyRow kSequenceKeys[] = {
 // The next byte if it has already arrived, else ERR: the bytes of one key arrive together.
 int ReadAtOnce(std::mutex& cursesMutex) {
   std::lock_guard lock(cursesMutex);
-  ::timeout(0);
-  int next = ::getch();
-  ::timeout(30);
-  return next;
+  return ::getch();
 }
 
 // The final byte of a control sequence whose introducer has been read, past its parameter and
@@ -152,12 +168,24 @@ bool Tty::Start(std::string* why) {
       ::use_default_colors();
     }
     can_ = Abilities{::has_colors(), CanWrite(L'\u2580'), !::has_colors() || !(::termattrs() & A_DIM)};
-    ::timeout(30);
+    // Never a wait inside the library: the display's thread waits on the terminal and its wake.
+    ::timeout(0);
     giveBack_ = GiveBackSequences();
     started_ = true;
   }
+  wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd_ < 0) {
+    Stop();
+    *why = "the terminal display could not make its wake-up descriptor";
+    return false;
+  }
   gTty = this;
   for (int s : kSignals) ::signal(s, OnFatalSignal);
+  struct sigaction onResize{};
+  onResize.sa_sigaction = OnResize;
+  onResize.sa_flags = SA_SIGINFO | SA_RESTART;
+  ::sigemptyset(&onResize.sa_mask);
+  ::sigaction(SIGWINCH, &onResize, &gLibraryOnResize);
   UpdateScreenSize();
   WatchDesktop([this] { Changed(); });
   thread_ = std::thread([this] { Run(); });
@@ -168,7 +196,16 @@ void Tty::Finish() {
   if (started_) WatchDesktop(nullptr);
   Stop();
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-  if (gTty == this) gTty = nullptr;
+  if (gTty == this) {
+    ::sigaction(SIGWINCH, &gLibraryOnResize, nullptr);
+    gTty = nullptr;
+  }
+}
+
+Tty::~Tty() {
+  Finish();
+  // Closed only here: a change told late, while the display finishes, still finds it.
+  if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void Tty::Idle(window::Queue* queue) {
@@ -176,7 +213,15 @@ void Tty::Idle(window::Queue* queue) {
     std::lock_guard lock(idleMutex_);
     idle_.insert(queue);
   }
-  Changed();
+  Wake();
+}
+
+void Tty::Wake() { WakeFromSignal(); }
+
+void Tty::WakeFromSignal() {
+  if (wakeFd_ < 0) return;
+  std::uint64_t one = 1;
+  [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
 }
 
 void Tty::Stop() {
@@ -187,6 +232,7 @@ void Tty::Stop() {
     ::curs_set(1);
     ::endwin();
   }
+  Wake();
 }
 
 void Tty::StopOnSignal() {
@@ -227,7 +273,11 @@ std::string Tty::GiveBackSequences() {
   return sequences;
 }
 
-void Tty::Changed() { dirty_ = true; }
+void Tty::Changed() {
+  ++changes_;
+  dirty_ = true;
+  Wake();
+}
 
 void Tty::UpdateScreenSize() {
   int rows = 0, cols = 0;
@@ -255,8 +305,22 @@ void Tty::UpdateScreenSize() {
 }
 
 void Tty::Run() {
-  int sinceQuery = 0;
   while (!stopped_) {
+    ReadInput();
+    UpdatePointer();
+    if (dirty_.exchange(false)) Draw();
+    if (stopped_) return;
+    int rest = -1;
+    if (askAgainAt_) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*askAgainAt_ - std::chrono::steady_clock::now());
+      rest = static_cast<int>(std::clamp<long long>(left.count() + 1, 0, kPointerRestMs));
+    }
+    WaitForWork(rest);
+  }
+}
+
+void Tty::ReadInput() {
+  for (;;) {
     int key = 0;
     int kind = ERR;
     {
@@ -266,13 +330,22 @@ void Tty::Run() {
       kind = ::get_wch(&wide);
       key = static_cast<int>(wide);
     }
-    if (kind != ERR) HandleInput(key, kind == KEY_CODE_YES);
-    if (++sinceQuery >= 8) {  // the pointer rests over the dialog: about four times a second
-      sinceQuery = 0;
-      UpdatePointer();
-    }
-    if (dirty_.exchange(false)) Draw();
+    if (kind == ERR) return;
+    HandleInput(key, kind == KEY_CODE_YES);
   }
+}
+
+void Tty::WaitForWork(int timeoutMs) {
+  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {terminal_ ? terminalFd_ : STDIN_FILENO, POLLIN, 0}};
+  int n = ::poll(fds, inputGone_ ? 1 : 2, timeoutMs);
+  if (n <= 0) return;  // the rest is over, or a signal came: the loop looks again either way
+  if (fds[0].revents & POLLIN) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] auto r = ::read(wakeFd_, &count, sizeof count);
+  }
+  // A terminal that hung up stays readable for ever: it is no longer waited on.
+  if (!inputGone_ && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[1].revents & POLLIN))
+    inputGone_ = true;
 }
 
 void Tty::UpdatePointer() {
@@ -286,15 +359,32 @@ void Tty::UpdatePointer() {
   });
   // Asked only once the dialog's thread has said that it waits for input, and while it still
   // does, so the display never blocks on it; a thread at work keeps the pointer it had. The
-  // answer to the question brings the next signal.
+  // question is asked again only after something besides it happened (a message taken, a send
+  // served, a change of the model), or after a rest while its answer was the wait pointer.
   bool signalled = false;
   {
     std::lock_guard lock(idleMutex_);
-    signalled = idle_.erase(queue) > 0;
+    signalled = idle_.count(queue) > 0;
   }
-  bool waiting = signalled && window::StateOf(queue).idle;
-  if (queue && waiting && !busy) busy = window::Send(active, window::msg::kPointerQuery, 0, 0) == window::kPointerWait;
-  else if (queue && !waiting) busy = busy || busy_;
+  window::QueueState state = window::StateOf(queue);
+  bool waiting = signalled && state.idle;
+  PointerLook look{active, state.activity, changes_.load()};
+  bool rested = askAgainAt_ && std::chrono::steady_clock::now() >= *askAgainAt_;
+  bool fresh = look != lastAsked_ || rested;
+  if (queue && waiting && !busy && fresh) {
+    {
+      std::lock_guard lock(idleMutex_);
+      idle_.erase(queue);
+    }
+    busy = window::Send(active, window::msg::kPointerQuery, 0, 0) == window::kPointerWait;
+    lastAsked_ = look;
+    askAgainAt_.reset();
+    if (busy) askAgainAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPointerRestMs);
+  } else if (queue && waiting && !busy) {
+    busy = busy_;
+  } else if (queue && !waiting) {
+    busy = busy || busy_;
+  }
   if (busy != busy_) {
     busy_ = busy;
     dirty_ = true;

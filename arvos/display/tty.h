@@ -11,6 +11,8 @@
 #include <cstdio>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -43,10 +45,12 @@ class Tty : public window::ModelObserver {
   void StopOnSignal();
   // Stops and waits for the display's thread to end.
   void Finish();
-  ~Tty() override { Finish(); }
+  ~Tty() override;
 
   void Changed() override;
   void Idle(window::Queue* queue) override;
+  // Wakes the display's thread from a signal's handler.
+  void WakeFromSignal();
 
  private:
   static std::string GiveBackSequences();
@@ -73,6 +77,12 @@ class Tty : public window::ModelObserver {
   };
 
   void Run();
+  // Reads every key and mouse event that has arrived.
+  void ReadInput();
+  // Sleeps until the terminal has input, the display is woken, or `timeoutMs` (-1: no limit).
+  void WaitForWork(int timeoutMs);
+  // Wakes the display's thread; safe in a signal handler.
+  void Wake();
   void Draw();
   void DrawFrame(const window::Scene& scene, const window::SceneFrame& frame);
   void DrawControl(const Placement& at, const window::Window& control, bool focused);
@@ -104,6 +114,20 @@ class Tty : public window::ModelObserver {
   std::mutex cursesMutex_;  // every ncurses call happens under it
   std::atomic<bool> dirty_{true};
   std::atomic<bool> stopped_{false};
+  // Signalled by every change of the model and every queue that begins to wait: the display's
+  // thread sleeps on it and on the terminal together.
+  int wakeFd_ = -1;
+  bool inputGone_ = false;  // the terminal hung up: only the wake is waited on
+  std::atomic<unsigned long> changes_{0};  // changes of the model told so far
+  // What the last pointer question saw: the same again means nothing but the question happened.
+  struct PointerLook {
+    window::WindowHandle active = 0;
+    unsigned long activity = 0, changes = 0;
+    bool operator==(const PointerLook&) const = default;
+  };
+  std::optional<PointerLook> lastAsked_;
+  // The answer was the wait pointer: it is asked again after a rest, as a resting pointer would be.
+  std::optional<std::chrono::steady_clock::time_point> askAgainAt_;
   bool started_ = false;
   // The terminal drawn on: stdout, or the controlling terminal opened for it (kept open for the
   // process's life, as the terminal library holds on to it).

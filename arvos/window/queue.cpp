@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 #include "arvos/system.h"
 #include "arvos/window/model.h"
@@ -27,9 +26,6 @@ std::vector<Queue*> gQueues;
 // post then lands in a queue nobody serves instead of in freed memory. A queue is small, and a
 // process makes few.
 std::vector<std::unique_ptr<Queue>> gRetiredQueues;
-
-// How often a wait that also watches an event looks at it.
-constexpr auto kEventPollInterval = std::chrono::milliseconds(5);
 
 // The window's queue and procedure, looked up under the model lock.
 bool Target(WindowHandle handle, Queue** queue, Procedure* procedure) {
@@ -170,7 +166,8 @@ void ServeSends() {
       if (q->sends.empty()) return;
       send = q->sends.front();
       q->sends.pop_front();
-      ++q->activity;
+      // The pointer query asks and changes nothing: a display's look must not count as work.
+      if (send->message.message != msg::kPointerQuery) ++q->activity;
     }
     Reply(send, Dispatch(send->message));
   }
@@ -192,7 +189,6 @@ bool NextMessageUntil(QueuedMessage* out, bool (*stop)(void*), void* context) {
     }
     if (!q->sends.empty()) continue;
     q->waiting = true;
-    ++q->activity;
     // A wake-up while the display is told of the wait (a dismissal from another thread, a new
     // timer) must not be slept through.
     unsigned long seen = q->wakeups;
@@ -246,23 +242,11 @@ std::size_t ShutdownRequest() {
 }
 
 ReturnCode EventWaitServing(std::uint32_t event, std::uint32_t milliseconds) {
-  auto deadline = Queue::Clock::now() + ScaledWait(milliseconds);
-  bool forever = milliseconds == kWaitForever;
-  for (;;) {
-    ServeSends();
-    ReturnCode rc = EventWait(event, 0);
-    if (rc != code::kTimeout) return rc;
-    auto now = Queue::Clock::now();
-    if (!forever && now >= deadline) return code::kTimeout;
-    auto until = forever ? now + kEventPollInterval : std::min(deadline, now + kEventPollInterval);
-    Queue* q = tQueue.get();
-    if (!q) {
-      std::this_thread::sleep_until(until);
-      continue;
-    }
-    std::unique_lock lock(q->mutex);
-    if (q->sends.empty()) q->wake.wait_until(lock, until);
-  }
+  Queue* q = tQueue.get();
+  if (!q) return EventWait(event, milliseconds);
+  // One wait on the queue's condition, which both the event's post and an incoming send notify.
+  return arvos::EventWaitServing(event, milliseconds, q->mutex, q->wake, [q] { return !q->sends.empty(); },
+                                 [] { ServeSends(); });
 }
 
 }  // namespace arvos::window

@@ -44,8 +44,8 @@ class Queue {
   std::deque<PendingSend*> sends;
   bool waiting = false;  // the thread waits for input in a loop
   unsigned long wakeups = 0;  // counts wake-ups that are not a message (dismissal, new timer)
-  // Grows with every message taken, send served and wait begun: a display that sees the same
-  // count twice knows that the thread did nothing in between.
+  // Grows with every message taken and send served, the pointer query aside: a display that
+  // sees the same count twice knows that the thread did nothing in between but answer it.
   unsigned long activity = 0;
   bool retired = false;  // its thread destroyed it: sends to it are answered 0 at once
   bool excludedFromShutdown = false;

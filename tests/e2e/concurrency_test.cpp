@@ -113,7 +113,7 @@ TEST_F(E2eConcurrentInstall, AnInstallerAtWorkKeepsASecondOutUntilItIsKilled) {
   ChildProcess first({OVANI_SETUP, "/USELIBPATH"}, {{"ARVOS_TIMESCALE", "1"}, {"ARVOS_TRACE", firstTrace}});
   ASSERT_TRUE(first.Started());
   auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(30);
-  while (ReadFile(firstTrace).find("InstallLockAcquire\t=0") == std::string::npos) {
+  while (!FindStep(ReadTrace(firstTrace), {"InstallLockAcquire", {}, "0"})) {
     ASSERT_LT(ChildProcess::Clock::now(), deadline) << "the first installer never took the lock";
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/x_server.h"
 
 namespace gui_test {
 
 using testing_support::ChildProcess;
 using testing_support::Outcome;
 using testing_support::RunProgram;
+using testing_support::XServer;
 
 inline bool Installed(const char* program) {
   for (const char* folder : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
@@ -74,70 +76,8 @@ inline Shot ParseXwd(const std::string& bytes) {
   return shot;
 }
 
-// A display number whose lock names a live process; a lock left by a server that was killed is
-// no obstacle, since the next server on that number takes it over.
-inline bool Taken(int n) {
-  std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
-  if (!lock.is_open()) return false;
-  long pid = 0;
-  if (!(lock >> pid)) return true;  // still being written
-  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+inline Shot ShotOf(const testing_support::XServer& x, const std::string& window) {
+  return ParseXwd(x.Tool({"/usr/bin/xwd", "-silent", "-id", window}).out);
 }
-
-// Xvfb on the first free display number from 90 on, 1280 x 1024, so the 1024 x 768 screen
-// shows at 1:1; it ends with the object.
-class XServer {
- public:
-  // Asked to end, the server removes its lock and socket; killed, it would leave them behind and
-  // take its display number from every later run.
-  ~XServer() {
-    if (server_ && server_->Running()) {
-      ::kill(server_->Pid(), SIGCONT);  // a stopped server takes SIGTERM only once it runs
-      ::kill(server_->Pid(), SIGTERM);
-      server_->WaitFor(std::chrono::seconds(5));
-    }
-  }
-
-  // Sends the server a signal, as a session's end (SIGTERM, SIGKILL) or a frozen server
-  // (SIGSTOP) would; a server that ends is waited for, and what a killed one leaves behind is
-  // removed so that its number is free again.
-  void Signal(int signal) {
-    if (!server_ || !server_->Running()) return;
-    ::kill(server_->Pid(), signal);
-    if (signal != SIGTERM && signal != SIGKILL) return;
-    server_->WaitFor(std::chrono::seconds(5));
-    std::string n = display_.substr(1);
-    std::error_code ignored;
-    std::filesystem::remove("/tmp/.X" + n + "-lock", ignored);
-    std::filesystem::remove("/tmp/.X11-unix/X" + n, ignored);
-  }
-
-  bool Start() {
-    for (int n = 90 + ::getpid() % 50, tries = 0; tries < 40; ++n, ++tries) {
-      if (Taken(n)) continue;
-      display_ = ":" + std::to_string(n);
-      server_ = std::make_unique<ChildProcess>(
-          std::vector<std::string>{"/usr/bin/Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-          testing_support::Settings{});
-      // Ready once it answers; a server that ended lost the number to another one.
-      while (server_->Running()) {
-        if (RunProgram({"/usr/bin/xdpyinfo", "-display", display_}, {}).status == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
-    return false;
-  }
-  const std::string& Display() const { return display_; }
-
-  Outcome Tool(std::vector<std::string> argv) const { return RunProgram(argv, {{"DISPLAY", display_}}); }
-
-  Shot ShotOf(const std::string& window) const {
-    return ParseXwd(Tool({"/usr/bin/xwd", "-silent", "-id", window}).out);
-  }
-
- private:
-  std::string display_;
-  std::unique_ptr<ChildProcess> server_;
-};
 
 }  // namespace gui_test

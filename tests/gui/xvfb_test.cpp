@@ -74,7 +74,7 @@ class GuiEndToEnd : public testing_support::SetupProgram {
   void WaitFor(const std::function<bool(const Shot&)>& ready, const char* what) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (ready(x_.ShotOf(window_))) return;
+      if (ready(ShotOf(x_, window_))) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     FAIL() << "the screen never showed " << what;

@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arvos/window/bitmap.h"
 #include "arvos/window/templates.h"
+#include "arvos/window/text_layout.h"
 #include "common/ids.h"
 
 namespace {
@@ -54,60 +57,95 @@ Bytes Icon() { return FindBinary(ProgramResources.pointers, ProgramResources.poi
 // ---------------------------------------------------------------------------------------------
 // Dialog templates
 
-// What no behaviour shows of the two dialogs: where they and their controls stand and how
-// large they are, the frame, the code page and the window styles the window system keeps. The
-// texts, the keyboard order and the styles that input follows, the runs themselves show.
-struct Placement {
-  std::uint32_t dialog;
-  std::uint32_t control;  // 0: the dialog itself
-  std::int16_t x, y, cx, cy;
+// What no run shows of the two dialogs' layout, as properties a slip in it would break: every
+// control inside its dialog, no two controls on top of each other, no mnemonic given twice in a
+// dialog, and every text of the status line inside its two lines.
+const std::uint32_t kDialogIds[] = {kInstallerDialogId, kProductInfoDialogId};
+
+struct Box {
+  int left, bottom, right, top;  // dialog units, y upwards; right and top just outside
 };
 
-const Placement kPlacements[] = {
-    {kInstallerDialogId, 0, 58, 22, 200, 124},
-    {kInstallerDialogId, kPromptText, 14, 83, 174, 30},
-    {kInstallerDialogId, kFieldModuleDir, 16, 71, 110, 8},
-    {kInstallerDialogId, kFieldHelpDir, 16, 56, 110, 8},
-    {kInstallerDialogId, kLabelModule, 132, 71, 62, 8},
-    {kInstallerDialogId, kLabelHelp, 132, 56, 62, 8},
-    {kInstallerDialogId, kFieldUseLibraryPath, 6, 38, 190, 10},
-    {kInstallerDialogId, kButtonInstall, 6, 22, 44, 14},
-    {kInstallerDialogId, kButtonUninstall, 53, 22, 46, 14},
-    {kInstallerDialogId, kButtonCancel, 102, 22, 40, 14},
-    {kInstallerDialogId, kButtonAbout, 145, 22, 40, 14},
-    {kInstallerDialogId, kStatusLine, 4, 1, 186, 15},
-    {kProductInfoDialogId, 0, 0, 0, 236, 138},
-    {kProductInfoDialogId, kLogoArea, 2, 22, 232, 111},
-    {kProductInfoDialogId, kButtonOk, 66, 2, 40, 14},
-    {kProductInfoDialogId, kButtonLicence, 112, 2, 48, 14},
-};
+Box BoxOf(const ControlTemplate& c) { return {c.x, c.y, c.x + c.cx, c.y + c.cy}; }
 
-const ControlTemplate* ProgramControl(const DialogTemplate& dialog, std::uint32_t id) {
-  for (std::size_t i = 0; i < dialog.controlCount; ++i)
-    if (dialog.controls[i].id == id) return &dialog.controls[i];
-  return nullptr;
+bool Overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
-TEST(DialogTemplateTest, DialogsAndControlsStandWhereTheyAreLaidOut) {
-  std::size_t controls = 0;
-  for (const Placement& p : kPlacements) {
-    SCOPED_TRACE("dialog " + std::to_string(p.dialog) + ", control " + std::to_string(p.control));
-    const DialogTemplate* dialog = ProgramDialog(p.dialog);
+TEST(DialogTemplateTest, EveryControlLiesInsideItsDialogAndOnNoOther) {
+  for (std::uint32_t id : kDialogIds) {
+    SCOPED_TRACE("dialog " + std::to_string(id));
+    const DialogTemplate* dialog = ProgramDialog(id);
     ASSERT_NE(dialog, nullptr);
-    std::int16_t x = dialog->x, y = dialog->y, cx = dialog->cx, cy = dialog->cy;
-    if (p.control) {
-      const ControlTemplate* control = ProgramControl(*dialog, p.control);
-      ASSERT_NE(control, nullptr);
-      x = control->x, y = control->y, cx = control->cx, cy = control->cy;
-      ++controls;
+    ASSERT_GT(dialog->controlCount, 0u);
+    for (std::size_t i = 0; i < dialog->controlCount; ++i) {
+      const ControlTemplate& c = dialog->controls[i];
+      SCOPED_TRACE("control " + std::to_string(c.id));
+      EXPECT_GT(c.cx, 0);
+      EXPECT_GT(c.cy, 0);
+      const Box box = BoxOf(c);
+      EXPECT_TRUE(box.left >= 0 && box.bottom >= 0 && box.right <= dialog->cx && box.top <= dialog->cy)
+          << c.x << "," << c.y << " " << c.cx << "x" << c.cy << " in " << dialog->cx << "x" << dialog->cy;
+      for (std::size_t j = i + 1; j < dialog->controlCount; ++j)
+        EXPECT_FALSE(Overlap(box, BoxOf(dialog->controls[j]))) << "overlaps control " << dialog->controls[j].id;
     }
-    EXPECT_EQ(x, p.x);
-    EXPECT_EQ(y, p.y);
-    EXPECT_EQ(cx, p.cx);
-    EXPECT_EQ(cy, p.cy);
   }
-  // Every control is laid out here, none left to chance.
-  EXPECT_EQ(controls, ProgramDialog(kInstallerDialogId)->controlCount + ProgramDialog(kProductInfoDialogId)->controlCount);
+}
+
+TEST(DialogTemplateTest, NoMnemonicIsGivenTwiceInADialog) {
+  for (std::uint32_t id : kDialogIds) {
+    SCOPED_TRACE("dialog " + std::to_string(id));
+    const DialogTemplate* dialog = ProgramDialog(id);
+    ASSERT_NE(dialog, nullptr);
+    std::set<char> seen;
+    for (std::size_t i = 0; i < dialog->controlCount; ++i) {
+      const std::string text = dialog->controls[i].text ? dialog->controls[i].text : "";
+      const std::size_t mark = text.find('~');
+      if (mark == std::string::npos) continue;
+      ASSERT_LT(mark + 1, text.size()) << "a mark with no character after it: " << text;
+      EXPECT_EQ(text.find('~', mark + 1), std::string::npos) << "two marks in " << text;
+      const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(text[mark + 1])));
+      EXPECT_TRUE(seen.insert(key).second) << "'" << key << "' again in " << text;
+    }
+  }
+}
+
+// The status line is 186 x 15 dialog units: lines of 186 / 4 characters, two of them. The texts
+// with a file's path (the copy and its failures) wrap as the path is long and are left out.
+TEST(DialogTemplateTest, EveryStatusTextFitsTheStatusLine) {
+  const DialogTemplate* dialog = ProgramDialog(kInstallerDialogId);
+  ASSERT_NE(dialog, nullptr);
+  const ControlTemplate* status = nullptr;
+  for (std::size_t i = 0; i < dialog->controlCount; ++i)
+    if (dialog->controls[i].id == kStatusLine) status = &dialog->controls[i];
+  ASSERT_NE(status, nullptr);
+  const std::size_t columns = static_cast<std::size_t>(status->cx) / 4;
+  const std::size_t lines = static_cast<std::size_t>(status->cy + 7) / 8;
+  ASSERT_EQ(lines, 2u);
+  std::vector<std::string> texts;
+  for (std::uint32_t i = 0; i < kProgressTextCount; ++i) {
+    const std::uint32_t textId = kFirstProgressText + i;
+    // The progress block also holds the folders' titles and the class questions, which are no
+    // status texts; they are checked where they are shown.
+    if (textId == kTextInstallFolderTitle || textId == kTextPlacesFolderTitle || textId == kTextEventsFolderTitle ||
+        textId == kTextAskCalendarClass || textId == kTextAskTimeClass || textId == kTextAskAlarmClass ||
+        textId == kTextAskPlaceClass)
+      continue;
+    texts.push_back(ProgramString(textId)->text);
+  }
+  for (std::uint32_t textId : {kTextFilesLeft, kTextUninstallIncomplete, kTextUninstalled, kTextInstalled,
+                               kTextInstalledWithErrors, kTextInstallFailed})
+    texts.push_back(ProgramString(textId)->text);
+  // The version line with the longest values its placeholders take: a version, a date, a time.
+  std::string version = ProgramString(kTextVersionLine)->text;
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%0", "3.0m"}, {"%1", "Dec 31 2026"}, {"%2", "23:59:59"}})
+    if (auto at = version.find(mark); at != std::string::npos) version.replace(at, mark.size(), value);
+  texts.push_back(version);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text.find('%'), std::string::npos);
+    EXPECT_LE(WrapText(text, columns).size(), lines);
+  }
 }
 
 TEST(DialogTemplateTest, FramesCodePageAndKeptStyles) {

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "resources/resources.h"
 #include "startup/single_installation.h"
+#include "tests/support/sequence.h"
 #include "tests/support/temp_host.h"
 
 namespace {
@@ -137,16 +138,10 @@ TEST_F(MessageCatalogueTest, TablesLoadTheirIdsInOrderThroughTheHost) {
   EnableTrace();
   LoadCatalogue(ProgressTable);
   LoadCatalogue(GeneralTable);
-  std::vector<std::string> loads;
-  for (const auto& line : TraceLines())
-    if (line.starts_with("main\tStringLoad\t")) loads.push_back(line);
-  ASSERT_EQ(loads.size(), std::size(kLoadOrder));
-  for (std::size_t i = 0; i < loads.size(); ++i) {
-    SCOPED_TRACE("load " + std::to_string(i + 1));
-    // Own resources, the id, the 1024-byte load buffer.
-    EXPECT_TRUE(loads[i].starts_with("main\tStringLoad\t0\t" + std::to_string(kLoadOrder[i]) + "\t1024\t="))
-        << loads[i];
-  }
+  // Own resources, the id, the 1024-byte load buffer.
+  testing_support::Steps loads;
+  for (auto id : kLoadOrder) loads.push_back({"StringLoad", {"0", std::to_string(id), "1024"}, "*", "main"});
+  EXPECT_TRUE(testing_support::SameSteps(testing_support::OfOp(Trace(), "StringLoad"), loads));
 }
 
 // Each slot holds its own id's text, never a neighbour's: the texts come from the program's

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <algorithm>
 #include <sstream>
 #include <string_view>
@@ -65,7 +66,7 @@ std::vector<std::string> ChildEnvironment(const Settings& settings, HostSettings
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Settings& settings,
-                           HostSettings hostSettings) {
+                           HostSettings hostSettings, ChildInput input) {
   const std::vector<std::string> env = ChildEnvironment(settings, hostSettings);
   out_ = MemoryFile("child-stdout");
   err_ = MemoryFile("child-stderr");
@@ -79,16 +80,23 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Settings&
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   args.push_back(nullptr);
   envp.push_back(nullptr);
+  int pipeFds[2] = {-1, -1};
+  if (input == ChildInput::kPipe && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    outcome_.problem = "no pipe for the input of " + argv[0];
+    return;
+  }
   started_ = Clock::now();
   pid_ = ::fork();
   if (pid_ == 0) {
-    int in = ::open("/dev/null", O_RDONLY);
+    int in = pipeFds[0] >= 0 ? pipeFds[0] : ::open("/dev/null", O_RDONLY);
     if (in < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out_, STDOUT_FILENO) < 0 || ::dup2(err_, STDERR_FILENO) < 0)
       ::_exit(126);
     if (in > STDERR_FILENO) ::close(in);
     ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }
+  if (pipeFds[0] >= 0) ::close(pipeFds[0]);
+  in_ = pipeFds[1];
   if (pid_ < 0) {
     outcome_.problem = "cannot start " + argv[0];
     return;
@@ -96,7 +104,37 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Settings&
   pidfd_ = OpenPidFd(pid_);
 }
 
+bool ChildProcess::Write(const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    if (in_ < 0) return false;
+    ssize_t n = ::write(in_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void ChildProcess::CloseInput() {
+  if (in_ >= 0) ::close(in_);
+  in_ = -1;
+}
+
+std::string ProgramOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
 ChildProcess::~ChildProcess() {
+  CloseInput();
   if (Running()) Kill();
   for (int fd : {pidfd_, out_, err_})
     if (fd >= 0) ::close(fd);

@@ -41,6 +41,10 @@ enum class HostSettings { kInherit, kFresh };
 // This process's environment as "NAME=value" entries, changed by `settings`.
 std::vector<std::string> ChildEnvironment(const Settings& settings, HostSettings hostSettings = HostSettings::kInherit);
 
+// What the child reads: nothing, or what the parent writes to it (a person's session typed
+// into a program that reads its commands).
+enum class ChildInput { kNone, kPipe };
+
 class ChildProcess {
  public:
   using Clock = std::chrono::steady_clock;
@@ -48,7 +52,7 @@ class ChildProcess {
   // Starts `argv` (argv[0] the program's path) with this process's environment changed by
   // `settings`; Started() tells whether it runs.
   ChildProcess(const std::vector<std::string>& argv, const Settings& settings,
-               HostSettings hostSettings = HostSettings::kInherit);
+               HostSettings hostSettings = HostSettings::kInherit, ChildInput input = ChildInput::kNone);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -69,6 +73,11 @@ class ChildProcess {
   std::string Out() const;
   std::string Err() const;
 
+  // For a child started with ChildInput::kPipe: writes to its standard input; false when it
+  // has none or no longer reads. Closing the input is the end of what it reads.
+  bool Write(const std::string& text);
+  void CloseInput();
+
  private:
   // Waits for the end until `deadline`; true when it came.
   bool AwaitEnd(Clock::time_point deadline);
@@ -77,10 +86,14 @@ class ChildProcess {
   pid_t pid_ = -1;
   int pidfd_ = -1;
   int out_ = -1, err_ = -1;
+  int in_ = -1;  // the writing end of the child's standard input, with ChildInput::kPipe
   bool collected_ = false;
   Clock::time_point started_;
   Outcome outcome_;
 };
+
+// The path of a program found along PATH, as a shell finds it; empty when there is none.
+std::string ProgramOnPath(const std::string& name);
 
 // Runs a program to its end, at most `limit`, with this process's environment changed by
 // `settings`.

@@ -20,8 +20,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// How long the output must rest before a screen counts as drawn.
-constexpr milliseconds kQuiet{80};
 // How long a click holds the button down.
 constexpr milliseconds kButtonHeld{60};
 
@@ -222,31 +220,23 @@ bool PtyScreen::ModeOn(int mode) const {
 void PtyScreen::Pump(milliseconds wait) {
   if (eof_) {
     Reap(false);
-    std::this_thread::sleep_for(wait);
+    std::this_thread::sleep_for(std::min(wait, milliseconds(10)));
     return;
   }
-  pollfd fd{master_, POLLIN, 0};
-  int ready = ::poll(&fd, 1, static_cast<int>(wait.count()));
-  if (ready <= 0) return;
-  char buffer[65536];
-  ssize_t n = ::read(master_, buffer, sizeof buffer);
-  if (n > 0) {
-    output_.append(buffer, static_cast<std::size_t>(n));
-    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
-    vterm_screen_flush_damage(vtScreen_);
-  } else if (n == 0 || errno != EINTR) {
-    eof_ = true;  // EIO: every holder of the terminal's other side has closed it
-  }
-}
-
-void PtyScreen::Settle(Clock::time_point deadline) {
-  auto quietSince = Clock::now();
-  std::size_t seen = output_.size();
-  while (!eof_ && Clock::now() < deadline && Clock::now() - quietSince < kQuiet) {
-    Pump(milliseconds(10));
-    if (output_.size() != seen) {
-      seen = output_.size();
-      quietSince = Clock::now();
+  // Waits for the first bytes, then takes all that have arrived with them, so that the screen is
+  // looked at after whole writes of the program rather than after a piece of one.
+  for (int timeout = static_cast<int>(std::max<long long>(wait.count(), 0));; timeout = 0) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, timeout) <= 0) return;
+    char buffer[65536];
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      output_.append(buffer, static_cast<std::size_t>(n));
+      vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+      vterm_screen_flush_damage(vtScreen_);
+    } else if (n == 0 || errno != EINTR) {
+      eof_ = true;  // EIO: every holder of the terminal's other side has closed it
+      return;
     }
   }
 }
@@ -254,12 +244,9 @@ void PtyScreen::Settle(Clock::time_point deadline) {
 bool PtyScreen::WaitUntil(const std::function<bool()>& done, milliseconds limit) {
   auto deadline = Clock::now() + limit;
   for (;;) {
-    if (done()) {
-      Settle(deadline);
-      if (done()) return true;
-    }
+    if (done()) return true;
     if ((eof_ && Reap(false)) || Clock::now() >= deadline) return done();
-    Pump(milliseconds(10));
+    Pump(std::chrono::duration_cast<milliseconds>(deadline - Clock::now()) + milliseconds(1));
   }
 }
 
@@ -273,7 +260,8 @@ bool PtyScreen::WaitGone(std::string_view text, milliseconds limit) {
 
 bool PtyScreen::WaitForExit(milliseconds limit) {
   auto deadline = Clock::now() + limit;
-  while (!(eof_ && Reap(false)) && Clock::now() < deadline) Pump(milliseconds(10));
+  while (!(eof_ && Reap(false)) && Clock::now() < deadline)
+    Pump(std::chrono::duration_cast<milliseconds>(deadline - Clock::now()) + milliseconds(1));
   return reaped_;
 }
 

@@ -2,8 +2,9 @@
 // (libvterm): a test reads the screen back as text and as the look of single cells, and sends
 // keys and mouse clicks the way a terminal sends them. Rows and columns are counted from 0.
 //
-// Every wait polls the terminal with a deadline and returns false when it passes, so a test
-// never depends on a fixed sleep; the program is killed when the screen goes.
+// Every wait is for what the screen shows, with a deadline: it reads the program's output as it
+// comes and returns as soon as the screen shows it, false when the deadline passes; so a test
+// never depends on a fixed sleep. The program is killed when the screen goes.
 #pragma once
 
 #include <sys/types.h>
@@ -64,8 +65,9 @@ class PtyScreen {
   // A left click whose release comes with the press, as a program slow to read gets them.
   bool QuickClick(int row, int col);
 
-  // Reads the program's output until `done` holds and the output has come to rest, the
-  // program has ended, or `limit` passes. The result is `done` at that point.
+  // Reads the program's output until `done` holds, the program has ended, or `limit` passes.
+  // The result is `done` at that point. A test waits for what it then looks at: a screen
+  // that shows one text may still be on its way to showing another.
   bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWait);
   bool WaitFor(std::string_view text, std::chrono::milliseconds limit = kWait);
   bool WaitGone(std::string_view text, std::chrono::milliseconds limit = kWait);
@@ -103,10 +105,9 @@ class PtyScreen {
   static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
   static void OnOutput(const char* bytes, std::size_t length, void* self);
 
-  // Reads what the program writes within `wait`; notes the end of its output.
+  // Reads what the program writes within `wait`, with all that arrived along; notes the end of
+  // its output.
   void Pump(std::chrono::milliseconds wait);
-  // Pumps until nothing new arrives for a short while, within `deadline`.
-  void Settle(std::chrono::steady_clock::time_point deadline);
   bool Reap(bool block);
   bool Mouse(int row, int col, int button, bool held);
   // Whether the program's last word on a private mode of the terminal turned it on.

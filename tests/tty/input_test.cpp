@@ -163,14 +163,16 @@ TEST_F(TtyInputTest, EnterPressesTheDefaultButtonWithTheTypedDirectory) {
   // The box's lines break where the length of the build folder (in the source paths) puts
   // them, so the typed folder is looked for on the box's lines below its first, not as a
   // phrase; the field above shows it padded with '_'.
-  const int first = screen.Find("About to install Ovani.")->row;
-  bool shown = false;
-  for (int row = first + 1; row < screen.Rows() && !shown; ++row) {
-    const std::string line = screen.Row(row);
-    for (auto at = line.find("D:\\CAL"); at != std::string::npos && !shown; at = line.find("D:\\CAL", at + 1))
-      shown = line.compare(at + 6, 1, "_") != 0;
-  }
-  EXPECT_TRUE(shown) << screen.Dump();
+  auto shown = [&] {
+    const int first = screen.Find("About to install Ovani.")->row;
+    for (int row = first + 1; row < screen.Rows(); ++row) {
+      const std::string line = screen.Row(row);
+      for (auto at = line.find("D:\\CAL"); at != std::string::npos; at = line.find("D:\\CAL", at + 1))
+        if (line.compare(at + 6, 1, "_") != 0) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(screen.WaitUntil(shown)) << screen.Dump();
 }
 
 TEST_F(TtyInputTest, EscapeCancelsAndTheTerminalIsGivenBack) {
@@ -249,7 +251,7 @@ TEST_F(TtyInputTest, ClicksPressWhatIsDrawnInTheCell) {
 TEST_F(TtyInputTest, ClicksThatPressNothingLeaveTheDisplayDrawing) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "4000"}));
   PtyScreen& screen = Start({"ARVOS_TIMESCALE=1"});
-  ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); })) << screen.Dump();
   const Position ok{kOkButton.row, kOkButton.col + 4}, picture{kLogoArea.row + 3, kLogoArea.col + 10};
   struct Click {
     const char* name;
@@ -279,7 +281,7 @@ TEST_F(TtyInputTest, ClickOnAFieldFocusesItAndOkClosesTheProductInformation) {
   })) << screen.Dump();
 
   ASSERT_TRUE(screen.Click(kAboutButton.row, kAboutButton.col));
-  ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); })) << screen.Dump();
   ASSERT_TRUE(screen.Click(kOkButton.row, kOkButton.col + 5));
   ASSERT_TRUE(screen.WaitGone("Ovani - Product Information")) << screen.Dump();
   // The pressed button keeps the focus.
@@ -308,7 +310,11 @@ TEST_F(TtyInputTest, CloseFromTheSystemMenuEndsTheProgram) {
     PtyScreen& screen = *screen_;
     ASSERT_FALSE(screen.Contains(" Close "));
     ASSERT_TRUE(way.open(screen));
-    ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(item, " Close ") == " Close "; })) << screen.Dump();
+    ASSERT_TRUE(screen.WaitUntil([&] {
+      return screen.TextAt(item, " Close ") == " Close " && screen.TextAt(kMenuBox, "┌───────┐") == "┌───────┐" &&
+             screen.TextAt({kMenuBox.row + 2, kMenuBox.col}, "└───────┘") == "└───────┘" &&
+             screen.At(item.row, item.col + 1).underline && screen.At(item.row, item.col + 1).reverse;
+    })) << screen.Dump();
     EXPECT_EQ(screen.TextAt(kMenuBox, "┌───────┐"), "┌───────┐") << screen.Dump();
     EXPECT_EQ(screen.TextAt({kMenuBox.row + 1, kMenuBox.col}, "│ Close │"), "│ Close │") << screen.Dump();
     EXPECT_EQ(screen.TextAt({kMenuBox.row + 2, kMenuBox.col}, "└───────┘"), "└───────┘") << screen.Dump();
@@ -397,11 +403,15 @@ TEST_F(TtyInputTest, ResizedTerminalIsRedrawnAndClicksFollowTheDialog) {
   screen.Resize(kRows + 10, kCols + 20);
   const Position title{kInstaller.row + 5, kInstaller.col + 10 + 5}, about{kAboutButton.row + 5, kAboutButton.col + 10};
   const std::string titleText = " Ovani - Installation ";
-  ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(title, titleText) == titleText; }))
-      << screen.Dump();
+  const Position cursor{kDllField.row + 5, kDllField.col + 10 + 1 + 12};
+  // The whole dialog redrawn at its new place: its title there, alone, its button and the caret.
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    return screen.TextAt(title, titleText) == titleText && screen.Find("Ovani - Installation")->row == title.row &&
+           screen.TextAt(about, "<About...>") == "<About...>" && screen.Cursor() == cursor;
+  })) << screen.Dump();
   EXPECT_EQ(screen.Find("Ovani - Installation")->row, title.row) << "left over at the old place\n" << screen.Dump();
   EXPECT_EQ(screen.TextAt(about, "<About...>"), "<About...>") << screen.Dump();
-  EXPECT_EQ(screen.Cursor(), (Position{kDllField.row + 5, kDllField.col + 10 + 1 + 12})) << screen.Dump();
+  EXPECT_EQ(screen.Cursor(), cursor) << screen.Dump();
   ASSERT_TRUE(screen.Click(about.row, about.col));
   EXPECT_TRUE(screen.WaitFor("Ovani - Product Information")) << screen.Dump();
 }
@@ -427,7 +437,10 @@ TEST_F(TtyInputTest, SmallTerminalShowsTheDialogsTopLeftAndTheSizeNeeded) {
   // The confirmation box is wider and taller than the terminal: it covers the dialog whole,
   // none of the dialog's text left inside it.
   screen.Press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    return screen.Contains("About to install Ovani.") && !screen.Contains("Please enter") &&
+           !screen.Contains("[C:\\ARVOS");
+  })) << screen.Dump();
   EXPECT_FALSE(screen.Contains("Please enter")) << screen.Dump();
   EXPECT_FALSE(screen.Contains("[C:\\ARVOS")) << screen.Dump();
   EXPECT_EQ(screen.Text(11, 0, 20), "Terminal too small: ") << screen.Dump();
@@ -435,7 +448,11 @@ TEST_F(TtyInputTest, SmallTerminalShowsTheDialogsTopLeftAndTheSizeNeeded) {
   ASSERT_TRUE(screen.WaitFor("Please enter")) << screen.Dump();
 
   screen.Resize(kRows, kCols);
-  ASSERT_TRUE(screen.WaitGone(notice)) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    return !screen.Contains(notice) &&
+           screen.TextAt(kInstaller, "┌[-]─ Ovani - Installation") == "┌[-]─ Ovani - Installation" &&
+           screen.TextAt(kAboutButton, "<About...>") == "<About...>";
+  })) << screen.Dump();
   EXPECT_EQ(screen.TextAt(kInstaller, "┌[-]─ Ovani - Installation"), "┌[-]─ Ovani - Installation") << screen.Dump();
   EXPECT_EQ(screen.TextAt(kAboutButton, "<About...>"), "<About...>") << screen.Dump();
 }

@@ -17,6 +17,7 @@
 namespace tty_test {
 namespace {
 
+
 class TtyLookTest : public TtyTest {};
 
 // A terminal type without a description, or one that cannot move its cursor, leaves the
@@ -56,7 +57,9 @@ TEST_F(TtyLookTest, MonochromeTerminalsMarkDisabledControlsAndDitherTheLogo) {
   for (const char* term : {"TERM=vt100", "TERM=xterm-mono"}) {
     SCOPED_TRACE(term);
     PtyScreen& screen = Start({term, "ARVOS_TIMESCALE=1"});
-    ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
+    // The whole logo drawn: it varies along its last row too.
+    ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); }))
+        << screen.Dump();
     const std::set<std::string> halves = {" ", "\u2580", "\u2584", "\u2588"};
     std::set<std::string> glyphs, rowTexts, colTexts;
     std::vector<std::string> columns(kLogoCols);
@@ -81,7 +84,11 @@ TEST_F(TtyLookTest, MonochromeTerminalsMarkDisabledControlsAndDitherTheLogo) {
     EXPECT_GE(colTexts.size(), static_cast<std::size_t>(kLogoCols / 2)) << screen.Dump();
 
     screen.Press(VTERM_KEY_ENTER);
-    ASSERT_TRUE(screen.WaitFor("< Cancel >")) << screen.Dump();
+    ASSERT_TRUE(screen.WaitUntil([&] {
+      return screen.Contains("< Cancel >") && screen.TextAt(kUninstallButton, "(Uninstall)") == "(Uninstall)" &&
+             screen.TextAt(kInstallButton, "[ Install ]") == "[ Install ]" &&
+             screen.TextAt(kAboutButton, "<About...>") == "<About...>";
+    })) << screen.Dump();
     EXPECT_EQ(screen.TextAt(kUninstallButton, "(Uninstall)"), "(Uninstall)") << screen.Dump();
     EXPECT_EQ(screen.TextAt(kInstallButton, "[ Install ]"), "[ Install ]") << screen.Dump();
     EXPECT_EQ(screen.TextAt(kAboutButton, "<About...>"), "<About...>") << screen.Dump();
@@ -93,7 +100,8 @@ TEST_F(TtyLookTest, MonochromeTerminalsMarkDisabledControlsAndDitherTheLogo) {
 TEST_F(TtyLookTest, LogoInACLocaleUsesOnlyCharactersTheLocaleHas) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "60000"}));
   PtyScreen& screen = Start({"LC_ALL=C", "LANG=C", "ARVOS_TIMESCALE=1"});
-  ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); }))
+      << screen.Dump();
   std::set<int> colours;
   std::size_t notAscii = 0;
   for (int r = 0; r < kLogoRows; ++r) {
@@ -120,8 +128,10 @@ TEST_F(TtyLookTest, StatusLineShowsTwoRows) {
   screen.Press(VTERM_KEY_ENTER);
   ASSERT_TRUE(screen.WaitUntil([&] { return screen.TextAt(kVersionLine, "Copying") == "Copying"; }))
       << screen.Dump();
-  const std::string second = screen.Text(kVersionLine.row + 1, kVersionLine.col, 186 / 4);
-  EXPECT_NE(second.find_first_not_of(' '), std::string::npos) << screen.Dump();
+  EXPECT_TRUE(screen.WaitUntil([&] {
+    const std::string second = screen.Text(kVersionLine.row + 1, kVersionLine.col, 186 / 4);
+    return second.find_first_not_of(' ') != std::string::npos;
+  })) << screen.Dump();
 }
 
 // From the install request on, the dialog asks for the wait pointer, and so does the
@@ -150,7 +160,9 @@ TEST_F(TtyLookTest, WindowClosedByItsTimerWhileItsBoxStays) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "4000"}));
   const std::string trace = root_ + "/timer.trace";
   PtyScreen& screen = Start({"ARVOS_TIMESCALE=1", "ARVOS_TRACE=" + trace});
-  ASSERT_TRUE(screen.WaitFor("<License...>")) << screen.Dump();
+  // The window whole, its logo drawn, before the key that moves its focus.
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); }))
+      << screen.Dump();
   screen.Send("\t");
   ASSERT_TRUE(screen.WaitUntil([&] { return screen.At(kLicenceButton.row, kLicenceButton.col).reverse; }))
       << screen.Dump();

@@ -127,7 +127,15 @@ TEST_F(TtyScreenTest, MessageBoxesShowTheirIconMarkAndDefaultButton) {
       screen.Press(step.key);
       ASSERT_TRUE(screen.WaitFor(step.then)) << screen.Dump();
     }
-    ASSERT_TRUE(screen.WaitFor(c.text)) << screen.Dump();
+    ASSERT_TRUE(screen.WaitUntil([&] {
+      std::optional<Position> first = screen.Find(c.first);
+      if (!screen.Contains(c.text) || !screen.Contains(c.icon) || !first || (*c.second && !screen.Contains(c.second)))
+        return false;
+      // The box's right border drawn on the buttons' row.
+      for (int col = first->col; col < screen.Cols(); ++col)
+        if (screen.Text(first->row, col, 1) == "│") return true;
+      return false;
+    })) << screen.Dump();
     std::optional<Position> text = screen.Find(c.text), icon = screen.Find(c.icon), first = screen.Find(c.first);
     ASSERT_TRUE(text.has_value() && icon.has_value()) << screen.Dump();
     ASSERT_TRUE(first.has_value()) << screen.Dump();
@@ -181,7 +189,7 @@ std::map<int, std::size_t> LogoColours() {
 TEST_F(TtyScreenTest, LogoIsDrawnInHalfBlocksOfAveragedColoursTheRightWayUpWithEvenMargins) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "60000"}));
   PtyScreen& screen = Start({"ARVOS_TIMESCALE=1"});
-  ASSERT_TRUE(screen.WaitFor("[   OK   ]")) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); })) << screen.Dump();
   EXPECT_EQ(screen.TextAt({kProductInfo.row, kProductInfo.col + 5}, " Ovani - Product Information "),
             " Ovani - Product Information ");
   EXPECT_EQ(screen.TextAt(kOkButton, "[   OK   ]"), "[   OK   ]");

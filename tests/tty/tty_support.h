@@ -167,4 +167,18 @@ class TtyTest : public testing_support::TempHost {
   std::unique_ptr<PtyScreen> screen_;
 };
 
+// Whether the product information window is drawn whole: its buttons, and its logo on the
+// last row of the area (the area shows its text until the dialog has made it the logo's display).
+inline bool ProductInfoDrawn(const testing_support::PtyScreen& screen) {
+  if (!screen.Contains("[   OK   ]") || !screen.Contains("<License...>") || screen.Contains("bitmap could not be loaded"))
+    return false;
+  const int r = kLogoArea.row + kLogoRows - 1;
+  testing_support::PtyScreen::Look first = screen.At(r, kLogoArea.col);
+  for (int c = 1; c < kLogoCols; ++c) {
+    testing_support::PtyScreen::Look look = screen.At(r, kLogoArea.col + c);
+    if (look.text != first.text || look.fg != first.fg || look.bg != first.bg) return true;
+  }
+  return false;
+}
+
 }  // namespace tty_test

@@ -10,12 +10,16 @@
 
 #include "arvos/window/message_box.h"
 #include "host/boundary.h"
+#include "tests/support/child_process.h"
+#include "tests/support/sequence.h"
 #include "tests/window/window_support.h"
 
 namespace window_test {
 namespace {
 
 using testing::internal::CaptureStderr;
+using testing_support::SameLines;
+using testing_support::SplitLines;
 using testing::internal::GetCapturedStderr;
 
 class HeadlessTest : public WindowTest {};
@@ -62,7 +66,7 @@ TEST_F(HeadlessTest, DefaultsWhenActionsRunOut) {
   // A look every 10 ms asks about 30 times in these 300 ms; a display that started its next
   // look whenever its own question woke the application asked thousands of times.
   EXPECT_LT(queriesWhileTimerRan, 300);
-  EXPECT_TRUE(LinesAre(lines, {
+  EXPECT_TRUE(SameLines(lines, {
       R"(dialog 6000 "%0 - Installation" shown)",
       R"(box "Ovani" warning: "Continue?" [YES] [NO*])",
       "default: box answered NO",
@@ -110,7 +114,7 @@ TEST_F(HeadlessTest, ActionsAppliedInOrderOnceTheApplicationWaits) {
   EXPECT_EQ(DialogProcess(dialog), 2u);
   std::vector<std::string> lines = SplitLines(GetCapturedStderr());
 
-  EXPECT_TRUE(LinesAre(lines, {
+  EXPECT_TRUE(SameLines(lines, {
       R"(dialog 6000 "%0 - Installation" shown)",
       R"(action type:1002:C:\OVANI)",
       R"(text 6000.1002 "C:\\OVANI")",
@@ -158,7 +162,7 @@ TEST_F(HeadlessTest, CloseActionArrivesWhateverTheMenuSaysAndBadActionsAreReport
   std::vector<std::string> lines = SplitLines(GetCapturedStderr());
 
   EXPECT_EQ(closes, 1);
-  EXPECT_TRUE(LinesAre(lines, {
+  EXPECT_TRUE(SameLines(lines, {
       "arvos: ARVOS_ANSWERS: 'frobnicate:1' is not an action (yes, no, ok, enter, press:ID, type:ID:TEXT, "
       "check:ID, uncheck:ID, key:NAME, close)",
       R"(dialog 6000 "%0 - Installation" shown)",
@@ -212,7 +216,7 @@ TEST_F(HeadlessTest, NoActionWhileThePointerIsTheWaitPointer) {
   EXPECT_EQ(queriesAtFirstPress, 5);
   EXPECT_EQ(firstQueryControl, ControlWindow(dialog, 1002));  // the control the pointer rests over: the focus
   EXPECT_EQ(ticksAtSecondPress, 20);
-  EXPECT_TRUE(LinesAre(lines, {
+  EXPECT_TRUE(SameLines(lines, {
       R"(dialog 6000 "%0 - Installation" shown)",
       "action press:1008",
       "action press:1",
@@ -252,7 +256,7 @@ TEST_F(HeadlessTest, BoxAnswerWaitsForABoxOnItsWayFromAnotherThread) {
   std::vector<std::string> lines = SplitLines(GetCapturedStderr());
 
   EXPECT_EQ(answer, win::kAnswerYes);
-  EXPECT_TRUE(LinesAre(lines, {
+  EXPECT_TRUE(SameLines(lines, {
       R"(dialog 6000 "%0 - Installation" shown)",
       R"(box "Ovani" error: "Unable to register Calendar class.  Continue?" [YES] [NO*])",
       "box answered YES",
@@ -272,7 +276,7 @@ TEST_F(HeadlessTest, BoxAnswerWithNothingAtWorkIsDropped) {
   EXPECT_EQ(DialogProcess(dialog), 2u);
   std::vector<std::string> lines = SplitLines(GetCapturedStderr());
 
-  EXPECT_TRUE(LinesAre(lines, {
+  EXPECT_TRUE(SameLines(lines, {
       R"(dialog 6000 "%0 - Installation" shown)",
       "action yes found no message box; dropped",
       "default: close request",
@@ -335,7 +339,7 @@ TEST_F(HeadlessTest, EveryButtonSetStyleAndAnswerInTranscriptAndTrace) {
   };
   ASSERT_TRUE(OpenWindowSystem("no;yes;ok;enter;yes"));
   EnableTrace();
-  std::vector<std::string> traced;
+  testing_support::Steps traced;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CaptureStderr();
@@ -344,14 +348,11 @@ TEST_F(HeadlessTest, EveryButtonSetStyleAndAnswerInTranscriptAndTrace) {
     EXPECT_EQ(answer, c.answer);
     std::vector<std::string> expected = {std::string(R"(box "Ovani - Installation" )") + c.box};
     expected.insert(expected.end(), c.transcript.begin(), c.transcript.end());
-    EXPECT_TRUE(LinesAre(lines, expected));
-    traced.push_back(std::string("main\tMessageBox\tOvani - Installation\t") + host::EscapeTrace(c.text) + "\t" +
-                     c.words + "\t" + std::to_string(c.boxId) + "\t=" + win::AnswerName(win::Answer(c.answer)));
+    EXPECT_TRUE(SameLines(lines, expected));
+    traced.push_back({"MessageBox", {"Ovani - Installation", c.text, c.words, std::to_string(c.boxId)},
+                      win::AnswerName(win::Answer(c.answer)), "main"});
   }
-  std::vector<std::string> boxLines;
-  for (const std::string& line : TraceLines())
-    if (line.starts_with("main\tMessageBox\t")) boxLines.push_back(line);
-  EXPECT_TRUE(LinesAre(boxLines, traced));
+  EXPECT_TRUE(testing_support::SameSteps(testing_support::OfOp(Trace(), "MessageBox"), traced));
 }
 
 TEST_F(HeadlessTest, TextChangesOfVisibleDialogsOnly) {
@@ -381,7 +382,7 @@ TEST_F(HeadlessTest, TextChangesOfVisibleDialogsOnly) {
   ControlSetText(dialog, 1007, "Hidden again.");
   std::vector<std::string> lines = SplitLines(GetCapturedStderr());
 
-  EXPECT_TRUE(LinesAre(lines, {
+  EXPECT_TRUE(SameLines(lines, {
       R"(dialog 6000 "Ovani - Installation" shown)",
       R"(text 6000.1007 "Copying OVANI.DLL and OVANI.HLP...")",
       R"(title 6000 "Ovani - Setup")",

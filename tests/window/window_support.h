@@ -151,40 +151,6 @@ struct ThreadWindowSystem {
   QueueHandle queue;
 };
 
-inline std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-inline std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "\n    " + line;
-  return text;
-}
-
-// The lines equal the expected ones, one for one. First asks that the first expected line is
-// there at all, so that an empty or foreign output cannot pass; then names the first line that
-// differs.
-inline testing::AssertionResult LinesAre(const std::vector<std::string>& lines,
-                                         const std::vector<std::string>& expected) {
-  if (!expected.empty() && std::find(lines.begin(), lines.end(), expected.front()) == lines.end())
-    return testing::AssertionFailure() << "no line \"" << expected.front() << "\" at all; the lines are:"
-                                       << Joined(lines);
-  for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
-    if (i >= lines.size()) return testing::AssertionFailure() << "line " << i + 1 << " missing: " << expected[i];
-    if (i >= expected.size())
-      return testing::AssertionFailure() << "line " << i + 1 << " not expected: " << lines[i] << Joined(lines);
-    if (lines[i] != expected[i])
-      return testing::AssertionFailure() << "line " << i + 1 << " differs\n  expected: " << expected[i]
-                                         << "\n  actual:   " << lines[i] << "\n  all lines:" << Joined(lines);
-  }
-  return testing::AssertionSuccess();
-}
-
 // A fresh host root, the window system of the main thread and a watchdog: every test here
 // runs a modal loop or waits.
 class WindowTest : public testing_support::TempHost {
