@@ -22,7 +22,8 @@ void InForkChild() {
   const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (nothing < 0) return;
   for (auto& slot : gGuarded) {
-    const int fd = slot.load(std::memory_order_relaxed) - 1;
+    // Acquire: the descriptor was made, on whatever thread, before it was put in its slot.
+    const int fd = slot.load(std::memory_order_acquire) - 1;
     // dup3 keeps the close-on-exec mark that the guarded descriptor had.
     if (fd >= 0 && fd != nothing) ::dup3(nothing, fd, O_CLOEXEC);
   }
