@@ -172,6 +172,8 @@ class TtyTest : public testing_support::TempHost {
 inline bool ProductInfoDrawn(const testing_support::PtyScreen& screen) {
   if (!screen.Contains("[   OK   ]") || !screen.Contains("<License...>") || screen.Contains("bitmap could not be loaded"))
     return false;
+  // Centred: the window is drawn where its template puts it before it is moved to the centre.
+  if (screen.At(kProductInfo.row, kProductInfo.col).text != "\u250c") return false;
   const int r = kLogoArea.row + kLogoRows - 1;
   testing_support::PtyScreen::Look first = screen.At(r, kLogoArea.col);
   for (int c = 1; c < kLogoCols; ++c) {
