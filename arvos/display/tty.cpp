@@ -47,7 +47,7 @@ void OnResize(int signal, siginfo_t* info, void* context) {
              gLibraryOnResize.sa_handler) {
     gLibraryOnResize.sa_handler(signal);
   }
-  if (gTty) gTty->WakeFromSignal();
+  if (gTty) gTty->Wake();
 }
 
 // Gives the terminal back before the default action of a fatal signal ends the process.
@@ -216,9 +216,7 @@ void Tty::Idle(window::Queue* queue) {
   Wake();
 }
 
-void Tty::Wake() { WakeFromSignal(); }
-
-void Tty::WakeFromSignal() {
+void Tty::Wake() {
   if (wakeFd_ < 0) return;
   std::uint64_t one = 1;
   [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);

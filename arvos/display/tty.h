@@ -49,8 +49,8 @@ class Tty : public window::ModelObserver {
 
   void Changed() override;
   void Idle(window::Queue* queue) override;
-  // Wakes the display's thread from a signal's handler.
-  void WakeFromSignal();
+  // Wakes the display's thread; safe in a signal's handler.
+  void Wake();
 
  private:
   static std::string GiveBackSequences();
@@ -81,8 +81,6 @@ class Tty : public window::ModelObserver {
   void ReadInput();
   // Sleeps until the terminal has input, the display is woken, or `timeoutMs` (-1: no limit).
   void WaitForWork(int timeoutMs);
-  // Wakes the display's thread; safe in a signal handler.
-  void Wake();
   void Draw();
   void DrawFrame(const window::Scene& scene, const window::SceneFrame& frame);
   void DrawControl(const Placement& at, const window::Window& control, bool focused);

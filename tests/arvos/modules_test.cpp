@@ -57,6 +57,9 @@ class Modules : public testing_support::TempHost {
   void Place(const char* sample, const std::string& relative) { WriteFile(DriveC(relative), ReadFile(sample)); }
 
   ReturnCode Load(const std::string& name, Handle* handle) { return Table().Load(name, handle, nullptr); }
+  // Loads the module whose start-up code forks a child that sleeps; each fork names itself in a
+  // file. The children it left, the trial's first.
+  std::vector<testing_support::LeftChild> LoadForkingModule();
 
   // What a loaded sample module answers; -1 when the module exports no answer.
   int Answer(Handle handle) {
@@ -226,6 +229,17 @@ TEST_F(Modules, TrialsGoOnWhenTheServerIsKilled) {
 
 std::string Hostile(const std::string& kind) { return std::string(HOSTILE_MODULE_DIR) + "/hostile_" + kind + ".so"; }
 
+std::vector<testing_support::LeftChild> Modules::LoadForkingModule() {
+  const std::string pidFile = root_ + "/left-children";
+  ::setenv("HOSTILE_PID_FILE", pidFile.c_str(), 1);
+  Place(Hostile("fork").c_str(), "HOSTILE/fork.dll");
+  Handle handle = 0;
+  const ReturnCode rc = Load("C:\\HOSTILE\\fork.dll", &handle);
+  ::unsetenv("HOSTILE_PID_FILE");
+  EXPECT_EQ(rc, 0u);
+  return testing_support::LeftChildren(pidFile);
+}
+
 // A module that kills its parent kills a trial program, never the host: through the server,
 // which it ends, and through a trial program of its own once the server is gone.
 TEST_F(Modules, ModuleThatKillsItsParentSparesTheHost) {
@@ -249,14 +263,7 @@ TEST_F(Modules, ModuleThatKillsItsParentSparesTheHost) {
 TEST_F(Modules, ForkingModuleKeepsNothingOfTheHost) {
   Watchdog watchdog(60);
   ASSERT_EQ(arvos::AcquireInstallLock(root_), 0u);
-  const std::string pidFile = root_ + "/left-children";
-  ::setenv("HOSTILE_PID_FILE", pidFile.c_str(), 1);
-  Place(Hostile("fork").c_str(), "HOSTILE/fork.dll");
-  Handle handle = 0;
-  const ReturnCode rc = Load("C:\\HOSTILE\\fork.dll", &handle);
-  ::unsetenv("HOSTILE_PID_FILE");
-  ASSERT_EQ(rc, 0u);
-  const std::vector<testing_support::LeftChild> children = testing_support::LeftChildren(pidFile);
+  const std::vector<testing_support::LeftChild> children = LoadForkingModule();
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children[0].loader, "arvos-probe");
   EXPECT_TRUE(testing_support::AwaitGone(children[0].pid, 10)) << "the trial's child outlived the trial";
@@ -286,13 +293,7 @@ TEST_F(Modules, ForkingModulesTrialChildEndsWithoutTheServer) {
   const std::vector<pid_t> servers = TrialServers();
   ASSERT_EQ(servers.size(), 1u);
   ::kill(servers[0], SIGKILL);
-  const std::string pidFile = root_ + "/left-children";
-  ::setenv("HOSTILE_PID_FILE", pidFile.c_str(), 1);
-  Place(Hostile("fork").c_str(), "HOSTILE/fork.dll");
-  const ReturnCode rc = Load("C:\\HOSTILE\\fork.dll", &handle);
-  ::unsetenv("HOSTILE_PID_FILE");
-  ASSERT_EQ(rc, 0u);
-  const std::vector<testing_support::LeftChild> children = testing_support::LeftChildren(pidFile);
+  const std::vector<testing_support::LeftChild> children = LoadForkingModule();
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children[0].loader, "arvos-probe");
   EXPECT_TRUE(testing_support::AwaitGone(children[0].pid, 10)) << "the trial's child outlived the trial";

@@ -102,10 +102,16 @@ constexpr const char* kLost = "lost its connection to the X server at";
 constexpr const char* kUnanswered = "did not answer within 5 seconds";
 
 // The server ends in the middle of an unattended installation, asked to (a session's end) or
-// killed: the installation completes headless.
-TEST_F(GuiDisplayLoss, ServerEndsDuringAnUnattendedInstallation) {
-  for (int signal : {SIGTERM, SIGKILL}) {
-    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+// killed, or stops answering: the installation completes headless.
+TEST_F(GuiDisplayLoss, ServerEndsOrFreezesDuringAnUnattendedInstallation) {
+  struct Case {
+    int signal;
+    const char* name;
+    const char* note;
+  };
+  const Case cases[] = {{SIGTERM, "SIGTERM", kLost}, {SIGKILL, "SIGKILL", kLost}, {SIGSTOP, "SIGSTOP", kUnanswered}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     if (!Usable()) {
       if (!skipped_.empty()) GTEST_SKIP() << skipped_;
       return;
@@ -113,27 +119,13 @@ TEST_F(GuiDisplayLoss, ServerEndsDuringAnUnattendedInstallation) {
     testing_support::Snapshot want = Unattended();
     Launch({"/USELIBPATH"}, "1");
     WaitForOp("ShellRegisterClass");
-    x_->Signal(signal);
+    x_->Signal(c.signal);
     const Outcome& end = End();
-    ExpectCompletedHeadless(end, want, kLost);
+    ExpectCompletedHeadless(end, want, c.note);
     EXPECT_EQ(LinesWith(end.err, "using the headless display"), 1) << end.err;
     x_.reset();
     FreshHost();
   }
-}
-
-// The server stops answering in the middle of an unattended installation: the installation
-// completes headless and the program ends.
-TEST_F(GuiDisplayLoss, ServerFreezesDuringAnUnattendedInstallation) {
-  if (!Usable()) {
-    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
-    return;
-  }
-  testing_support::Snapshot want = Unattended();
-  Launch({"/USELIBPATH"}, "1");
-  WaitForOp("ShellRegisterClass");
-  x_->Signal(SIGSTOP);
-  ExpectCompletedHeadless(End(), want, kUnanswered);
 }
 
 // A server that does not answer from the start: the window is given up after the bound, as one
