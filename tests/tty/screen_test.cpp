@@ -127,15 +127,21 @@ TEST_F(TtyScreenTest, MessageBoxesShowTheirIconMarkAndDefaultButton) {
       screen.Press(step.key);
       ASSERT_TRUE(screen.WaitFor(step.then)) << screen.Dump();
     }
-    ASSERT_TRUE(screen.WaitUntil([&] {
-      std::optional<Position> first = screen.Find(c.first);
-      if (!screen.Contains(c.text) || !screen.Contains(c.icon) || !first || (*c.second && !screen.Contains(c.second)))
-        return false;
-      // The box's right border drawn on the buttons' row.
+    // The box stands drawn once its own frame is closed: the bottom corners below its mark and
+    // its right border on the buttons' row. A window behind it may show borders on that row too.
+    auto boxRight = [&]() -> std::optional<int> {
+      std::optional<Position> icon = screen.Find(c.icon), first = screen.Find(c.first);
+      if (!icon || !first || icon->col < 2 || !screen.Contains(c.text)) return std::nullopt;
+      if (*c.second && !screen.Contains(c.second)) return std::nullopt;
+      int border = icon->col - 2, bottom = first->row + 1;
+      while (bottom < screen.Rows() && screen.Text(bottom, border, 1) == "│") ++bottom;
+      if (bottom >= screen.Rows() || screen.Text(bottom, border, 1) != "└") return std::nullopt;
       for (int col = first->col; col < screen.Cols(); ++col)
-        if (screen.Text(first->row, col, 1) == "│") return true;
-      return false;
-    })) << screen.Dump();
+        if (screen.Text(bottom, col, 1) == "┘")
+          return screen.Text(first->row, col, 1) == "│" ? std::optional<int>(col) : std::nullopt;
+      return std::nullopt;
+    };
+    ASSERT_TRUE(screen.WaitUntil([&] { return boxRight().has_value(); })) << screen.Dump();
     std::optional<Position> text = screen.Find(c.text), icon = screen.Find(c.icon), first = screen.Find(c.first);
     ASSERT_TRUE(text.has_value() && icon.has_value()) << screen.Dump();
     ASSERT_TRUE(first.has_value()) << screen.Dump();
@@ -145,9 +151,7 @@ TEST_F(TtyScreenTest, MessageBoxesShowTheirIconMarkAndDefaultButton) {
     // units (11 or 12 cells) apart, are centred between the borders.
     int border = icon->col - 2;
     EXPECT_EQ(screen.Text(icon->row, border, 2), "│ ") << screen.Dump();
-    int rightBorder = first->col;
-    while (rightBorder < screen.Cols() && screen.Text(first->row, rightBorder, 1) != "│") ++rightBorder;
-    ASSERT_LT(rightBorder, screen.Cols()) << screen.Dump();
+    int rightBorder = *boxRight();
     int end = first->col + 10;
     if (*c.second) {
       std::optional<Position> second = screen.Find(c.second);
