@@ -1,10 +1,12 @@
 #include "arvos/display/display.h"
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "arvos/display/gui.h"
 #include "arvos/display/headless.h"
+#include "arvos/display/interface.h"
 #include "arvos/display/tty.h"
 #include "arvos/report.h"
 #include "arvos/shell.h"
@@ -20,117 +22,117 @@ std::recursive_mutex gMutex;
 // end, after the static destructors have run.
 DisplayContext* gDisplay = nullptr;
 
-// A window whose thread is stuck in a session that stopped answering: its module may still call
-// it when the session wakes, so it is never deleted.
-void Keep(std::shared_ptr<Gui> gui) {
-  static auto* kept = new std::vector<std::shared_ptr<Gui>>;
+// A display whose thread is stuck in a session that stopped answering: it may still call the
+// display when the session wakes, so it is never deleted.
+void Keep(std::shared_ptr<Display> display) {
+  static auto* kept = new std::vector<std::shared_ptr<Display>>;
   static std::mutex mutex;
   std::lock_guard lock(mutex);
-  kept->push_back(std::move(gui));
+  kept->push_back(std::move(display));
+}
+
+struct Kind {
+  DisplayKind kind;
+  const char* name;  // in the note of a fall to it
+  std::shared_ptr<Display> (*make)();
+};
+
+const Kind kKinds[] = {
+    {DisplayKind::kGui, "the graphical display", []() -> std::shared_ptr<Display> { return std::make_shared<Gui>(); }},
+    {DisplayKind::kTty, "the terminal display", []() -> std::shared_ptr<Display> { return std::make_shared<Tty>(); }},
+    {DisplayKind::kHeadless, "the headless display",
+     []() -> std::shared_ptr<Display> { return std::make_shared<Headless>(); }},
+};
+
+const Kind& KindOf(DisplayKind kind) {
+  for (const Kind& k : kKinds)
+    if (k.kind == kind) return k;
+  return kKinds[2];
+}
+
+// The displays to try for the settings, in order: the window falls to the terminal when there
+// is one, and every display to the headless one, which always starts.
+std::vector<DisplayKind> Choices(const Settings& settings) {
+  switch (settings.display) {
+    case DisplayKind::kGui:
+      if (TerminalAvailable()) return {DisplayKind::kGui, DisplayKind::kTty, DisplayKind::kHeadless};
+      return {DisplayKind::kGui, DisplayKind::kHeadless};
+    case DisplayKind::kTty: return {DisplayKind::kTty, DisplayKind::kHeadless};
+    default: return {DisplayKind::kHeadless};
+  }
 }
 
 }  // namespace
 
-// The display of the settings, falling back from the window to the terminal to the headless
-// display when one cannot be opened, each fall with a one-line note.
+// The first display of the settings' choices that starts, each fall with a one-line note.
 DisplayContext::DisplayContext(const Settings& settings) : settings_(settings) {
-  if (settings.display == DisplayKind::kGui) {
-    if (StartGui(settings)) return;
-    if (TerminalAvailable() && StartTty()) return;
-  } else if (settings.display == DisplayKind::kTty) {
-    if (StartTty()) return;
+  std::vector<DisplayKind> choices = Choices(settings);
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    std::shared_ptr<Display> display = KindOf(choices[i]).make();
+    display->OnLost([this](const std::string& why) { Lose(why); });
+    std::string why;
+    bool last = i + 1 == choices.size();
+    if (display->Start(settings, &why) || last) {
+      Use(std::move(display));
+      return;
+    }
+    if (display->Stuck()) Keep(display);
+    ReportError(why + "; using " + KindOf(choices[i + 1]).name);
   }
-  StartHeadless(settings);
 }
 
-bool DisplayContext::StartGui(const Settings& settings) {
-  auto gui = std::make_shared<Gui>();
-  gui->OnLost([this](const std::string& why) { LoseGui(why); });
-  std::string why;
-  if (!gui->Start(settings, &why)) {
-    if (gui->Stuck()) Keep(gui);
-    ReportError(why + "; using " + (TerminalAvailable() ? "the terminal display" : "the headless display"));
-    return false;
-  }
-  gui_ = gui;
-  window::Model::Get().SetObserver(gui);
-  SetOpenObserver(nullptr);
-  return true;
+void DisplayContext::Use(std::shared_ptr<Display> display) {
+  display_ = display;
+  window::Model::Get().SetObserver(display);
+  SetOpenObserver(display->OpenObserver());
 }
 
-bool DisplayContext::StartTty() {
-  window::Model& model = window::Model::Get();
-  model.Change([](window::Windows& windows) { windows.SetUnits(window::DialogUnits{}); });
-  auto tty = std::make_shared<Tty>();
-  std::string why;
-  if (!tty->Start(&why)) {
-    ReportError(why + "; using the headless display");
-    return false;
-  }
-  tty_ = tty;
-  model.SetObserver(tty);
-  SetOpenObserver(nullptr);
-  return true;
-}
-
-void DisplayContext::StartHeadless(const Settings& settings) {
-  window::Model& model = window::Model::Get();
-  std::vector<std::string> errors;
-  auto actions = ParseActions(settings.answers, &errors);
-  for (const auto& error : errors) ReportError("ARVOS_ANSWERS: " + error);
-  model.Change([&](window::Windows& windows) {
-    windows.SetScreenSize(settings.screenWidth, settings.screenHeight);
-    windows.SetUnits(window::DialogUnits{});
-  });
-  headless_ = std::make_shared<Headless>(std::deque<Action>(actions.begin(), actions.end()));
-  model.SetObserver(headless_);
-  SetOpenObserver([](const ShellObject& object) { Headless::ObjectOpened(object.title); });
-  headless_->Start();
-}
-
-// Called once, on a thread of the window's module. The program goes on as if it had been
-// started headless from here: a dialog waiting for a person gets the answers left, then its
-// defaults.
-void DisplayContext::LoseGui(const std::string& why) {
+// Called once, on a thread of the lost display. The program goes on as if it had been started
+// headless from here: a dialog waiting for a person gets the answers left, then its defaults.
+void DisplayContext::Lose(const std::string& why) {
   std::lock_guard lock(mutex_);
-  if (stopping_ || headless_) {
+  if (stopping_ || lost_) {
     ReportError(why);
     return;
   }
-  ReportError(why + "; using the headless display");
-  StartHeadless(settings_);
+  ReportError(why + "; using " + KindOf(DisplayKind::kHeadless).name);
+  std::shared_ptr<Display> headless = KindOf(DisplayKind::kHeadless).make();
+  std::string unused;
+  headless->Start(settings_, &unused);
+  lost_ = std::exchange(display_, nullptr);
+  Use(headless);
   // What is on the screen now is looked at without waiting for the next change.
-  headless_->Changed();
+  headless->Changed();
 }
 
 DisplayContext::~DisplayContext() {
-  std::shared_ptr<Headless> headless;
+  std::shared_ptr<Display> shown, lost;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    headless = headless_;
+    shown = display_;
+    lost = lost_;
   }
   // Calls already on their way keep the display alive until they return; new ones find none.
   window::Model::Get().SetObserver(nullptr);
-  if (headless) {
-    SetOpenObserver(nullptr);
-    headless->Stop();
-  }
-  if (tty_) tty_->Finish();
-  if (gui_) {
-    gui_->Finish();
-    if (gui_->Stuck()) Keep(gui_);
+  SetOpenObserver(nullptr);
+  for (const auto& display : {shown, lost}) {
+    if (!display) continue;
+    display->Finish();
+    if (display->Stuck()) Keep(display);
   }
 }
 
 void DisplayContext::Stop() {
+  std::shared_ptr<Display> shown, lost;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    shown = display_;
+    lost = lost_;
   }
-  if (tty_) tty_->Stop();
-  // The host window closes with the program, as the terminal is given back.
-  if (gui_) gui_->Finish();
+  if (shown) shown->Stop();
+  if (lost) lost->Stop();
 }
 
 void StartDisplay() {

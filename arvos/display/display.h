@@ -10,9 +10,7 @@
 
 namespace arvos::display {
 
-class Gui;
-class Headless;
-class Tty;
+class Display;
 
 // One display of the process, chosen and started from the settings: the model's observer while
 // it lives. A test may make one after another in one process; only one at a time watches the
@@ -29,18 +27,17 @@ class DisplayContext {
   void Stop();
 
  private:
-  bool StartGui(const Settings& settings);
-  bool StartTty();
-  void StartHeadless(const Settings& settings);
-  // The window's connection broke or stopped answering: the headless display takes over.
-  void LoseGui(const std::string& why);
+  // Makes `display` the model's observer and the shell's.
+  void Use(std::shared_ptr<Display> display);
+  // The display's connection broke or stopped answering: the headless display takes over.
+  void Lose(const std::string& why);
 
   const Settings& settings_;
-  std::mutex mutex_;  // the headless display may start on the window's thread
+  std::mutex mutex_;  // the headless display may take over on the lost display's thread
   bool stopping_ = false;
-  std::shared_ptr<Gui> gui_;
-  std::shared_ptr<Tty> tty_;
-  std::shared_ptr<Headless> headless_;
+  std::shared_ptr<Display> display_;
+  // The display whose connection broke, until the context ends: its threads may still call it.
+  std::shared_ptr<Display> lost_;
 };
 
 // Starts the display of the settings, unless the process has one.

@@ -5,10 +5,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "arvos/display/active_input.h"
 #include "arvos/host.h"
 #include "arvos/posix.h"
 #include "arvos/window/dialog.h"
@@ -86,19 +86,17 @@ void Gui::Finish() {
 void Gui::Lost(const std::string& why) {
   if (lost_.exchange(true)) return;
   stuck_ = true;
-  if (onLost_) onLost_(why);
+  TellLost(why);
 }
 
 void Gui::Changed() {
+  pointer_.Changed();
   if (screen_ && !lost_) screen_->Wake();
 }
 
 void Gui::Idle(window::Queue* queue) {
   if (lost_) return;
-  {
-    std::lock_guard lock(idleMutex_);
-    if (std::find(idle_.begin(), idle_.end(), queue) == idle_.end()) idle_.push_back(queue);
-  }
+  pointer_.Idle(queue);
   if (screen_) screen_->Idle();
 }
 
@@ -124,50 +122,19 @@ std::vector<std::uint8_t> Gui::ProgramPointerBytes(std::uint32_t id) {
 
 bool Gui::WantsWaitPointer(bool* asked) {
   *asked = false;
-  if (lost_) return false;
-  window::WindowHandle active = 0;
-  window::Queue* queue = nullptr;
-  bool wait = false;
-  Model::Get().Read([&](const window::Windows& windows) {
-    active = windows.Active();
-    if (const window::Window* w = windows.Find(active)) queue = w->queue;
-    wait = windows.Pointer() == window::kPointerWait;
-  });
-  // Asked only once the window's thread has said that it waits, and while it still does, so the
-  // display never blocks on a thread at work; such a thread keeps the pointer it had.
-  bool signalled = false;
-  {
-    std::lock_guard lock(idleMutex_);
-    auto it = std::find(idle_.begin(), idle_.end(), queue);
-    signalled = it != idle_.end();
-    if (signalled) idle_.erase(it);
-  }
-  bool waiting = signalled && window::StateOf(queue).idle;
-  *asked = queue && waiting && !wait;
-  if (*asked) wait = window::Send(active, window::msg::kPointerQuery, 0, 0) == window::kPointerWait;
-  else if (queue && !waiting) wait = wait || busy_;
-  busy_ = wait;
-  return wait;
+  return !lost_ && pointer_.Shows(true, asked);
 }
 
 void Gui::Key(window::Key key, unsigned char character) {
-  if (lost_) return;
-  window::WindowHandle active = Model::Get().Read([](const window::Windows& w) { return w.Active(); });
-  if (active) window::Post(active, window::msg::kKey, key, character);
+  if (!lost_) PostKey(key, character);
 }
 
 void Gui::Click(int x, int y, std::size_t character) {
-  if (lost_) return;
-  window::WindowHandle active = Model::Get().Read([](const window::Windows& w) { return w.Active(); });
-  if (active)
-    window::Post(active, window::msg::kMouse,
-                 static_cast<window::Param>(x) | static_cast<window::Param>(y) << 16, character);
+  if (!lost_) PostClick({x, y}, character);
 }
 
 void Gui::ChooseClose() {
-  if (lost_) return;
-  window::WindowHandle active = Model::Get().Read([](const window::Windows& w) { return w.Active(); });
-  if (active) window::MenuChoose(active, window::kCloseItemId);
+  if (!lost_) display::ChooseClose();
 }
 
 bool Gui::CloseRequest() {

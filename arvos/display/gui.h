@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "arvos/display/desktop.h"
+#include "arvos/display/interface.h"
+#include "arvos/display/wait_pointer.h"
 #include "arvos/settings.h"
 #include "arvos/window/model.h"
 
@@ -83,17 +85,17 @@ inline constexpr const char* kGuiFactorySymbol = "ArvosGuiCreate";
 using GuiFactory = GuiScreen* (*)(GuiHost* host);
 
 // The host's side: the model's observer while the graphical display is in use.
-class Gui : public window::ModelObserver, public GuiHost {
+class Gui : public Display, public GuiHost {
  public:
   // Loads the module from beside the running program and opens the host window; false, with
   // the reason, when either cannot be done.
-  bool Start(const Settings& settings, std::string* why);
-  void Finish();
+  bool Start(const Settings& settings, std::string* why) override;
+  // The host window closes with the program, as the terminal is given back.
+  void Stop() override { Finish(); }
+  void Finish() override;
   ~Gui() override { Finish(); }
-  // Called once when the connection is lost after the window opened; set before Start.
-  void OnLost(std::function<void(const std::string&)> lost) { onLost_ = std::move(lost); }
   // Whether the module's thread may still wake: then this object must never be deleted.
-  bool Stuck() const { return stuck_; }
+  bool Stuck() const override { return stuck_; }
 
   void Changed() override;
   void Idle(window::Queue* queue) override;
@@ -117,14 +119,13 @@ class Gui : public window::ModelObserver, public GuiHost {
  private:
   void* module_ = nullptr;
   std::unique_ptr<GuiScreen> screen_;
-  std::mutex idleMutex_;
-  std::vector<window::Queue*> idle_;  // queues whose thread began to wait since the last look
-  bool busy_ = false;                 // the pointer last shown was the wait pointer
+  // Asked only when the module has a reason (a redraw, a move of the mouse), so its own
+  // question never brings another.
+  WaitPointer pointer_;
   std::atomic<bool> finished_{false};
   // Once the connection is lost, nothing the module still asks is served.
   std::atomic<bool> lost_{false};
   std::atomic<bool> stuck_{false};
-  std::function<void(const std::string&)> onLost_;
 };
 
 }  // namespace arvos::display

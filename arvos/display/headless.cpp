@@ -5,6 +5,9 @@
 
 #include <cstdio>
 
+#include "arvos/display/active_input.h"
+#include "arvos/display/keys.h"
+#include "arvos/report.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/message_box.h"
@@ -46,37 +49,6 @@ const char* IconName(std::uint32_t style) {
   }
 }
 
-struct KeyName {
-  const char* name;
-  window::Key key;
-};
-
-const KeyName kKeyNames[] = {
-    {"tab", window::kKeyTab},         {"backtab", window::kKeyBackTab},  {"shift+tab", window::kKeyBackTab},
-    {"enter", window::kKeyEnter},     {"escape", window::kKeyEscape},    {"esc", window::kKeyEscape},
-    {"space", window::kKeySpace},     {"left", window::kKeyLeft},        {"right", window::kKeyRight},
-    {"up", window::kKeyUp},           {"down", window::kKeyDown},        {"home", window::kKeyHome},
-    {"end", window::kKeyEnd},         {"backspace", window::kKeyBackspace}, {"delete", window::kKeyDelete},
-    {"ctrl+u", window::kKeyClearField},
-};
-
-// The key message of a key's name: a name of the table, one character, or "alt+" and one.
-bool KeyOf(const std::string& name, window::Key* key, char* c) {
-  *c = 0;
-  for (const KeyName& k : kKeyNames) {
-    if (name == k.name) {
-      *key = k.key;
-      return true;
-    }
-  }
-  if (name.size() == 1 || (name.size() == 5 && name.starts_with("alt+"))) {
-    *key = name.size() == 1 ? window::kKeyChar : window::kKeyAltChar;
-    *c = name.back();
-    return true;
-  }
-  return false;
-}
-
 window::Answer AnswerOf(Action::Kind kind) {
   switch (kind) {
     case Action::Kind::kYes: return window::kAnswerYes;
@@ -103,14 +75,13 @@ bool NothingOnItsWay(window::Queue* active) {
 
 }  // namespace
 
-Headless::Headless(std::deque<Action> actions) : actions_(std::move(actions)) {}
 
 void Headless::Write(const std::string& line) {
   std::string out = line + "\n";
   [[maybe_unused]] auto n = ::write(STDERR_FILENO, out.data(), out.size());
 }
 
-void Headless::ObjectOpened(const std::string& title) { Write("opened " + Shown(title)); }
+void Headless::ObjectOpened(const ShellObject& object) { Write("opened " + Shown(object.title)); }
 
 void Headless::Poke(bool change) {
   std::lock_guard lock(mutex_);
@@ -159,14 +130,23 @@ void Headless::TextChanged(WindowHandle handle) {
   Poke(true);
 }
 
-void Headless::Start() {
+bool Headless::Start(const Settings& settings, std::string*) {
+  std::vector<std::string> errors;
+  auto actions = ParseActions(settings.answers, &errors);
+  for (const auto& error : errors) ReportError("ARVOS_ANSWERS: " + error);
+  actions_.assign(actions.begin(), actions.end());
+  Model::Get().Change([&](window::Windows& windows) {
+    windows.SetScreenSize(settings.screenWidth, settings.screenHeight);
+    windows.SetUnits(window::DialogUnits{});
+  });
   thread_ = std::thread([this] {
     ::pthread_setname_np(::pthread_self(), "arvos-headless");  // found by name by the benchmarks
     Run();
   });
+  return true;
 }
 
-void Headless::Stop() {
+void Headless::Finish() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -298,17 +278,14 @@ bool Headless::Apply(WindowHandle dialog, const Action& action) {
   using Kind = Action::Kind;
   if (action.kind == Kind::kClose) return window::Post(dialog, window::msg::kClose, 0, 0);
   if (action.kind == Kind::kKey) {
-    window::Key key{};
     char c = 0;
-    return KeyOf(action.text, &key, &c) && window::Post(dialog, window::msg::kKey, key, static_cast<unsigned char>(c));
+    auto key = KeyNamed(action.text, &c);
+    return key && PostKeyTo(dialog, *key, static_cast<unsigned char>(c));
   }
   WindowHandle control = window::ControlWindow(dialog, action.control);
   int x = 0, y = 0, cx = 0, cy = 0;
   if (!control || !window::QueryRect(control, &x, &y, &cx, &cy)) return false;
-  auto click = [&] {
-    auto at = static_cast<window::Param>(x + cx / 2) | static_cast<window::Param>(y + cy / 2) << 16;
-    return window::Post(dialog, window::msg::kMouse, at, 0);
-  };
+  auto click = [&] { return PostClickTo(dialog, {x + cx / 2, y + cy / 2}); };
   switch (action.kind) {
     case Kind::kPress: return click();
     // Focused after the text is set, so that the caret ends after the text, as typing leaves it.

@@ -12,27 +12,29 @@
 #include <thread>
 
 #include "arvos/display/actions.h"
+#include "arvos/display/interface.h"
 #include "arvos/window/model.h"
 
 namespace arvos::display {
 
-class Headless : public window::ModelObserver {
+class Headless : public Display {
  public:
-  explicit Headless(std::deque<Action> actions);
-  ~Headless() override { Stop(); }
+  ~Headless() override { Finish(); }
+
+  // Takes its actions from the settings' answers (reporting those it cannot understand), lays
+  // the model out for the settings' screen, and runs the driver on a thread of its own. Never
+  // fails.
+  bool Start(const Settings& settings, std::string* why) override;
+  // Nothing to give back: the transcript is all it shows.
+  void Stop() override {}
+  void Finish() override;
+  OpenObserverFunction OpenObserver() const override { return &ObjectOpened; }
 
   void Changed() override;
   void DialogShown(window::WindowHandle window) override;
   void DialogDismissed(window::WindowHandle window, window::Result result) override;
   void TextChanged(window::WindowHandle window) override;
   void Idle(window::Queue* queue) override;
-
-  // A desktop object opened: a person would see its window appear.
-  static void ObjectOpened(const std::string& title);
-
-  // Runs the driver on a thread of its own until Stop.
-  void Start();
-  void Stop();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -53,6 +55,8 @@ class Headless : public window::ModelObserver {
   bool AnswerBox(window::WindowHandle box, std::uint32_t style);
   bool ActOnDialog(window::WindowHandle dialog, window::WindowHandle focus, window::Queue* queue);
   bool Apply(window::WindowHandle dialog, const Action& action);
+  // A desktop object opened: a person would see its window appear.
+  static void ObjectOpened(const ShellObject& object);
   void Poke(bool change);
   static void Write(const std::string& line);
 

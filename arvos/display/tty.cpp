@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "arvos/display/active_input.h"
+#include "arvos/display/keys.h"
 #include "arvos/settings.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/dialog.h"
@@ -32,10 +34,6 @@ using window::Model;
 using window::Window;
 
 Tty* gTty = nullptr;
-
-// A dialog that answers the pointer question with the wait pointer is asked again after this
-// long, as a resting pointer would be.
-constexpr int kPointerRestMs = 250;
 
 // The terminal library's own handler of a resize, which the display's wake follows: the signal
 // may reach any thread, and the display's thread sleeps until it is woken.
@@ -59,19 +57,32 @@ void OnFatalSignal(int signal) {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
-struct KeyRow {
-  int code;
+// The terminal's columns of the key table.
+struct TerminalKey {
+  int code;    // the terminal library's key code, or the byte the terminal sends; 0 for none
+  int escape;  // the final byte of the escape sequence the terminal sends; 0 for none
   window::Key key;
 };
 
-const KeyRow kKeys[] = {
-    {'\t', window::kKeyTab},        {KEY_BTAB, window::kKeyBackTab},  {'\n', window::kKeyEnter},
-    {'\r', window::kKeyEnter},      {KEY_ENTER, window::kKeyEnter},   {' ', window::kKeySpace},
-    {KEY_LEFT, window::kKeyLeft},   {KEY_RIGHT, window::kKeyRight},   {KEY_UP, window::kKeyUp},
-    {KEY_DOWN, window::kKeyDown},   {KEY_HOME, window::kKeyHome},     {KEY_END, window::kKeyEnd},
-    {KEY_BACKSPACE, window::kKeyBackspace}, {127, window::kKeyBackspace}, {8, window::kKeyBackspace},
-    {KEY_DC, window::kKeyDelete},   {21, window::kKeyClearField},  // Ctrl+U
-};
+#define ARVOS_TERMINAL_ROW(key, name, curses, escape, sdl, held) {curses, escape, window::key},
+constexpr TerminalKey kTerminalKeys[] = {ARVOS_DISPLAY_KEYS(ARVOS_TERMINAL_ROW)};
+#undef ARVOS_TERMINAL_ROW
+
+// The key a code read from the terminal stands for. A wide character may have the number of a
+// key code of the library: only a key code, or a code below the first of them, counts.
+std::optional<window::Key> TerminalKeyOf(int code, bool isKeyCode) {
+  if (code == 0 || (!isKeyCode && code >= KEY_MIN)) return std::nullopt;
+  for (const TerminalKey& row : kTerminalKeys)
+    if (row.code == code) return row.key;
+  return std::nullopt;
+}
+
+// The key of an escape sequence by its final byte, in either cursor-key mode.
+std::optional<window::Key> SequenceKeyOf(int last) {
+  for (const TerminalKey& row : kTerminalKeys)
+    if (row.escape != 0 && row.escape == last) return row.key;
+  return std::nullopt;
+}
 
 // The mouse events that act: a press of the first button, or its clicks when the press and
 // release were read together.
@@ -83,12 +94,6 @@ constexpr mmask_t kWheelDown = BUTTON5_PRESSED;
 #else
 constexpr mmask_t kWheelDown = 0;
 #endif
-
-// Keys by the final byte of the sequence a terminal sends for them, in either cursor-key mode.
-const KeyRow kSequenceKeys[] = {
-    {'A', window::kKeyUp},   {'B', window::kKeyDown}, {'C', window::kKeyRight}, {'D', window::kKeyLeft},
-    {'H', window::kKeyHome}, {'F', window::kKeyEnd},  {'Z', window::kKeyBackTab},
-};
 
 // The next byte if it has already arrived, else ERR: the bytes of one key arrive together.
 int ReadAtOnce(std::mutex& cursesMutex) {
@@ -116,7 +121,9 @@ bool CanWrite(wchar_t c) {
 
 }  // namespace
 
-bool Tty::Start(std::string* why) {
+bool Tty::Start(const Settings&, std::string* why) {
+  // A cell is two pixels a dialog unit, whatever display laid the model out before.
+  Model::Get().Change([](window::Windows& windows) { windows.SetUnits(window::DialogUnits{}); });
   // Output piped elsewhere (`ovani-setup | tee log`) still shows the dialogs on the process's
   // controlling terminal.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -209,10 +216,7 @@ Tty::~Tty() {
 }
 
 void Tty::Idle(window::Queue* queue) {
-  {
-    std::lock_guard lock(idleMutex_);
-    idle_.insert(queue);
-  }
+  pointer_.Idle(queue);
   Wake();
 }
 
@@ -272,7 +276,7 @@ std::string Tty::GiveBackSequences() {
 }
 
 void Tty::Changed() {
-  ++changes_;
+  pointer_.Changed();
   dirty_ = true;
   Wake();
 }
@@ -309,9 +313,9 @@ void Tty::Run() {
     if (dirty_.exchange(false)) Draw();
     if (stopped_) return;
     int rest = -1;
-    if (askAgainAt_) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*askAgainAt_ - std::chrono::steady_clock::now());
-      rest = static_cast<int>(std::clamp<long long>(left.count() + 1, 0, kPointerRestMs));
+    if (auto again = pointer_.AskAgainAt()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*again - WaitPointer::Clock::now());
+      rest = static_cast<int>(std::clamp<long long>(left.count() + 1, 0, WaitPointer::kRest.count()));
     }
     WaitForWork(rest);
   }
@@ -347,42 +351,8 @@ void Tty::WaitForWork(int timeoutMs) {
 }
 
 void Tty::UpdatePointer() {
-  window::WindowHandle active = 0;
-  window::Queue* queue = nullptr;
-  bool busy = false;
-  Model::Get().Read([&](const window::Windows& windows) {
-    active = windows.Active();
-    if (const Window* w = windows.Find(active)) queue = w->queue;
-    busy = windows.Pointer() == window::kPointerWait;
-  });
-  // Asked only once the dialog's thread has said that it waits for input, and while it still
-  // does, so the display never blocks on it; a thread at work keeps the pointer it had. The
-  // question is asked again only after something besides it happened (a message taken, a send
-  // served, a change of the model), or after a rest while its answer was the wait pointer.
-  bool signalled = false;
-  {
-    std::lock_guard lock(idleMutex_);
-    signalled = idle_.count(queue) > 0;
-  }
-  window::QueueState state = window::StateOf(queue);
-  bool waiting = signalled && state.idle;
-  PointerLook look{active, state.activity, changes_.load()};
-  bool rested = askAgainAt_ && std::chrono::steady_clock::now() >= *askAgainAt_;
-  bool fresh = look != lastAsked_ || rested;
-  if (queue && waiting && !busy && fresh) {
-    {
-      std::lock_guard lock(idleMutex_);
-      idle_.erase(queue);
-    }
-    busy = window::Send(active, window::msg::kPointerQuery, 0, 0) == window::kPointerWait;
-    lastAsked_ = look;
-    askAgainAt_.reset();
-    if (busy) askAgainAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPointerRestMs);
-  } else if (queue && waiting && !busy) {
-    busy = busy_;
-  } else if (queue && !waiting) {
-    busy = busy || busy_;
-  }
+  bool asked = false;
+  bool busy = pointer_.Shows(false, &asked);
   if (busy != busy_) {
     busy_ = busy;
     dirty_ = true;
@@ -413,8 +383,7 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     // The system menu holds one item, Close: Enter chooses it, any other key closes the menu.
     menuOpen_ = false;
     dirty_ = true;
-    if (key == '\r' || key == '\n' || key == KEY_ENTER || key == 'c' || key == 'C')
-      window::MenuChoose(active, window::kCloseItemId);
+    if (TerminalKeyOf(key, isKeyCode) == window::kKeyEnter || key == 'c' || key == 'C') ChooseClose();
     return true;
   }
   if (isKeyCode && key == KEY_F(10)) {
@@ -429,21 +398,19 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     int next = ReadAtOnce(cursesMutex_);
     if (next == '[' || next == 'O') {
       if (int last = ReadSequenceEnd(cursesMutex_); last != ERR) {
-        for (const KeyRow& row : kSequenceKeys)
-          if (row.code == last) return window::Post(active, window::msg::kKey, row.key, 0);
-        return false;
+        auto sequenceKey = SequenceKeyOf(last);
+        return sequenceKey && PostKeyTo(active, *sequenceKey);
       }
     }
     if (next != ERR && next > 32 && next < 127)
-      return window::Post(active, window::msg::kKey, window::kKeyAltChar, static_cast<window::Param>(next));
-    return window::Post(active, window::msg::kKey, window::kKeyEscape, 0);
+      return PostKeyTo(active, window::kKeyAltChar, static_cast<unsigned char>(next));
+    // Alone, it is the Escape key of the table.
   }
-  for (const KeyRow& row : kKeys)
-    if (row.code == key && (isKeyCode || key < KEY_MIN)) return window::Post(active, window::msg::kKey, row.key, 0);
+  if (auto tableKey = TerminalKeyOf(key, isKeyCode)) return PostKeyTo(active, *tableKey);
   // A typed character the code page does not have is refused: it would stand for another.
   if (!isKeyCode && key >= 32)
     if (auto byte = text::FromUnicode(static_cast<char32_t>(key)))
-      return window::Post(active, window::msg::kKey, window::kKeyChar, static_cast<window::Param>(*byte));
+      return PostKeyTo(active, window::kKeyChar, static_cast<unsigned char>(*byte));
   return false;
 }
 
@@ -457,7 +424,7 @@ void Tty::HandleClick(int row, int col) {
   if (menuOpen_) {
     menuOpen_ = false;
     dirty_ = true;
-    if (MenuPlaceOf(at).item.Holds(row, col)) window::MenuChoose(active, window::kCloseItemId);
+    if (MenuPlaceOf(at).item.Holds(row, col)) ChooseClose();
     return;
   }
   if (row == at.top && col >= at.left + 1 && col <= at.left + 3) {  // the system-menu mark
@@ -485,8 +452,7 @@ void Tty::HandleClick(int row, int col) {
     }
     break;
   }
-  window::Post(active, window::msg::kMouse, static_cast<window::Param>(x) | static_cast<window::Param>(y) << 16,
-               character);
+  PostClickTo(active, {x, y}, character);
 }
 
 }  // namespace arvos::display

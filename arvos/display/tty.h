@@ -12,18 +12,18 @@
 
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "arvos/display/desktop.h"
+#include "arvos/display/interface.h"
+#include "arvos/display/wait_pointer.h"
 #include "arvos/window/bitmap.h"
 #include "arvos/window/model.h"
 
@@ -33,18 +33,18 @@ namespace arvos::display {
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
 
-class Tty : public window::ModelObserver {
+class Tty : public Display {
  public:
   // Takes over the terminal; false, with the reason in `why`, when it cannot: no terminal, a
   // terminal type without a description, or one that cannot move its cursor.
-  bool Start(std::string* why);
+  bool Start(const Settings& settings, std::string* why) override;
   // Gives the terminal back as it was, once the display thread is not drawing; safe to call
   // more than once.
-  void Stop();
+  void Stop() override;
   // The same from a fatal signal's handler, which cannot wait for the display thread.
   void StopOnSignal();
   // Stops and waits for the display's thread to end.
-  void Finish();
+  void Finish() override;
   ~Tty() override;
 
   void Changed() override;
@@ -116,16 +116,8 @@ class Tty : public window::ModelObserver {
   // thread sleeps on it and on the terminal together.
   int wakeFd_ = -1;
   bool inputGone_ = false;  // the terminal hung up: only the wake is waited on
-  std::atomic<unsigned long> changes_{0};  // changes of the model told so far
-  // What the last pointer question saw: the same again means nothing but the question happened.
-  struct PointerLook {
-    window::WindowHandle active = 0;
-    unsigned long activity = 0, changes = 0;
-    bool operator==(const PointerLook&) const = default;
-  };
-  std::optional<PointerLook> lastAsked_;
-  // The answer was the wait pointer: it is asked again after a rest, as a resting pointer would be.
-  std::optional<std::chrono::steady_clock::time_point> askAgainAt_;
+  // The dialog is asked for its pointer only as the one rule says; `busy` shows its answer.
+  WaitPointer pointer_;
   bool started_ = false;
   // The terminal drawn on: stdout, or the controlling terminal opened for it (kept open for the
   // process's life, as the terminal library holds on to it).
@@ -159,8 +151,6 @@ class Tty : public window::ModelObserver {
   std::vector<FolderList> folderLists_;
   std::map<ObjectHandle, int> folderFirst_;
   std::thread thread_;
-  std::mutex idleMutex_;
-  std::set<window::Queue*> idle_;  // queues whose thread began to wait since the last look
 };
 
 }  // namespace arvos::display

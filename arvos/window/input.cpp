@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "arvos/ascii.h"
+#include "arvos/window/click.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
 #include "arvos/window/queue.h"
@@ -240,8 +241,8 @@ Result DefaultDialogProc(WindowHandle dialog, std::uint32_t message, Param p1, P
       });
     case msg::kMouse:
       return Act(dialog, [&](Windows& m, Window* f) {
-        return HandleClick(m, f, static_cast<int>(p1 & 0xFFFF), static_cast<int>((p1 >> 16) & 0xFFFF),
-                           static_cast<std::size_t>(p2));
+        ClickPoint point = ClickPointOf(p1);
+        return HandleClick(m, f, point.x, point.y, static_cast<std::size_t>(p2));
       });
     default: return 0;
   }

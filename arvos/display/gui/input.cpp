@@ -4,24 +4,34 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "arvos/display/gui/screen.h"
+#include "arvos/display/keys.h"
 #include "arvos/text/codepage.h"
 
 namespace arvos::display::gui {
 namespace {
 
-struct KeyRow {
-  SDL_Keycode code;
+// The window's columns of the key table.
+struct WindowKey {
+  SDL_Keycode code;  // 0 for none
+  unsigned held;     // a KeyHeld
   window::Key key;
 };
 
-const KeyRow kKeys[] = {
-    {SDLK_RETURN, window::kKeyEnter},  {SDLK_KP_ENTER, window::kKeyEnter}, {SDLK_ESCAPE, window::kKeyEscape},
-    {SDLK_SPACE, window::kKeySpace},   {SDLK_LEFT, window::kKeyLeft},      {SDLK_RIGHT, window::kKeyRight},
-    {SDLK_UP, window::kKeyUp},         {SDLK_DOWN, window::kKeyDown},      {SDLK_HOME, window::kKeyHome},
-    {SDLK_END, window::kKeyEnd},       {SDLK_BACKSPACE, window::kKeyBackspace}, {SDLK_DELETE, window::kKeyDelete},
-};
+#define ARVOS_WINDOW_ROW(key, name, curses, escape, sdl, held) {sdl, held, window::key},
+constexpr WindowKey kWindowKeys[] = {ARVOS_DISPLAY_KEYS(ARVOS_WINDOW_ROW)};
+#undef ARVOS_WINDOW_ROW
+
+// The key of a key code pressed with the modifiers `mods`: the first row of the code whose
+// modifier is held.
+std::optional<window::Key> WindowKeyOf(SDL_Keycode code, Uint16 mods) {
+  unsigned held = ((mods & KMOD_SHIFT) ? kHeldShift : kHeldNone) | ((mods & KMOD_CTRL) ? kHeldCtrl : kHeldNone);
+  for (const WindowKey& row : kWindowKeys)
+    if (row.code != 0 && row.code == code && (held & row.held) == row.held) return row.key;
+  return std::nullopt;
+}
 
 // The Unicode characters of a UTF-8 text; a damaged sequence ends it.
 std::u32string Decode(const char* utf8) {
@@ -54,7 +64,7 @@ void Screen::HandleKey(const SDL_KeyboardEvent& event) {
     // The system menu holds one item, Close: Enter or its letter chooses it, any other key closes the menu.
     menuOpen_ = false;
     dirty_ = true;
-    if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_c) host_->ChooseClose();
+    if (WindowKeyOf(code, mods) == window::kKeyEnter || code == SDLK_c) host_->ChooseClose();
     return taken();
   }
   if (code == SDLK_F10 || (alt && code == SDLK_SPACE)) {
@@ -66,21 +76,15 @@ void Screen::HandleKey(const SDL_KeyboardEvent& event) {
     Paste();
     return taken();
   }
-  if (ctrl && code == SDLK_u) {
-    host_->Key(window::kKeyClearField, 0);
+  if (HandleFolderKey(code)) return taken();
+  if (auto key = WindowKeyOf(code, mods)) {
+    host_->Key(*key, 0);
     return taken();
   }
-  if (HandleFolderKey(code)) return taken();
-  if (code == SDLK_TAB) return host_->Key(shift ? window::kKeyBackTab : window::kKeyTab, 0);
   if (alt && Printable(code)) {
     host_->Key(window::kKeyAltChar, static_cast<unsigned char>(code));
     return taken();
   }
-  for (const KeyRow& row : kKeys)
-    if (row.code == code) {
-      host_->Key(row.key, 0);
-      return taken();
-    }
 }
 
 void Screen::HandleText(const char* utf8) {
