@@ -1,5 +1,6 @@
 #include "arvos/display/display.h"
 
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -44,10 +45,11 @@ const Kind kKinds[] = {
      []() -> std::shared_ptr<Display> { return std::make_shared<Headless>(); }},
 };
 
+// The row of a display; the headless display's for a kind without one.
 const Kind& KindOf(DisplayKind kind) {
   for (const Kind& k : kKinds)
     if (k.kind == kind) return k;
-  return kKinds[2];
+  return kKinds[std::size(kKinds) - 1];
 }
 
 // The displays to try for the settings, in order: the window falls to the terminal when there

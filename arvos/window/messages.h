@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kClose = 0x0103;         // a close request
 inline constexpr std::uint32_t kTimer = 0x0104;         // p1: timer id
 inline constexpr std::uint32_t kPointerQuery = 0x0105;  // p1: control under the pointer; answer a pointer or 0
 inline constexpr std::uint32_t kKey = 0x0106;           // p1: key code; p2: the character of kKeyChar
-inline constexpr std::uint32_t kMouse = 0x0107;         // p1: x | y << 16 in pixels of the client area;
+inline constexpr std::uint32_t kMouse = 0x0107;         // p1: the click's point (ClickParam in click.h);
                                                         // p2: 1 + the character clicked in a field, or 0
 inline constexpr std::uint32_t kDestroy = 0x0108;
 inline constexpr std::uint32_t kQuit = 0x0109;          // the shutdown request
