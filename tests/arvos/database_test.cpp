@@ -204,7 +204,7 @@ TEST_F(ProfileDatabase, ReadOnlyRootIsSaidOnceAndStillReads) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
       ASSERT_TRUE(fs::exists(folder + "/profile.db-wal"));
     }
-    ASSERT_TRUE(disk.MakeReadOnly());
+    ASSERT_EQ(disk.MakeReadOnly(), "");
 
     testing::internal::CaptureStderr();
     EXPECT_TRUE(arvos::TheHost().Db().Usable());

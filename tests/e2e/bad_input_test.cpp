@@ -315,7 +315,7 @@ TEST_F(E2eBadInputFolders, ReadOnlyFolderIsReportedAsAccessDenied) {
     if (!disk.Mounted() && ::geteuid() == 0) GTEST_SKIP() << "root may write anywhere unless a tmpfs is mounted";
     Check(c, CopyFailed(5), [&] {
       if (disk.Mounted()) {
-        ASSERT_TRUE(disk.MakeReadOnly());
+        ASSERT_EQ(disk.MakeReadOnly(), "");
       } else {
         fs::permissions(DriveC("TARGET"), fs::perms::owner_read | fs::perms::owner_exec);
       }

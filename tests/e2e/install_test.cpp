@@ -330,7 +330,7 @@ TEST_F(E2eInstall, ReadOnlyRootStillShowsTheInstallation) {
   host_ = folder;
   SetSetting("ARVOS_ROOT", host_);
   RunSetup({"/USELIBPATH"});
-  ASSERT_TRUE(disk.MakeReadOnly());
+  ASSERT_EQ(disk.MakeReadOnly(), "");
 
   Outcome run = RunSetup({});
   std::string installButton = "(none)";

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -37,8 +39,10 @@ class ScratchDisk {
     std::fclose(filler);
   }
 
-  bool MakeReadOnly() const {
-    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  // Empty when the disk is read-only now, else why not (a process still writing to it, say).
+  std::string MakeReadOnly() const {
+    if (::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) return "";
+    return std::string("remounting read-only: ") + std::strerror(errno);
   }
 
  private:
