@@ -39,13 +39,16 @@ build: configure
 # configures nothing again, and `make test` after `make run` only adds the tests: the
 # distribution's objects are compiled the same either way and are not built again.
 dist: DEPS ?= run
+dist: DIST_TARGET ?= dist
 dist:
 	@scripts/setup-deps $(DEPS)
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) \
 	  -DOVANI_WERROR=$(WERROR) -DOVANI_TESTS=OFF -DOVANI_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target dist
+	@cmake --build $(BUILD) -j $(JOBS) --target $(DIST_TARGET)
 
-# Starts the installer on the default host (see README for the host settings).
+# Starts the installer on the default host (see README for the host settings), once what running
+# it needs is built: the `arvos` command and the manual pages come with `make dist`.
+run: DIST_TARGET = run-set
 run: dist
 	@$(BUILD)/dist/ovani-setup
 
