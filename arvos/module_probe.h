@@ -5,9 +5,7 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -18,26 +16,8 @@
 
 namespace arvos {
 
-// The trial program's exit statuses; anything else (a signal, another status, no end within the
-// time limit) means the module cannot be loaded.
-inline constexpr int kProbeLoaded = 73;
-inline constexpr int kProbeRefused = 74;
-// The trial program's file name, next to the program that uses the host.
-inline constexpr const char* kProbeProgramName = "arvos-probe";
-// Real time, not scaled: a module's start-up code does not run faster under ARVOS_TIMESCALE=0.
-inline constexpr auto kTrialTimeLimit = std::chrono::seconds(3);
-
 // Trials that run at once; more wait for one of them to end.
 inline constexpr unsigned kParallelTrials = 4;
-
-// The trial program's serving mode (its first argument, the host's process number the second): on
-// the connection that is its standard input and output it reads requests, each one byte carrying
-// the module file's open descriptor, and answers each with the trial's outcome as a host-order int32: kProbeLoaded, kProbeRefused,
-// or -1 for a trial process that crashed, ended otherwise or was killed at the time limit. The
-// server ends when the connection closes or the host ends.
-inline constexpr const char* kProbeServeArgument = "--serve";
-using TrialOutcome = std::int32_t;
-inline constexpr TrialOutcome kTrialFailed = -1;
 
 class TrialServer;
 

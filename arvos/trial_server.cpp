@@ -1,7 +1,6 @@
 #include "arvos/trial_server.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -10,11 +9,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <string>
 
 #include "arvos/fork_guard.h"
-#include "arvos/module_probe.h"
 
 extern char** environ;
 
@@ -24,44 +21,7 @@ namespace {
 // Beyond the server's own time limit: the server is a process like any other on a loaded machine.
 constexpr auto kReplyMargin = std::chrono::seconds(2);
 
-bool ReceiveAll(int fd, char* data, std::size_t size, std::chrono::steady_clock::time_point deadline) {
-  while (size > 0) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{fd, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) return false;
-    const ssize_t n = ::recv(fd, data, size, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
-
-bool SendModule(int connection, int module) {
-  char byte = 0;
-  iovec data{&byte, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  cmsghdr* header = CMSG_FIRSTHDR(&message);
-  header->cmsg_level = SOL_SOCKET;
-  header->cmsg_type = SCM_RIGHTS;
-  header->cmsg_len = CMSG_LEN(sizeof(int));
-  std::memcpy(CMSG_DATA(header), &module, sizeof module);
-  ssize_t n;
-  do n = ::sendmsg(connection, &message, MSG_NOSIGNAL);
-  while (n < 0 && errno == EINTR);
-  return n == 1;
-}
 
 TrialServer::TrialServer(const std::string& program) {
   int ends[2];
@@ -99,17 +59,14 @@ TrialServer::~TrialServer() {
   }
 }
 
-std::optional<int> TrialServer::Try(int module) {
+std::optional<TrialOutcome> TrialServer::Try(int module) {
   std::unique_lock lock(mutex_, std::try_to_lock);
   if (!lock.owns_lock()) return std::nullopt;
   if (connection_ < 0) return std::nullopt;
-  TrialOutcome outcome = kTrialFailed;
   const auto deadline = std::chrono::steady_clock::now() + kTrialTimeLimit + kReplyMargin;
-  if (!SendModule(connection_, module) ||
-      !ReceiveAll(connection_, reinterpret_cast<char*>(&outcome), sizeof outcome, deadline)) {
-    LetGo();
-    return std::nullopt;
-  }
+  std::optional<TrialOutcome> outcome;
+  if (SendModule(connection_, module)) outcome = ReceiveOutcome(connection_, deadline);
+  if (!outcome) LetGo();
   return outcome;
 }
 

@@ -9,12 +9,9 @@
 #include <optional>
 #include <string>
 
-namespace arvos {
+#include "arvos/trial_protocol.h"
 
-// Asks the server at the other end of `connection` to try the module open at `module`: one byte
-// of data carrying the descriptor. False when it could not be sent. The answer that follows is
-// a TrialOutcome.
-bool SendModule(int connection, int module);
+namespace arvos {
 
 class TrialServer {
  public:
@@ -27,10 +24,10 @@ class TrialServer {
   TrialServer& operator=(const TrialServer&) = delete;
 
   // Tries the module open at `module` in a process the server forks, under the server's own
-  // time limit: the trial's exit status (kProbeLoaded, kProbeRefused, or -1 for a crash, another
+  // time limit: the trial's outcome (kProbeLoaded, kProbeRefused, or kTrialFailed for a crash, another
   // end or no end in time). nullopt while the server serves another trial, and when it is gone or
   // does not answer (it is then let go).
-  std::optional<int> Try(int module);
+  std::optional<TrialOutcome> Try(int module);
 
  private:
   void LetGo();

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -47,6 +50,14 @@ int OpenPidFd(pid_t pid) {
 #endif
 }
 
+// In the child, after the fork: `in` (closed here when it is not a standard stream), `out` and
+// `err` become its standard streams; only calls that are safe after a fork of a threaded process.
+void TakeStreams(int in, int out, int err) {
+  if (in < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
+    ::_exit(126);
+  if (in > STDERR_FILENO) ::close(in);
+}
+
 }  // namespace
 
 bool Outcome::Killed() const { return status == 128 + SIGKILL; }
@@ -66,42 +77,68 @@ std::vector<std::string> ChildEnvironment(const Settings& settings, HostSettings
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Settings& settings,
-                           HostSettings hostSettings, ChildInput input) {
-  const std::vector<std::string> env = ChildEnvironment(settings, hostSettings);
-  out_ = MemoryFile("child-stdout");
-  err_ = MemoryFile("child-stderr");
-  if (argv.empty() || out_ < 0 || err_ < 0) {
-    outcome_.problem = "no program, or no memory for its output";
+                           HostSettings hostSettings, ChildInput input, TerminalSize terminal) {
+  if (argv.empty()) {
+    outcome_.problem = "no program";
     return;
   }
   // Built before the fork: the child of a threaded process may only call what is safe after it.
+  const std::vector<std::string> env = ChildEnvironment(settings, hostSettings);
   std::vector<char*> args, envp;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   args.push_back(nullptr);
   envp.push_back(nullptr);
-  int pipeFds[2] = {-1, -1};
-  if (input == ChildInput::kPipe && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
-    outcome_.problem = "no pipe for the input of " + argv[0];
+  const int childSide = input == ChildInput::kPty ? OpenTerminal(terminal) : OpenStreams(input);
+  if (childSide == kNoStreams) {
+    const char* missing =
+        input == ChildInput::kPty ? "no terminal" : "no memory for the output, or no pipe for the input,";
+    outcome_.problem = std::string(missing) + " of " + argv[0];
     return;
   }
   started_ = Clock::now();
   pid_ = ::fork();
   if (pid_ == 0) {
-    int in = pipeFds[0] >= 0 ? pipeFds[0] : ::open("/dev/null", O_RDONLY);
-    if (in < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out_, STDOUT_FILENO) < 0 || ::dup2(err_, STDERR_FILENO) < 0)
-      ::_exit(126);
-    if (in > STDERR_FILENO) ::close(in);
+    if (input == ChildInput::kPty) {
+      // A test process that dies takes the program on its terminal along.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::login_tty(childSide) != 0) ::_exit(126);
+    } else {
+      TakeStreams(childSide >= 0 ? childSide : ::open("/dev/null", O_RDONLY), out_, err_);
+    }
     ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }
-  if (pipeFds[0] >= 0) ::close(pipeFds[0]);
-  in_ = pipeFds[1];
+  if (childSide >= 0) ::close(childSide);
   if (pid_ < 0) {
     outcome_.problem = "cannot start " + argv[0];
     return;
   }
   pidfd_ = OpenPidFd(pid_);
+}
+
+int ChildProcess::OpenTerminal(TerminalSize size) {
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.cols);
+  int side = -1;
+  if (::openpty(&terminal_, &side, nullptr, nullptr, &window) != 0) return kNoStreams;
+  // Neither side goes to a program another thread starts meanwhile; the child's side becomes its
+  // standard streams, which are not closed on exec.
+  ::fcntl(terminal_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(side, F_SETFD, FD_CLOEXEC);
+  return side;
+}
+
+int ChildProcess::OpenStreams(ChildInput input) {
+  out_ = MemoryFile("child-stdout");
+  err_ = MemoryFile("child-stderr");
+  if (out_ < 0 || err_ < 0) return kNoStreams;
+  if (input != ChildInput::kPipe) return -1;
+  int pipeFds[2] = {-1, -1};
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return kNoStreams;
+  in_ = pipeFds[1];
+  return pipeFds[0];
 }
 
 bool ChildProcess::Write(const std::string& text) {
@@ -136,8 +173,15 @@ std::string ProgramOnPath(const std::string& name) {
 ChildProcess::~ChildProcess() {
   CloseInput();
   if (Running()) Kill();
-  for (int fd : {pidfd_, out_, err_})
+  for (int fd : {pidfd_, out_, err_, terminal_})
     if (fd >= 0) ::close(fd);
+}
+
+bool ChildProcess::Ended() {
+  if (!Running()) return collected_;
+  if (!AwaitEnd(Clock::now())) return false;
+  Collect();
+  return true;
 }
 
 bool ChildProcess::AwaitEnd(Clock::time_point deadline) {
@@ -173,6 +217,7 @@ void ChildProcess::Collect() {
   }
   outcome_.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
   outcome_.maxResidentKiB = usage.ru_maxrss;
+  outcome_.waitStatus = status;
   outcome_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

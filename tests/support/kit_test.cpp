@@ -1,7 +1,13 @@
 // The test kit itself: a fault in the pattern language or the launcher would let a suite pass
 // that should fail (a pattern matching too much, a hang read as an end) or fail for nothing.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -138,6 +144,52 @@ TEST(KitChild, AProgramThatCannotRunEndsWith127) {
   const Outcome run = RunProgram({"/nonexistent/program"});
   EXPECT_EQ(run.status, 127);
   EXPECT_FALSE(run.timedOut);
+}
+
+// What a child on a terminal writes, read until the terminal's end (the child has closed its
+// side) or for at most `limit`.
+std::string ReadTerminal(int terminal, std::chrono::milliseconds limit) {
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{terminal, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return text;
+    char buffer[256];
+    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return text;  // EIO once no one holds the child's side
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+TEST(KitChild, APtyChildRunsOnATerminalOfItsSizeThatIsItsOwn) {
+  const char* script = "stty size; [ -t 0 ] && [ -t 1 ] && [ -t 2 ] && echo streams; exec 3</dev/tty && echo own";
+  ChildProcess child({"/bin/sh", "-c", script}, {}, HostSettings::kInherit, ChildInput::kPty, {7, 33});
+  ASSERT_TRUE(child.Started()) << child.Result().problem;
+  EXPECT_EQ(ReadTerminal(child.Terminal(), std::chrono::seconds(10)), "7 33\r\nstreams\r\nown\r\n");
+  EXPECT_EQ(child.WaitFor(std::chrono::seconds(10)).status, 0);
+  EXPECT_EQ(child.Out(), "") << "a terminal's child writes to the terminal alone";
+}
+
+// The child reads what is written to its terminal, and its end is seen without a wait; an exit
+// status and a signal stay apart in the wait status.
+TEST(KitChild, APtyChildReadsItsTerminalAndItsEndIsToldApart) {
+  ChildProcess reader({"/bin/sh", "-c", "read n; exit $n"}, {}, HostSettings::kInherit, ChildInput::kPty);
+  ASSERT_TRUE(reader.Started());
+  EXPECT_FALSE(reader.Ended()) << "it cannot end before it has read its line";
+  ASSERT_EQ(::write(reader.Terminal(), "137\n", 4), 4);
+  const Outcome& read = reader.WaitFor(std::chrono::seconds(10));
+  EXPECT_TRUE(reader.Ended());
+  EXPECT_EQ(read.status, 137);
+  EXPECT_TRUE(WIFEXITED(read.waitStatus));
+
+  ChildProcess sleeper({"/bin/sh", "-c", "exec sleep 60"}, {}, HostSettings::kInherit, ChildInput::kPty);
+  ASSERT_TRUE(sleeper.Started());
+  const Outcome& killed = sleeper.Kill();
+  EXPECT_EQ(killed.status, 137);
+  EXPECT_TRUE(WIFSIGNALED(killed.waitStatus) && WTERMSIG(killed.waitStatus) == SIGKILL);
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #include "tests/support/pty_screen.h"
 
 #include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,22 +64,15 @@ int ColourIndex(const VTermColor& c) {
   return -2;  // a direct colour: the display under test never sends one
 }
 
-// The environment of the child: ours with the changes applied in order, a later change of a
-// name replacing an earlier one.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {
+// The child's settings: the changes applied in order, a later change of a name replacing an
+// earlier one; a bare name removes it.
+Settings SettingsOf(const std::vector<std::string>& changes) {
   Settings settings;
   for (const std::string& change : changes) {
     std::size_t equals = change.find('=');
     settings[change.substr(0, equals)] = equals == std::string::npos ? "" : change.substr(equals + 1);
   }
-  return testing_support::ChildEnvironment(settings);
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
+  return settings;
 }
 
 }  // namespace
@@ -107,34 +96,29 @@ PtyScreen::PtyScreen(int rows, int cols) : rows_(rows), cols_(cols), vt_(vterm_n
   vterm_screen_reset(vtScreen_, 1);
 }
 
+// The program, killed if it still runs, goes before the terminal it draws on.
 PtyScreen::~PtyScreen() {
-  if (pid_ > 0 && !reaped_) {
-    ::kill(pid_, SIGKILL);
-    Reap(true);
-  }
-  if (master_ >= 0) ::close(master_);
+  program_.reset();
   vterm_free(vt_);
 }
 
 bool PtyScreen::Start(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env) {
-  // Everything the child needs is made before the fork: after it, only exec.
-  std::vector<std::string> argStrings{program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<std::string> envStrings = EnvironmentWith(env);
-  std::vector<char*> argv = Pointers(argStrings), envp = Pointers(envStrings);
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(cols_);
-  pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ < 0) return false;
-  if (pid_ == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test process that dies takes the program along
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  return true;
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  program_ = std::make_unique<ChildProcess>(argv, SettingsOf(env), HostSettings::kInherit, ChildInput::kPty,
+                                            TerminalSize{rows_, cols_});
+  eof_ = false;
+  return program_->Started();
 }
+
+int PtyScreen::Master() const { return program_ ? program_->Terminal() : -1; }
+
+pid_t PtyScreen::Pid() const { return program_ ? program_->Pid() : -1; }
+
+bool PtyScreen::Exited() const { return program_ && program_->Started() && !program_->Running(); }
+
+int PtyScreen::ExitStatus() const { return program_ ? program_->Result().waitStatus : 0; }
 
 void PtyScreen::Resize(int rows, int cols) {
   rows_ = rows;
@@ -143,12 +127,12 @@ void PtyScreen::Resize(int rows, int cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
-  ::ioctl(master_, TIOCSWINSZ, &size);
+  ::ioctl(Master(), TIOCSWINSZ, &size);
 }
 
 void PtyScreen::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    ssize_t n = ::write(Master(), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the program has gone; the wait that follows says so
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -219,17 +203,17 @@ bool PtyScreen::ModeOn(int mode) const {
 
 void PtyScreen::Pump(milliseconds wait) {
   if (eof_) {
-    Reap(false);
+    Reap();
     std::this_thread::sleep_for(std::min(wait, milliseconds(10)));
     return;
   }
   // Waits for the first bytes, then takes all that have arrived with them, so that the screen is
   // looked at after whole writes of the program rather than after a piece of one.
   for (int timeout = static_cast<int>(std::max<long long>(wait.count(), 0));; timeout = 0) {
-    pollfd fd{master_, POLLIN, 0};
+    pollfd fd{Master(), POLLIN, 0};
     if (::poll(&fd, 1, timeout) <= 0) return;
     char buffer[65536];
-    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    ssize_t n = ::read(Master(), buffer, sizeof buffer);
     if (n > 0) {
       output_.append(buffer, static_cast<std::size_t>(n));
       vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
@@ -245,7 +229,7 @@ bool PtyScreen::WaitUntil(const std::function<bool()>& done, milliseconds limit)
   auto deadline = Clock::now() + limit;
   for (;;) {
     if (done()) return true;
-    if ((eof_ && Reap(false)) || Clock::now() >= deadline) return done();
+    if ((eof_ && Reap()) || Clock::now() >= deadline) return done();
     Pump(std::chrono::duration_cast<milliseconds>(deadline - Clock::now()) + milliseconds(1));
   }
 }
@@ -260,21 +244,12 @@ bool PtyScreen::WaitGone(std::string_view text, milliseconds limit) {
 
 bool PtyScreen::WaitForExit(milliseconds limit) {
   auto deadline = Clock::now() + limit;
-  while (!(eof_ && Reap(false)) && Clock::now() < deadline)
+  while (!(eof_ && Reap()) && Clock::now() < deadline)
     Pump(std::chrono::duration_cast<milliseconds>(deadline - Clock::now()) + milliseconds(1));
-  return reaped_;
+  return Exited();
 }
 
-bool PtyScreen::Reap(bool block) {
-  if (reaped_ || pid_ <= 0) return reaped_;
-  int status = 0;
-  pid_t got = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
-  if (got == pid_) {
-    reaped_ = true;
-    status_ = status;
-  }
-  return reaped_;
-}
+bool PtyScreen::Reap() { return program_ && program_->Ended(); }
 
 int PtyScreen::OnMoveCursor(VTermPos pos, VTermPos, int visible, void* self) {
   auto* screen = static_cast<PtyScreen*>(self);

@@ -12,12 +12,15 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace testing_support {
+
+class ChildProcess;
 
 class PtyScreen {
  public:
@@ -95,10 +98,10 @@ class PtyScreen {
   const std::string& Output() const { return output_; }
   std::string Dump() const;
 
-  pid_t Pid() const { return pid_; }
-  bool Exited() const { return reaped_; }
+  pid_t Pid() const;
+  bool Exited() const;
   // The wait status of the ended program (see waitpid).
-  int ExitStatus() const { return status_; }
+  int ExitStatus() const;
 
  private:
   static int OnMoveCursor(VTermPos pos, VTermPos old, int visible, void* self);
@@ -108,7 +111,10 @@ class PtyScreen {
   // Reads what the program writes within `wait`, with all that arrived along; notes the end of
   // its output.
   void Pump(std::chrono::milliseconds wait);
-  bool Reap(bool block);
+  // Collects the program if it has ended; true when it has.
+  bool Reap();
+  // The terminal's side that the program does not hold; -1 before a start.
+  int Master() const;
   bool Mouse(int row, int col, int button, bool held);
   // Whether the program's last word on a private mode of the terminal turned it on.
   bool ModeOn(int mode) const;
@@ -117,10 +123,8 @@ class PtyScreen {
   int rows_, cols_;
   VTerm* vt_;
   VTermScreen* vtScreen_;
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool eof_ = false, reaped_ = false;
-  int status_ = 0;
+  std::unique_ptr<ChildProcess> program_;
+  bool eof_ = false;
   std::string output_;
   Position cursor_{0, 0};
   bool cursorVisible_ = true, altScreen_ = false;

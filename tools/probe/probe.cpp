@@ -10,9 +10,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "arvos/module_probe.h"
+#include "arvos/trial_protocol.h"
+#include "tools/probe/loader.h"
 #include "tools/probe/serve.h"
-#include "tools/probe/trial.h"
 
 // Under a sanitizer, a module that crashes gives the trial its answer; it is no fault of this
 // program. The signals are left to the kernel, so no sanitizer report is written for it.

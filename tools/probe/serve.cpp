@@ -5,16 +5,14 @@
 
 #include <dlfcn.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
-#include "arvos/module_probe.h"
-#include "tools/probe/trial.h"
+#include "arvos/trial_protocol.h"
+#include "arvos/trial_wait.h"
+#include "tools/probe/loader.h"
 
 namespace {
 
@@ -31,46 +29,22 @@ bool AwaitRequest(int hostEnd, pid_t host) {
   }
 }
 
-// Reads one request, the module's descriptor with a byte of data; -1 at the connection's end or
-// for a request without a descriptor.
-int ReadRequest() {
-  char byte = 0;
-  iovec data{&byte, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  ssize_t n;
-  do n = ::recvmsg(0, &message, MSG_CMSG_CLOEXEC);
-  while (n < 0 && errno == EINTR);
-  if (n <= 0) return -1;
-  cmsghdr* header = CMSG_FIRSTHDR(&message);
-  if (!header || header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
-      header->cmsg_len != CMSG_LEN(sizeof(int)))
-    return -1;
-  int fd = -1;
-  std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
-  return fd;
-}
-
 }  // namespace
 
 int ServeTrials(pid_t host) {
-  const int hostEnd = static_cast<int>(::syscall(SYS_pidfd_open, host, 0));
+  const int hostEnd = arvos::OpenProcessDescriptor(host);
   // A host that ended before it was watched, its number now another's perhaps, has nothing to try.
   if (::getppid() != host) return 0;
   // The host is a C++ program with the C++ run-time loaded; the trials see it loaded as well,
   // and do not load it again each.
   ::dlopen("libstdc++.so.6", RTLD_NOW | RTLD_GLOBAL);
   while (AwaitRequest(hostEnd, host)) {
-    const int module = ReadRequest();
+    const int module = arvos::ReceiveModule(0);
     if (module < 0) break;
     const std::string path = "/proc/self/fd/" + std::to_string(module);
     const arvos::TrialOutcome outcome = TryInChild(path.c_str(), true);
     ::close(module);
-    if (::write(1, &outcome, sizeof outcome) != static_cast<ssize_t>(sizeof outcome)) break;
+    if (!arvos::SendOutcome(1, outcome)) break;
   }
   return 0;
 }
