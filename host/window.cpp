@@ -1,7 +1,6 @@
 #include "host/window.h"
 
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -39,9 +38,6 @@ static_assert(kAnswerOk == win::kAnswerOk && kAnswerEnter == win::kAnswerEnter &
 static_assert(kSystemMenu == win::kSystemMenuId && kMenuItemClose == win::kCloseItemId &&
               kMenuItemDisabled == win::kItemDisabled);
 
-// The program's own resources, when the program carries a table.
-extern const win::ResourceTable ProgramResources __attribute__((weak));
-
 namespace {
 
 thread_local AnchorHandle tAnchor = 0;
@@ -64,15 +60,6 @@ std::uint32_t CopyOut(const std::optional<std::string>& text, char* buffer, std:
   return written ? written - 1 : 0;
 }
 
-// A program hands its table over as it starts (RunProgram); one linked in without that, such
-// as a test, is found by its symbol before the first resource is looked up.
-void EnsureProgramResources() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (!win::ProgramResourceTable()) win::SetProgramResources(&ProgramResources);
-  });
-}
-
 win::WindowHandle Control(WindowHandle dialog, std::uint32_t id) { return win::ControlWindow(dialog, id); }
 
 }  // namespace
@@ -82,7 +69,6 @@ AnchorHandle WindowInitialize(std::uint32_t options) {
     // Started again once a test has ended the one before, whatever the thread's anchor.
     arvos::display::StartDisplay();
     if (tAnchor) return tAnchor;
-    EnsureProgramResources();
     tAnchor = gNextHandle++;
     return tAnchor;
   });
@@ -142,7 +128,6 @@ MessageResult MessageSend(WindowHandle window, std::uint32_t message, MessagePar
 WindowHandle DialogLoad(WindowHandle parent, WindowHandle owner, WindowProcedure procedure, ModuleHandle resources,
                         std::uint32_t dialogId, const void* creationData) {
   return host::Perform<WindowHandle>("DialogLoad", {Hex(parent), Hex(owner), resources, dialogId}, [&] {
-    EnsureProgramResources();
     const win::DialogTemplate* t = win::FindDialog(resources, dialogId);
     return t ? win::DialogLoad(parent, owner, procedure, *t, creationData) : WindowHandle{0};
   }, &WindowText);
@@ -227,10 +212,7 @@ bool WindowSetStyle(WindowHandle window, std::uint32_t style) {
 
 BitmapHandle BitmapLoad(ModuleHandle resources, std::uint32_t bitmapId) {
   return host::Perform<BitmapHandle>("BitmapLoad", {resources, bitmapId},
-                                     [&] {
-                                       EnsureProgramResources();
-                                       return win::BitmapLoad(resources, bitmapId);
-                                     });
+                                     [&] { return win::BitmapLoad(resources, bitmapId); });
 }
 
 bool ControlSetBitmap(WindowHandle control, BitmapHandle bitmap) {
@@ -299,8 +281,5 @@ std::uint32_t MenuQueryItemAttr(WindowHandle menu, std::uint32_t item, bool incl
 
 std::uint32_t StringLoad(ModuleHandle resources, std::uint32_t id, std::uint32_t size, char* buffer) {
   return host::Perform<std::uint32_t>("StringLoad", {resources, id, size},
-                                      [&] {
-                                        EnsureProgramResources();
-                                        return CopyOut(win::FindString(resources, id), buffer, size);
-                                      });
+                                      [&] { return CopyOut(win::FindString(resources, id), buffer, size); });
 }

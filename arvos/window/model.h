@@ -3,7 +3,6 @@
 // through Model::Change; window procedures run on their own thread and never under it.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,18 +15,9 @@
 #include "arvos/window/messages.h"
 #include "arvos/window/scene.h"
 #include "arvos/window/templates.h"
+#include "arvos/window/units.h"
 
 namespace arvos::window {
-
-// Dialog units in pixels of the display in use, from the dialog font's average character: a
-// unit is a quarter of its width and an eighth of its height. The terminal's cell of 8 x 16
-// pixels is the default, so it holds 4 x 8 units.
-struct DialogUnits {
-  double charWidth = 8;
-  double charHeight = 16;
-  int X(int units) const { return static_cast<int>(std::lround(units * charWidth / 4)); }
-  int Y(int units) const { return static_cast<int>(std::lround(units * charHeight / 8)); }
-};
 
 // Observers of the model: the display. Called after the change, outside the model lock.
 class ModelObserver {

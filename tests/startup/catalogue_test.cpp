@@ -124,8 +124,8 @@ const std::uint32_t kLoadOrder[] = {
     273,  274,  275,  276,  271,  277,  278,  270,  269,  267,
 };
 
-// The program's resources are handed to the host as the program does when it starts: the host
-// would otherwise find them only if something else in the test program linked them in.
+// The program's own resources, as the program hands them over when it starts, whatever table a
+// test before this one handed over.
 class MessageCatalogueTest : public testing_support::TempHost {
  protected:
   void SetUp() override {

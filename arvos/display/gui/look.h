@@ -10,7 +10,8 @@
 #include <string>
 
 #include "arvos/display/desktop.h"
-#include "arvos/window/model.h"
+#include "arvos/window/scene.h"
+#include "arvos/window/units.h"
 
 namespace arvos::display::gui {
 
