@@ -7,6 +7,8 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 # How long `make test` runs each fuzzer: enough to replay the seeds and try a little more.
 FUZZ_BRIEF   ?= 10
+# What `make dist` builds; `make run` builds less (see there).
+DIST_TARGET  := dist
 
 # Sanitizer reports are written to files in the build's reports/ folder, since a child program's
 # report would otherwise vanish into a test's captured output; any file there fails the run.
@@ -39,7 +41,6 @@ build: configure
 # configures nothing again, and `make test` after `make run` only adds the tests: the
 # distribution's objects are compiled the same either way and are not built again.
 dist: DEPS ?= run
-dist: DIST_TARGET ?= dist
 dist:
 	@scripts/setup-deps $(DEPS)
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) \
