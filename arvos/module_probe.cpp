@@ -47,6 +47,13 @@ std::optional<bool> ModuleProbe::Try(int module) {
   return loads;
 }
 
+void ModuleProbe::EndServer() {
+  std::lock_guard lock(mutex_);
+  serverStarted_ = true;  // none is started after this
+  if (starting_.valid()) server_ = starting_.get();
+  if (server_) server_->End();
+}
+
 bool ModuleProbe::Loads(int module, const std::optional<ModuleIdentity>& identity) {
   Prepare();
   if (identity)

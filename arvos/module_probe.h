@@ -39,6 +39,10 @@ class ModuleProbe {
   // taken as loadable (with one note).
   bool Loads(int module, const std::optional<ModuleIdentity>& identity);
 
+  // The process is ending: the trial server, started or on its way, ends and is waited for.
+  // Trials still under way on other threads then fail or run in a program of their own.
+  void EndServer();
+
  private:
   std::optional<bool> Try(int module);
 

@@ -59,6 +59,9 @@ class ModuleTable {
   // For tests, which change the file there.
   void AfterTrial(std::function<void(const std::string& linuxPath)> hook);
 
+  // The process is ending: the module trials' server ends with it (see ModuleProbe::EndServer).
+  void EndTrials() { probe_.EndServer(); }
+
  private:
   struct Entry {
     std::string linuxPath;

@@ -43,7 +43,7 @@ TrialServer::TrialServer(const std::string& program) {
     ::close(ends[0]);
     return;
   }
-  pid_ = pid;
+  pid_.store(pid);
   connection_ = ends[0];
   // A fork of a module's code must not keep the server alive past this host.
   GuardDescriptor(connection_);
@@ -53,8 +53,17 @@ TrialServer::~TrialServer() {
   UnguardDescriptor(connection_);
   if (connection_ >= 0) ::close(connection_);
   // The server sees its connection close and ends at once: no trial runs now.
-  if (pid_ > 0) {
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  if (const pid_t pid = pid_.exchange(-1); pid > 0) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+void TrialServer::End() {
+  // The trial in its hands is killed with it: its process asked to die with the server's.
+  if (const pid_t pid = pid_.exchange(-1); pid > 0) {
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
 }
@@ -75,10 +84,7 @@ void TrialServer::LetGo() {
   UnguardDescriptor(connection_);
   ::close(connection_);
   connection_ = -1;
-  ::kill(pid_, SIGKILL);
-  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
+  End();
 }
 
 }  // namespace arvos

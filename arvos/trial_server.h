@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,11 +30,16 @@ class TrialServer {
   // does not answer (it is then let go).
   std::optional<TrialOutcome> Try(int module);
 
+  // The host's process is ending: the server ends now, with any trial it runs, and is waited
+  // for, so that nothing of the host outlives it. Any thread, also while another waits in Try.
+  void End();
+
  private:
   void LetGo();
 
   std::mutex mutex_;  // one trial at a time on the connection; others run elsewhere meanwhile
-  pid_t pid_ = -1;
+  // Whoever takes the number first ends the server and waits for it, so it is waited for once.
+  std::atomic<pid_t> pid_ = -1;
   int connection_ = -1;
 };
 

@@ -38,6 +38,7 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
   // its trace line was written: it gets a moment to finish.
   host::WaitForCallsInFlight(200);
   arvos::display::StopDisplay();
+  arvos::TheHost().Modules().EndTrials();
   arvos::CloseHostDatabase();
   std::fflush(nullptr);
   std::_Exit(code);

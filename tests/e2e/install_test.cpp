@@ -2,9 +2,17 @@
 // unattended installation (what the desktop, the classes and the target folders hold after it,
 // and the install worker's trace against the sequence written out below as data), repeated
 // installations that converge instead of piling up, and the interactive question and result.
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +296,44 @@ TEST_F(E2eInstall, FirstUnattendedInstallationLeavesTheCatalogueAndNothingElse) 
     EXPECT_TRUE(FindLine(lines, Containing("opened \"Ovani Folder\""))) << run.err;
     EXPECT_TRUE(FindLine(lines, Containing("dialog 6000 \"Ovani - Installation\" dismissed (1)"))) << run.err;
   }
+}
+
+// The programs of the processes this one adopted as their parent ended, running or ended and
+// not yet collected, by name; each is then ended and collected.
+std::vector<std::string> CollectAdopted() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (name) state parent ...": the name may hold spaces and parentheses.
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent != ::getpid()) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(line));
+    names.push_back(line.substr(open + 1, close - open - 1));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  return names;
+}
+
+// Nothing the installer started outlives it: the module trials' server, started at the first
+// module load, has ended and been collected when the installer's process ends. This process
+// adopts what the installer leaves behind, so a server still running, or ended but collected by
+// nobody, is found here.
+TEST_F(E2eInstall, NothingOfTheInstallerOutlivesIt) {
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  Outcome run = RunSetup({"/USELIBPATH"});
+  const std::vector<std::string> left = CollectAdopted();
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(FindLine(run.transcript, Containing("Successfully installed."))) << run.err;
+  EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
 }
 
 // The installer closes the database when it ends: profile.db alone, copied before anything else
