@@ -168,9 +168,4 @@ ReturnCode EventWaitServing(EventHandle handle, std::uint32_t milliseconds, std:
   return rc;
 }
 
-ReturnCode EventClose(EventHandle handle) {
-  std::lock_guard lock(gEventsMutex);
-  return gEvents.erase(handle) ? code::kOk : code::kInvalidHandle;
-}
-
 }  // namespace arvos

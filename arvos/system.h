@@ -49,7 +49,6 @@ std::chrono::milliseconds ScaledWait(std::uint32_t milliseconds);
 EventHandle EventCreate();
 ReturnCode EventPost(EventHandle event);
 ReturnCode EventWait(EventHandle event, std::uint32_t milliseconds);
-ReturnCode EventClose(EventHandle event);
 
 // The event wait of a thread that also has other work come to it under its own lock and
 // condition: a post of the event notifies `wake` too, so one wait sees whichever comes first.

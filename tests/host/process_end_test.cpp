@@ -28,11 +28,10 @@ int ProgramCallingExit(int, char**) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::exit(7);
   }).detach();
+  const arvos::EventHandle event = arvos::EventCreate();
   while (!gEnd) {
-    arvos::EventHandle event = arvos::EventCreate();
     arvos::EventPost(event);
     arvos::EventWait(event, 0);
-    arvos::EventClose(event);
   }
   return 0;
 }
