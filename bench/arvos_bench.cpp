@@ -6,8 +6,8 @@
 
 #include "arvos/host.h"
 #include "bench/bench_support.h"
-#include "host/host.h"
-#include "removal/detection.h"
+#include "boundary/host.h"
+#include "installer/detection/detection.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "arvos/database.h"
 #include "arvos/host.h"
 #include "bench/bench_support.h"
-#include "host/host.h"
-#include "common/catalogue.h"
-#include "removal/detection.h"
+#include "boundary/host.h"
+#include "installer/common/catalogue.h"
+#include "installer/detection/detection.h"
 
 namespace {
 

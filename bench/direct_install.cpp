@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/host.h"
+#include "boundary/host.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || (argc - 3) % 3 != 0) {

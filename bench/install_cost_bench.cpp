@@ -15,7 +15,7 @@
 
 #include "arvos/host.h"
 #include "bench/bench_support.h"
-#include "host/host.h"
+#include "boundary/host.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/texts.h"
+#include "installer/common/texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "removal/detection.h"
+#include "installer/detection/detection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<char> list(data, data + size);  // exactly the bytes returned, nothing after

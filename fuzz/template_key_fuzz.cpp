@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "removal/detection.h"
-#include "removal/uninstall.h"
+#include "installer/detection/detection.h"
+#include "installer/removal/uninstall.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string key(reinterpret_cast<const char*>(data), size);

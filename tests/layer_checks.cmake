@@ -25,22 +25,25 @@ function(ovani_include_checks suite target)
   endforeach()
 endfunction()
 
-# The installer, common < removal < install < dialogs < startup: each layer sees its own headers
-# and those below, and neither the host (which the boundary links privately) nor the layer above.
-# Its resources are data in the window system's format, and see that format alone.
-ovani_include_checks(InstallerLayers ovani-common SEES common/state.h host/host.h product/names.h
-  NOT arvos/window/model.h arvos/host.h removal/detection.h)
-ovani_include_checks(InstallerLayers ovani-removal SEES removal/detection.h common/state.h
-  NOT arvos/window/model.h arvos/host.h install/worker.h)
-ovani_include_checks(InstallerLayers ovani-install SEES install/worker.h
-  NOT arvos/window/model.h arvos/host.h dialogs/installer_dialog.h)
-ovani_include_checks(InstallerLayers ovani-dialogs SEES dialogs/installer_dialog.h
-  NOT arvos/window/model.h arvos/host.h startup/startup.h)
-ovani_include_checks(InstallerLayers ovani-startup SEES startup/startup.h
+# The installer, common < detection < install and removal, side by side < dialogs < startup:
+# each layer sees its own headers and those below, and neither the host (which the boundary
+# links privately) nor a layer above or beside it. Its resources are data in the window system's
+# format, and see that format alone.
+ovani_include_checks(InstallerLayers ovani-common SEES installer/common/state.h boundary/host.h product/names.h
+  NOT arvos/window/model.h arvos/host.h installer/detection/detection.h)
+ovani_include_checks(InstallerLayers ovani-detection SEES installer/detection/detection.h installer/common/state.h
+  NOT arvos/window/model.h arvos/host.h installer/install/worker.h installer/removal/uninstall.h)
+ovani_include_checks(InstallerLayers ovani-install SEES installer/install/worker.h installer/detection/detection.h
+  NOT arvos/window/model.h arvos/host.h installer/removal/uninstall.h installer/dialogs/installer_dialog.h)
+ovani_include_checks(InstallerLayers ovani-removal SEES installer/removal/uninstall.h installer/detection/detection.h
+  NOT arvos/window/model.h arvos/host.h installer/install/worker.h installer/dialogs/installer_dialog.h)
+ovani_include_checks(InstallerLayers ovani-dialogs SEES installer/dialogs/installer_dialog.h installer/install/worker.h
+  installer/removal/uninstall.h NOT arvos/window/model.h arvos/host.h installer/startup/startup.h)
+ovani_include_checks(InstallerLayers ovani-startup SEES installer/startup/startup.h
   NOT arvos/window/model.h arvos/host.h arvos/display/display.h)
-ovani_include_checks(InstallerLayers ovani-resources SEES resources/resources.h arvos/window/templates.h
-  NOT arvos/host.h arvos/window/model.h dialogs/installer_dialog.h)
-ovani_include_checks(InstallerLayers ovani-setup SEES startup/startup.h host/process.h
+ovani_include_checks(InstallerLayers ovani-resources SEES installer/resources/resources.h arvos/window/templates.h
+  NOT arvos/host.h arvos/window/model.h installer/dialogs/installer_dialog.h)
+ovani_include_checks(InstallerLayers ovani-setup SEES installer/startup/startup.h boundary/process.h
   NOT arvos/host.h arvos/window/resources.h)
 
 # The host, text < core < window system < displays, knows nothing of the boundary, the installer
@@ -48,21 +51,21 @@ ovani_include_checks(InstallerLayers ovani-setup SEES startup/startup.h host/pro
 # and nothing of the host that it could call.
 ovani_include_checks(HostLayers arvos-text SEES arvos/text/codepage.h NOT arvos/host.h)
 ovani_include_checks(HostLayers arvos-core SEES arvos/host.h arvos/shell.h arvos/text/codepage.h
-  NOT arvos/window/model.h arvos/display/display.h dialogs/installer_dialog.h host/host.h product/names.h)
+  NOT arvos/window/model.h arvos/display/display.h installer/dialogs/installer_dialog.h boundary/host.h product/names.h)
 ovani_include_checks(HostLayers arvos-window SEES arvos/window/model.h arvos/host.h
-  NOT arvos/display/display.h dialogs/installer_dialog.h host/host.h)
+  NOT arvos/display/display.h installer/dialogs/installer_dialog.h boundary/host.h)
 ovani_include_checks(HostLayers arvos-display SEES arvos/display/display.h arvos/window/model.h
-  NOT arvos/display/gui/render.h common/state.h host/host.h)
+  NOT arvos/display/gui/render.h installer/common/state.h boundary/host.h)
 ovani_include_checks(HostLayers arvos-gui SEES arvos/display/gui/screen.h arvos/display/gui.h arvos/window/units.h
-  NOT arvos/host.h arvos/display/display.h host/host.h)
+  NOT arvos/host.h arvos/display/display.h boundary/host.h)
 ovani_include_checks(HostLayers arvos-gui-render SEES arvos/display/gui/render.h
   NOT arvos/host.h arvos/display/display.h)
 
 # The programs beside the host see what they link: the product and the trial program the
 # interfaces they serve, and no more.
 ovani_include_checks(ProgramLayers ovani-product SEES arvos/class_interface.h product/names.h
-  NOT arvos/host.h common/names.h)
+  NOT arvos/host.h installer/common/names.h)
 ovani_include_checks(ProgramLayers arvos-probe SEES arvos/trial_protocol.h arvos/trial_wait.h tools/probe/loader.h
   NOT arvos/host.h arvos/modules.h arvos/module_probe.h)
 ovani_include_checks(ProgramLayers arvos-command SEES arvos/host.h tools/arvos/commands.h
-  NOT host/host.h common/state.h)
+  NOT boundary/host.h installer/common/state.h)

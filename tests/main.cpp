@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "arvos/window/resources.h"
-#include "resources/resources.h"
+#include "installer/resources/resources.h"
 
 int main(int argc, char** argv) {
   arvos::window::SetProgramResources(&ProgramResources);

@@ -12,7 +12,7 @@
 
 #include "arvos/host.h"
 #include "arvos/paths.h"
-#include "host/files.h"
+#include "boundary/files.h"
 #include "tests/support/temp_host.h"
 
 namespace {

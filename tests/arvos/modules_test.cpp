@@ -27,8 +27,8 @@
 #include "arvos/posix.h"
 #include "arvos/trial_server.h"
 #include "arvos/trial_verdicts.h"
-#include "host/files.h"
-#include "host/shell.h"
+#include "boundary/files.h"
+#include "boundary/shell.h"
 #include "tests/support/stray_processes.h"
 #include "tests/support/temp_host.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shell.h"
+#include "boundary/shell.h"
 #include "tests/support/shell_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/state.h"
+#include "installer/common/state.h"
 #include "tests/support/setup_program.h"
 
 namespace {

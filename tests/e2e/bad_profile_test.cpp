@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "arvos/host.h"
-#include "host/profile.h"
-#include "host/shell.h"
-#include "common/catalogue.h"
-#include "removal/detection.h"
+#include "boundary/profile.h"
+#include "boundary/shell.h"
+#include "installer/common/catalogue.h"
+#include "installer/detection/detection.h"
 #include "tests/support/setup_program.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/shell.h"
+#include "boundary/shell.h"
 #include "tests/e2e/host_state.h"
 #include "tests/support/setup_program.h"
 #include "tests/support/child_process.h"

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/files.h"
+#include "boundary/files.h"
 #include "tests/e2e/host_state.h"
 #include "tests/support/setup_program.h"
 #include "tests/support/child_process.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "arvos/database.h"
-#include "host/shell.h"
+#include "boundary/shell.h"
 #include "tests/support/setup_program.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scratch_disk.h"

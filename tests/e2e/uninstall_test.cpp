@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "arvos/host.h"
-#include "host/shell.h"
+#include "boundary/shell.h"
 #include "tests/support/setup_program.h"
 
 namespace {

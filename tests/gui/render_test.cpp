@@ -5,8 +5,8 @@
 
 #include "arvos/window/message_box.h"
 #include "arvos/window/resources.h"
-#include "common/ids.h"
-#include "resources/resources.h"
+#include "installer/common/ids.h"
+#include "installer/resources/resources.h"
 #include "arvos/display/gui/paint.h"
 #include "tests/gui/gui_support.h"
 #include "tests/window/window_support.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "arvos/display/gui/look.h"
-#include "common/ids.h"
-#include "resources/resources.h"
+#include "installer/common/ids.h"
+#include "installer/resources/resources.h"
 #include "tests/gui/x_server.h"
 #include "tests/support/setup_program.h"
 

@@ -2,7 +2,7 @@
 // relies on, no two objects the shell would take for one, templates naming places it creates)
 // and its agreement with the product module; then the bounded expansion of setup texts. What
 // each object is, and in which order, the installation's trace pins end to end.
-#include "common/catalogue.h"
+#include "installer/common/catalogue.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "arvos/class_interface.h"
-#include "host/shell.h"
+#include "boundary/shell.h"
 #include "tests/support/shell_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // texts the installer never shows, every text's form; the logo and the icon header by header
 // and through the host's bitmap reader. Then the reader itself: how it decodes rows and bits at each
 // depth, and that damaged or truncated files give an empty result.
-#include "resources/resources.h"
+#include "installer/resources/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "arvos/window/bitmap.h"
 #include "arvos/window/templates.h"
 #include "arvos/window/text_layout.h"
-#include "common/ids.h"
+#include "installer/common/ids.h"
 
 namespace {
 

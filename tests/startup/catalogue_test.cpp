@@ -2,7 +2,7 @@
 // destination bounded at every size with guard bytes behind it, the load tables read in their
 // order through the host (no run's trace is compared that early), every slot holding its own
 // id's text, the missing-text and the caption formatted once.
-#include "common/texts.h"
+#include "installer/common/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 
 #include "arvos/display/display.h"
 #include "arvos/window/resources.h"
-#include "common/state.h"
-#include "host/host.h"
-#include "resources/resources.h"
-#include "startup/single_installation.h"
+#include "installer/common/state.h"
+#include "boundary/host.h"
+#include "installer/resources/resources.h"
+#include "installer/startup/single_installation.h"
 #include "tests/support/sequence.h"
 #include "tests/support/temp_host.h"
 

@@ -1,7 +1,7 @@
 // The default target and source paths, computed from the window-system library's file name and
 // argument 0: the usual case in any mix of letter case, and the fields' limits, where a path that
 // would not fit is left empty rather than cut into another path.
-#include "common/paths.h"
+#include "installer/common/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/state.h"
+#include "installer/common/state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "arvos/text/codepage.h"
 #include "tests/support/arvos_command.h"
-#include "common/state.h"
+#include "installer/common/state.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/boundary.h"
+#include "boundary/boundary.h"
 
 namespace testing_support {
 
@@ -15,8 +15,8 @@ std::optional<TraceRow> ParseTraceLine(std::string_view line) {
     fields.push_back(line.substr(start, tab - start));
   fields.push_back(line.substr(start));
   if (fields.size() < 3 || !fields.back().starts_with('=')) return std::nullopt;
-  TraceRow row{std::string(fields[0]), std::string(fields[1]), {}, host::UnescapeTrace(fields.back().substr(1))};
-  for (std::size_t i = 2; i + 1 < fields.size(); ++i) row.args.push_back(host::UnescapeTrace(fields[i]));
+  TraceRow row{std::string(fields[0]), std::string(fields[1]), {}, boundary::UnescapeTrace(fields.back().substr(1))};
+  for (std::size_t i = 2; i + 1 < fields.size(); ++i) row.args.push_back(boundary::UnescapeTrace(fields[i]));
   return row;
 }
 

@@ -9,7 +9,7 @@
 #include "arvos/config.h"
 #include "arvos/host.h"
 #include "arvos/root.h"
-#include "host/host.h"
+#include "boundary/host.h"
 #include "tests/support/arvos_command.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/temp_host.h"

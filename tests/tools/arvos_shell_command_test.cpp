@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/profile.h"
-#include "host/shell.h"
+#include "boundary/profile.h"
+#include "boundary/shell.h"
 #include "tests/support/arvos_command.h"
 #include "tests/support/shell_support.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "arvos/window/bitmap.h"
-#include "resources/resources.h"
+#include "installer/resources/resources.h"
 #include "tests/tty/tty_support.h"
 
 namespace tty_test {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "arvos/window/message_box.h"
-#include "host/boundary.h"
+#include "boundary/boundary.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sequence.h"
 #include "tests/window/window_support.h"

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "host/system.h"
+#include "boundary/system.h"
 #include "tests/window/window_support.h"
 
 namespace window_test {

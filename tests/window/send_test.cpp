@@ -7,7 +7,7 @@
 #include <barrier>
 #include <thread>
 
-#include "host/system.h"
+#include "boundary/system.h"
 #include "tests/window/window_support.h"
 
 namespace window_test {

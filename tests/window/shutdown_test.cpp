@@ -2,7 +2,7 @@
 #include <atomic>
 #include <thread>
 
-#include "host/system.h"
+#include "boundary/system.h"
 #include "tests/window/window_support.h"
 
 namespace window_test {

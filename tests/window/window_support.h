@@ -17,7 +17,7 @@
 #include "arvos/display/display.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
-#include "host/window.h"
+#include "boundary/window.h"
 #include "tests/support/temp_host.h"
 
 namespace window_test {

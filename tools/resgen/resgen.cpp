@@ -441,7 +441,7 @@ int main(int argc, char** argv) {
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << "// Made by tools/resgen/resgen.cpp at build time: change the drawing there, not here.\n"
-           "#include \"resources/resources.h\"\n";
+           "#include \"installer/resources/resources.h\"\n";
     WriteArray(out, "LogoBitmap", logo);
     WriteArray(out, "ProgramPointer", icon);
     if (!out.flush()) {

@@ -1,0 +1,68 @@
+#include "boundary/process.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "arvos/display/display.h"
+#include "arvos/host.h"
+#include "arvos/posix.h"
+#include "arvos/text/codepage.h"
+#include "arvos/window/resources.h"
+#include "boundary/boundary.h"
+
+namespace {
+
+// The Arvos path of the running program's file; argv[0] as given when it has none.
+std::string OwnArvosPath(const char* argv0) {
+  std::string self = arvos::OwnProgramFile();
+  if (self.empty()) return argv0;
+  return arvos::TheHost().Drives().ArvosPathOf(self).value_or(argv0);
+}
+
+// The program's arguments in the code page. A Linux command line is UTF-8; an argument that is
+// not, or holds a character the code page lacks, is passed as its bytes.
+std::vector<std::string> CodePageArguments(int argc, char** argv) {
+  std::vector<std::string> converted;
+  for (int i = 1; i < argc; ++i) converted.push_back(arvos::text::FromUtf8(argv[i]).value_or(argv[i]));
+  return converted;
+}
+
+// The process's end on every path: the terminal given back, the database closed with its
+// journal folded in, and no destructor run while another thread may still use what it destroys.
+[[noreturn]] void EndProcess(int code) {
+  // Another thread's last call (the worker's end message) may have ended the program before
+  // its trace line was written: it gets a moment to finish.
+  boundary::WaitForCallsInFlight(200);
+  arvos::display::StopDisplay();
+  arvos::TheHost().Modules().EndTrials();
+  arvos::CloseHostDatabase();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+// `exit` called by a library or a module instead of the program's end: it runs before the
+// destructors of everything made before the program's entry.
+void EndOnExit(int code, void*) { EndProcess(code); }
+
+}  // namespace
+
+int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::window::ResourceTable* resources,
+               int argc, char** argv) {
+  // Another user's host root is never used: the program ends before anything of it is read.
+  if (!arvos::TheHost().Refusal().empty()) {
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  ::on_exit(EndOnExit, nullptr);
+  arvos::window::SetProgramResources(resources);
+  std::string self = OwnArvosPath(argc > 0 ? argv[0] : "");
+  std::vector<std::string> texts = CodePageArguments(argc, argv);
+  std::vector<char*> arguments{self.data()};
+  for (std::string& text : texts) arguments.push_back(text.data());
+  arguments.push_back(nullptr);
+  EndProcess(entry(argc > 0 ? argc : 1, arguments.data()));
+}

@@ -1,9 +1,0 @@
-#include "common/services.h"
-
-#include "common/state.h"
-
-void Pause(std::uint32_t milliseconds) { EventWait(InstallerState.pauseEvent, milliseconds); }
-
-ReturnCode TryLoadModule(char* failName, std::uint32_t failNameSize, const char* module, ModuleHandle* handle) {
-  return ModuleLoad(failName, failNameSize, module, handle);
-}

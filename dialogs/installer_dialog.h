@@ -1,7 +1,0 @@
-// The installer dialog: the program's main window, built from dialog 6000.
-#pragma once
-
-#include "common/ids.h"
-#include "host/host.h"
-
-MessageResult InstallerDialogProc(WindowHandle window, std::uint32_t message, MessageParam p1, MessageParam p2);

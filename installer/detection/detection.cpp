@@ -1,0 +1,71 @@
+#include "installer/detection/detection.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "installer/common/catalogue.h"
+#include "boundary/profile.h"
+
+namespace {
+
+// The object ids whose records tell that the product is installed, in the order they are probed.
+const char* const kProbedIds[] = {kPlacesFolderId, kEventsFolderId, kCalendarId, kInstallFolderId, kAlarmId};
+
+bool Present(const char* app, const char* key) {
+  std::uint32_t size = 0;
+  return ProfileQuerySize(UserProfile, app, key, &size) && size > 0;
+}
+
+bool InList(const char* name, const char* const* classList) {
+  for (const char* const* entry = classList; *entry; ++entry)
+    if (std::strcmp(name, *entry) == 0) return true;
+  return false;
+}
+
+struct PurgeScan {
+  bool deleteMode;
+  const char* const* classList;
+  std::uint32_t count;
+};
+
+void ScanTemplateKey(const char* keyName, void* context) {
+  auto* scan = static_cast<PurgeScan*>(context);
+  char classToken[kTemplateKeyWorkSize];
+  ObjectHandle handle = 0;
+  if (!ReadTemplateKey(keyName, classToken, sizeof classToken, &handle)) return;
+  if (!InList(classToken, scan->classList)) return;
+  ++scan->count;
+  if (!scan->deleteMode) return;
+  ShellDestroyObject(handle);
+  ProfileWriteData(UserProfile, kShellTemplatesApp, keyName, nullptr, 0);
+}
+
+}  // namespace
+
+bool IsInstalled() {
+  if (Present(kPlaceHandlesApp, nullptr) || Present(kDefaultsApp, nullptr)) return true;
+  for (const char* id : kProbedIds)
+    if (Present(kShellLocationApp, id)) return true;
+  if (AnyClassRegistered(ProductClassList)) return true;
+  return PurgeTemplates(false, ProductClassList) > 0;
+}
+
+bool AnyClassRegistered(const char* const* classList) {
+  std::uint32_t size = 0;
+  if (!ShellEnumClasses(nullptr, &size)) return false;
+  void* buffer = std::malloc(size ? size : 1);
+  if (!buffer) return false;
+  bool found = false;
+  if (ShellEnumClasses(buffer, &size)) {
+    for (auto* record = size ? static_cast<ShellClassRecord*>(buffer) : nullptr; record && !found; record = record->next)
+      found = InList(record->className, classList);
+  }
+  std::free(buffer);
+  return found;
+}
+
+std::uint32_t PurgeTemplates(bool deleteMode, const char* const* classList) {
+  PurgeScan scan{deleteMode, classList, 0};
+  VisitKeyNames(kShellTemplatesApp, ScanTemplateKey, &scan);
+  return scan.count;
+}

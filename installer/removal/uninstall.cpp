@@ -1,0 +1,74 @@
+#include "installer/removal/uninstall.h"
+
+#include "installer/common/catalogue.h"
+#include "installer/common/ids.h"
+#include "installer/common/services.h"
+#include "installer/common/texts.h"
+#include "installer/common/windows.h"
+#include "installer/detection/detection.h"
+
+namespace {
+
+constexpr const char* kConfirmation =
+    "About to uninstall.  Be certain that all instances of the Calendar, Event, Place, Address Book, and Person "
+    "objects are deleted before choosing Yes to continue.\n\nNote: You do not have to uninstall if you are upgrading "
+    "to a newer version of Ovani.  See the README.TXT file for details.";
+
+// The object ids whose records go, in the order they are deleted.
+const char* const kRecordedIds[] = {kPlacesFolderId, kEventsFolderId,  kCalendarId, kCalendarTodoId,
+                                    kAddressBookId,  kInstallFolderId, kAlarmId};
+
+void Destroy(const char* objectId) { ShellDestroyObject(ShellQueryObject(objectId)); }
+
+void DestroyPlace(const char* keyName, void*) {
+  ObjectHandle handle = 0;
+  if (ReadHexHandle(keyName, &handle)) ShellDestroyObject(handle);
+}
+
+bool Confirmed(WindowHandle dialog) {
+  return MessageBox(kDesktop, dialog, kConfirmation, CatalogueText(kTextInstallerCaption), 0,
+                    kBoxYesNo | kBoxIconWarning | kBoxDefault2 | kBoxMovable) == kAnswerYes;
+}
+
+}  // namespace
+
+void DestroySavedPlaces() {
+  if (VisitKeyNames(kPlaceHandlesApp, DestroyPlace, nullptr))
+    ProfileWriteData(UserProfile, kPlaceHandlesApp, nullptr, nullptr, 0);
+}
+
+bool Uninstall(WindowHandle dialog) {
+  if (!Confirmed(dialog)) return false;
+  PointerSet(PointerQuerySystem(kSystemPointerWait));
+  ShellSetObjectData(ShellQueryObject(kAlarmId), kAlarmShutdownSetup);
+  SetStatusLine(dialog, "Deleting Alarm object...");
+  Pause(2500);
+  SetStatusLine(dialog, "Deleting Calendar, Event, Place, Address Book, and Person templates...");
+  PurgeTemplates(true, ProductClassList);
+  Pause(1250);
+  SetStatusLine(dialog, "Deleting Calendar folders...");
+  Destroy(kEventsFolderId);
+  Pause(625);
+  Destroy(kCalendarId);
+  Destroy(kCalendarTodoId);
+  Pause(625);
+  Destroy(kAddressBookId);
+  Pause(625);
+  SetStatusLine(dialog, "Deleting Place objects...");
+  DestroySavedPlaces();
+  Pause(1250);
+  Destroy(kPlacesFolderId);
+  Pause(625);
+  SetStatusLine(dialog, "Deleting Calendar install folder...");
+  Destroy(kInstallFolderId);
+  Pause(625);
+  Destroy(kAlarmId);
+  Pause(625);
+  for (const char* id : kRecordedIds) ProfileWriteData(UserProfile, kShellLocationApp, id, nullptr, 0);
+  SetStatusLine(dialog, "Deregistering Calendar classes...");
+  for (const char* const* name = ProductClassList; *name; ++name) ShellDeregisterClass(*name);
+  Pause(625);
+  ProfileWriteData(UserProfile, kDefaultsApp, nullptr, nullptr, 0);
+  PointerSet(PointerQuerySystem(kSystemPointerArrow));
+  return true;
+}
