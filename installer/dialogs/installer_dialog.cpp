@@ -6,7 +6,7 @@
 #include "installer/common/names.h"
 #include "installer/common/state.h"
 #include "installer/common/texts.h"
-#include "installer/common/windows.h"
+#include "installer/common/window_services.h"
 #include "installer/dialogs/install_request.h"
 #include "installer/dialogs/product_info.h"
 #include "installer/detection/detection.h"

@@ -4,7 +4,7 @@
 
 #include "installer/common/names.h"
 #include "installer/common/texts.h"
-#include "installer/common/windows.h"
+#include "installer/common/window_services.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "installer/common/services.h"
 #include "installer/common/state.h"
 #include "installer/common/texts.h"
-#include "installer/common/windows.h"
+#include "installer/common/window_services.h"
 #include "installer/install/deploy.h"
 #include "installer/detection/detection.h"
 

@@ -4,7 +4,7 @@
 #include "installer/common/ids.h"
 #include "installer/common/services.h"
 #include "installer/common/texts.h"
-#include "installer/common/windows.h"
+#include "installer/common/window_services.h"
 #include "installer/detection/detection.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "installer/common/services.h"
 #include "installer/common/state.h"
 #include "installer/common/texts.h"
-#include "installer/common/windows.h"
+#include "installer/common/window_services.h"
 #include "installer/dialogs/installer_dialog.h"
 #include "installer/dialogs/product_info.h"
 #include "installer/startup/single_installation.h"

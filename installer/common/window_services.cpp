@@ -1,4 +1,4 @@
-#include "installer/common/windows.h"
+#include "installer/common/window_services.h"
 
 #include "installer/common/ids.h"
 
