@@ -1,6 +1,8 @@
 # Fails when a source reaches outside its folder by a relative include ("../"): a folder's
 # dependencies are what its target's include path allows, which the build checks, and a
 # relative path would step around that.
+# The build folders' include trees are links back into the sources: not followed.
+cmake_policy(SET CMP0009 NEW)
 file(GLOB_RECURSE sources LIST_DIRECTORIES false
   ${ROOT}/*.cpp ${ROOT}/*.h ${ROOT}/*.c)
 set(found "")
