@@ -68,20 +68,23 @@ TEST_F(TtyScreenTest, OnlyTheActiveFrameHasItsTitleInReverseVideo) {
   PtyScreen& screen = *screen_;
   const Position installerTitle{kInstaller.row, kInstaller.col + 6};
   ASSERT_EQ(screen.TextAt(installerTitle, "Ovani - Installation"), "Ovani - Installation") << screen.Dump();
-  EXPECT_TRUE(screen.At(installerTitle.row, installerTitle.col).reverse);
-
+  // A frame reaches the terminal in pieces: each state is waited for whole, never read halfway.
+  auto installerActive = [&] { return screen.At(installerTitle.row, installerTitle.col).reverse; };
+  EXPECT_TRUE(screen.WaitUntil(installerActive)) << screen.Dump();
   screen.Press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
-  std::optional<Position> boxTitle = screen.Find("Ovani - Installation (");
-  ASSERT_TRUE(boxTitle.has_value()) << screen.Dump();
-  EXPECT_TRUE(screen.At(boxTitle->row, boxTitle->col).reverse) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    std::optional<Position> boxTitle = screen.Find("Ovani - Installation (");
+    return screen.Contains("About to install Ovani.") && boxTitle &&
+           screen.At(boxTitle->row, boxTitle->col).reverse && !installerActive();
+  })) << "the box's title in reverse video, the dialog's not\n"
+      << screen.Dump();
   EXPECT_EQ(screen.TextAt(installerTitle, "Ovani - Installation"), "Ovani - Installation") << screen.Dump();
-  EXPECT_FALSE(screen.At(installerTitle.row, installerTitle.col).reverse) << screen.Dump();
 
   screen.Type("\t");
   screen.Press(VTERM_KEY_ENTER);  // No
-  ASSERT_TRUE(screen.WaitGone("About to install Ovani.")) << screen.Dump();
-  EXPECT_TRUE(screen.At(installerTitle.row, installerTitle.col).reverse) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] { return !screen.Contains("About to install Ovani.") && installerActive(); }))
+      << "the dialog's title in reverse video again\n"
+      << screen.Dump();
 }
 
 // A message box shows its icon's mark beside the first line of its text and its buttons
