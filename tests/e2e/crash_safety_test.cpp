@@ -232,7 +232,7 @@ TEST_P(E2eCrashUninstall, KilledAtRandomMomentsThenRunAgain) {
     bool asked = false;
     for (const TraceRow& row : OfOp(again.trace, "MessageBox"))
       asked = asked || (row.args.size() > 1 && row.args[1].starts_with("About to uninstall"));
-    EXPECT_EQ(asked, !nothingLeft) << "the run again offered the uninstallation";
+    EXPECT_EQ(asked, !nothingLeft) << "the run again offered the uninstallation; its transcript:\n" << again.err;
     for (const ProductFile& f : kProductFiles) {
       if (nothingLeft && Exists(f.target)) {
         EXPECT_TRUE(ReadFile(DriveC(f.target)) == SourceFile(f.source)) << f.target;
