@@ -17,6 +17,7 @@ struct Action {
   std::string source;         // as written, for the transcript
 
   bool AnswersBox() const { return kind <= Kind::kEnter; }
+  bool NamesControl() const { return kind >= Kind::kPress && kind <= Kind::kUncheck; }
 };
 
 // Parses one action; empty (with `error` set) for one that is not understood.

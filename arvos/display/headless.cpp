@@ -268,6 +268,10 @@ bool Headless::ActOnDialog(WindowHandle dialog, WindowHandle focus, window::Queu
     actions_.pop_front();
     return true;
   }
+  // An action for a control this dialog lacks is meant for a dialog still to come while this
+  // one has a timer running, as the product information window has until it closes itself.
+  if (action.NamesControl() && !window::ControlWindow(dialog, action.control) && window::StateOf(queue).timers)
+    return false;
   actions_.pop_front();
   Write("action " + action.source);
   if (!Apply(dialog, action)) Write("action " + action.source + " could not be done");

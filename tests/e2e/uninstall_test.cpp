@@ -205,6 +205,17 @@ TEST_F(E2eUninstall, AfterAnInstallation) {
   }
 }
 
+// Scripted answers wait for the dialog they name: at the real time scale the product
+// information window stands first until its timer closes it, and the press meant for the
+// installer dialog's Uninstall button is not spent on it.
+TEST_F(E2eUninstall, ScriptedAnswersWaitForTheProductInformationToGo) {
+  RunSetup({"/USELIBPATH"});
+  Outcome run = RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;no"}, {"ARVOS_TIMESCALE", "1"}});
+  EXPECT_TRUE(FindLine(run.transcript, Containing("dialog 6001 \"Ovani - Product Information\" shown"))) << run.err;
+  EXPECT_FALSE(FindLine(run.transcript, Containing("could not be done"))) << run.err;
+  EXPECT_TRUE(FindLine(run.transcript, Containing("About to uninstall."))) << run.err;
+}
+
 // With only the product's defaults left, every step still runs and every pause is taken; no
 // place record means no place destroyed and no record deleted; the delete prompt ends it, and
 // files that are not there are where the user wanted them: no error.
