@@ -15,14 +15,13 @@
 
 #include "arvos/class_interface.h"
 #include "arvos/modules.h"
+#include "arvos/object_handle.h"
 #include "arvos/setup_string.h"
 
 namespace arvos {
 
 class Database;
 class Profile;
-
-using ObjectHandle = std::uint32_t;
 
 inline constexpr std::string_view kDesktopId = "<DS_DESKTOP>";
 inline constexpr std::string_view kFolderClass = "DSFolder";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "arvos/display/active_input.h"
+#include "arvos/display/desktop.h"
 #include "arvos/host.h"
 #include "arvos/posix.h"
 #include "arvos/window/dialog.h"

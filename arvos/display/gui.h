@@ -1,88 +1,21 @@
-// The graphical display, in two halves: the host's side here, which observes the window model
-// and offers the host's services, and a module of its own (arvos-gui.so, beside the programs)
-// that owns the host window, draws with SDL and reads the person's input. The module is loaded
-// only when this display is chosen, so a machine without a graphical stack runs the rest.
+// The graphical display's host side: it observes the window model and offers the host's services
+// to the module that owns the host window (see gui_module.h).
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "arvos/display/desktop.h"
+#include "arvos/display/gui_module.h"
 #include "arvos/display/interface.h"
 #include "arvos/display/wait_pointer.h"
 #include "arvos/settings.h"
 #include "arvos/window/model.h"
 
 namespace arvos::display {
-
-// What the module asks of the host; called on the module's own thread.
-class GuiHost {
- public:
-  virtual ~GuiHost() = default;
-  virtual window::Scene Snapshot() = 0;
-  // The screen the module shows and the mapping of its dialog font; windows made from now on
-  // are laid out with it.
-  virtual void SetScreen(unsigned width, unsigned height, const window::DialogUnits& units) = 0;
-  // The bytes of a bitmap handed to a control, or of one of the program's pointers; empty for none.
-  virtual std::vector<std::uint8_t> BitmapBytes(std::uint32_t handle) = 0;
-  virtual std::vector<std::uint8_t> ProgramPointerBytes(std::uint32_t id) = 0;
-  // Whether the wait pointer is wanted now: set directly, or answered by the active window's
-  // pointer query while its thread waits for input (never asked of a thread at work); `asked`
-  // tells whether the window was asked.
-  virtual bool WantsWaitPointer(bool* asked) = 0;
-  // Raw input for the active window, as every display posts it.
-  virtual void Key(window::Key key, unsigned char character) = 0;
-  // A click in the active window's client area, in its pixels from the lower left corner;
-  // `character` is 1 + the character clicked in an entry field, else 0.
-  virtual void Click(int x, int y, std::size_t character) = 0;
-  // The active window's system menu: its Close item.
-  virtual void ChooseClose() = 0;
-  // The host window was closed: a close request to the active frame; false when no frame
-  // window is left, and the host should end.
-  virtual bool CloseRequest() = 0;
-  virtual DesktopView Desktop() = 0;
-  virtual std::uint64_t DesktopStamp() = 0;
-  virtual void OpenObject(ObjectHandle handle) = 0;
-  virtual void CloseFolderWindow(ObjectHandle handle) = 0;
-  // The host ends, as when its program's entry returns.
-  virtual void EndHost() = 0;
-  // The connection to the graphical session broke or stopped answering after the window
-  // opened; called once, on any thread of the module. The module calls nothing else afterwards.
-  virtual void Lost(const std::string& why) = 0;
-};
-
-// What the module offers.
-class GuiScreen {
- public:
-  virtual ~GuiScreen() = default;
-  // Opens the host window and starts the module's thread; false, with the reason, when the
-  // graphical session cannot be opened or does not answer within kAnswerBound.
-  virtual bool Start(unsigned width, unsigned height, std::string* why) = 0;
-  // The model or the desktop changed: wakes the thread, which redraws. Any thread.
-  virtual void Wake() = 0;
-  // A thread began to wait for input: the pointer may change. Any thread.
-  virtual void Idle() = 0;
-  // Closes the window and waits for the thread to end; false when the thread is stuck in a
-  // session that stopped answering (or lost), after Start too: such a screen is never deleted,
-  // nor its host, since the thread may wake when the session does.
-  virtual bool Finish() = 0;
-};
-
-// How long the window's thread may wait for the graphical session (its opening, a round trip)
-// before the session counts as no longer answering.
-inline constexpr std::chrono::seconds kAnswerBound{5};
-
-// The module's one export: a new screen serving `host`, which outlives it.
-inline constexpr const char* kGuiModuleFile = "arvos-gui.so";
-inline constexpr const char* kGuiFactorySymbol = "ArvosGuiCreate";
-using GuiFactory = GuiScreen* (*)(GuiHost* host);
 
 // The host's side: the model's observer while the graphical display is in use.
 class Gui : public Display, public GuiHost {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "arvos/display/desktop.h"
+#include "arvos/display/desktop_view.h"
 #include "arvos/display/gui/look.h"
 #include "arvos/window/bitmap.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "arvos/display/desktop.h"
+#include "arvos/display/desktop_view.h"
 #include "arvos/window/scene.h"
 #include "arvos/window/units.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "arvos/display/desktop.h"
+#include "arvos/display/desktop_view.h"
 #include "arvos/display/gui/look.h"
 #include "arvos/window/bitmap.h"
 #include "arvos/window/scene.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "arvos/display/gui.h"
+#include "arvos/display/gui_module.h"
 #include "arvos/display/gui/render.h"
 #include "arvos/display/gui/watchdog.h"
 

@@ -1,0 +1,42 @@
+// The desktop as a display draws it: values read from the shell, which the window's module takes
+// without seeing the shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "arvos/object_handle.h"
+
+namespace arvos::display {
+
+// An icon picture in the 16 standard colours, one byte (0-15) a pixel, rows from the top; empty
+// when the object's class gives none (the display then draws its own generic picture).
+struct IconPicture {
+  unsigned width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+// The icon of a module that its classes' objects show when they name none of their own.
+inline constexpr std::uint32_t kClassIconNumber = 1;
+
+struct DesktopIcon {
+  ObjectHandle handle = 0;
+  std::string className;
+  std::string title;  // in the host's code page, as stored
+  bool isFolder = false;
+  IconPicture picture;
+};
+
+struct OpenFolder {
+  ObjectHandle handle = 0;
+  std::string title;
+  std::vector<DesktopIcon> items;  // in handle order
+};
+
+struct DesktopView {
+  std::vector<DesktopIcon> icons;    // the desktop's own objects, in handle order
+  std::vector<OpenFolder> folders;   // opened folders, the most recently opened last
+};
+
+}  // namespace arvos::display
