@@ -46,6 +46,9 @@ struct ShellObject {
   bool open = false;
 };
 
+// A template makes new objects of its class; it is not one a person works with.
+bool IsTemplate(const ShellObject& object);
+
 // Told of every object that opens (OPEN=DEFAULT), so that the display can show it.
 void SetOpenObserver(void (*observer)(const ShellObject& object));
 
@@ -91,6 +94,16 @@ class Shell {
   ObjectHandle QueryObject(std::string_view objectId);
   // Destroys an object, a folder with all it holds. False for an unknown handle or the desktop.
   bool DestroyObject(ObjectHandle handle);
+  // Moves an object into a folder, in one transaction. False for an unknown handle, the
+  // desktop, a location that is no folder, or a folder moved into itself or what it holds.
+  bool MoveObject(ObjectHandle handle, ObjectHandle folder);
+  // A new object made from a template, in `folder`: the template's class, title and setup, less
+  // what makes it a template and its object id (an id names one object). The class's created
+  // hook runs. 0 when `from` is no template, its class is not registered, or `folder` is no
+  // folder.
+  ObjectHandle CreateFromTemplate(ObjectHandle from, ObjectHandle folder);
+  // Whether `inner` is `outer` or lies inside it at any depth.
+  bool Holds(ObjectHandle outer, ObjectHandle inner);
   // Marks an open object closed, as a person closing its window does. False for an unknown
   // handle or one that is not open.
   bool CloseObject(ObjectHandle handle);
@@ -131,6 +144,7 @@ class Shell {
   // Destroys the object and everything inside it, hooks and records included.
   bool Remove(ObjectHandle handle);
   std::vector<ObjectHandle> Children(ObjectHandle folder);
+  bool IsFolder(ObjectHandle handle);
   // The object and everything inside it at any depth, each object before the folder holding it
   // and `top` last; an object met again (a loop of folders) is taken once, with a Note.
   std::vector<ObjectHandle> Contents(ObjectHandle top);

@@ -28,8 +28,6 @@ ShellObject ReadObject(Statement& q) {
 
 constexpr const char* kSelectObject = "SELECT handle, class, title, object_id, location, setup, open FROM shell_objects";
 
-bool IsTemplate(const ShellObject& o) { return SetupValue(o.setup, "TEMPLATE") == "YES"; }
-
 std::string TemplateKey(const ShellObject& o) { return o.className + ":" + std::to_string(o.handle); }
 
 // OPEN is an action, not a property the object keeps.
@@ -60,6 +58,8 @@ bool Opens(std::string_view setup) {
 }
 
 }  // namespace
+
+bool IsTemplate(const ShellObject& o) { return SetupValue(o.setup, "TEMPLATE") == "YES"; }
 
 void SetOpenObserver(void (*observer)(const ShellObject& object)) { gOpenObserver = observer; }
 

@@ -34,5 +34,9 @@ int ProfileDump(const Arguments& a);
 int ShellClasses(const Arguments& a);
 int ShellObjects(const Arguments& a);
 int ShellTree(const Arguments& a);
+int ShellCreate(const Arguments& a);
+int ShellMove(const Arguments& a);
+int ShellDelete(const Arguments& a);
+int ShellOpen(const Arguments& a);
 
 }  // namespace tool

@@ -53,6 +53,11 @@ constexpr Verb kVerbs[] = {
     {"shell", "classes", "", true, "list the desktop shell's registered classes", tool::ShellClasses},
     {"shell", "objects", "", true, "list the desktop objects", tool::ShellObjects},
     {"shell", "tree", "", false, "show the desktop's folders and what they hold", tool::ShellTree},
+    {"shell", "create", "--from=OBJECT [FOLDER]", true, "make a new object from a template, on the desktop or in FOLDER",
+     tool::ShellCreate},
+    {"shell", "move", "OBJECT FOLDER", true, "move an object into a folder", tool::ShellMove},
+    {"shell", "delete", "OBJECT", true, "destroy an object, a folder with what it holds", tool::ShellDelete},
+    {"shell", "open", "OBJECT", true, "open an object, as a double click on it does", tool::ShellOpen},
 };
 
 struct WordHelp {
@@ -66,6 +71,8 @@ constexpr WordHelp kWords[] = {
     {"APP", "an application's name in the profile", false},
     {"KEY", "a key's name within the application", false},
     {"VALUE", "the text to store (its terminating zero is added); it may begin with -", true},
+    {"OBJECT", "a desktop object: its handle, or its object id such as <OVANI_CALENDAR>", false},
+    {"FOLDER", "a folder object: its handle, or its object id", false},
 };
 
 constexpr const char* kJsonHelp = "write JSON (texts as Unicode, read in code page 850)";
@@ -135,7 +142,11 @@ std::string Ready(std::vector<std::string>& words) {
 // "profile list [APP] [--json]", as the help shows a verb.
 std::string Synopsis(const Verb& v) {
   std::string text = v.group ? std::string(v.group) + " " + v.name : v.name;
-  if (*v.words) text += std::string(" ") + v.words;
+  if (*v.words) {
+    std::string words = v.words;
+    std::replace(words.begin(), words.end(), '=', ' ');
+    text += " " + words;
+  }
   if (v.json) text += " [--json]";
   return text;
 }
@@ -183,8 +194,15 @@ void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, st
   for (std::string word : Split(v.words)) {
     bool optional = word.front() == '[';
     if (optional) word = word.substr(1, word.size() - 2);
+    // "--from=OBJECT": an option --from whose value is the word OBJECT.
+    std::string flag;
+    if (std::size_t equals = word.find('='); word.starts_with("--") && equals != std::string::npos) {
+      flag = word.substr(0, equals);
+      word = word.substr(equals + 1);
+    }
     auto& slot = mine.words.emplace_back(word, std::string());
-    CLI::Option* option = sub->add_option(word, slot.second, WordHelpOf(word));
+    CLI::Option* option = sub->add_option(flag.empty() ? word : flag, slot.second, WordHelpOf(word));
+    if (!flag.empty()) option->type_name(word);
     if (!optional) option->required();
     mine.options.emplace_back(&slot.first, option);
   }
@@ -237,7 +255,11 @@ std::string Completion() {
   }
   for (const Verb& v : kVerbs) {
     std::string path = std::string(" ") + (v.group ? std::string(v.group) + " " : "") + v.name;
-    cases += "    '" + path + "'|'" + path + " '*) words='--help" + (v.json ? " --json" : "") + "' ;;\n";
+    std::string options = "--help";
+    for (const std::string& word : Split(v.words))
+      if (word.starts_with("--")) options += " " + word.substr(0, word.find('='));
+    if (v.json) options += " --json";
+    cases += "    '" + path + "'|'" + path + " '*) words='" + options + "' ;;\n";
   }
   return "# bash completion for arvos, written by `arvos --bash-completion`.\n"
          "_arvos() {\n"

@@ -9,6 +9,7 @@
 
 #include "arvos/host.h"
 #include "tools/arvos/commands.h"
+#include "tools/arvos/shell_json.h"
 #include "tools/arvos/text.h"
 
 namespace tool {
@@ -25,6 +26,23 @@ Json Location(const std::map<arvos::ObjectHandle, const arvos::ShellObject*>& by
 }
 
 }  // namespace
+
+Json ObjectJson(const arvos::ShellObject& o, Json location) {
+  return {{"handle", o.handle},
+          {"class", UnicodeText(o.className)},
+          {"title", UnicodeText(o.title)},
+          {"objectId", o.objectId.empty() ? Json(nullptr) : Json(UnicodeText(o.objectId))},
+          {"location", std::move(location)},
+          {"setup", UnicodeText(arvos::FormatSetup(o.setup))},
+          {"open", o.open}};
+}
+
+Json LocationOf(arvos::Shell& shell, const arvos::ShellObject& o) {
+  if (!o.location) return nullptr;
+  auto folder = shell.Object(o.location);
+  if (folder && !folder->objectId.empty()) return UnicodeText(folder->objectId);
+  return o.location;
+}
 
 int ShellClasses(const Arguments& a) {
   auto classes = Desktop().Classes();
@@ -47,13 +65,7 @@ int ShellObjects(const Arguments& a) {
   for (const auto& o : objects) {
     std::string setup = arvos::FormatSetup(o.setup);
     if (a.json)
-      all.push_back({{"handle", o.handle},
-                     {"class", UnicodeText(o.className)},
-                     {"title", UnicodeText(o.title)},
-                     {"objectId", o.objectId.empty() ? Json(nullptr) : Json(UnicodeText(o.objectId))},
-                     {"location", Location(byHandle, o.location)},
-                     {"setup", UnicodeText(setup)},
-                     {"open", o.open}});
+      all.push_back(ObjectJson(o, Location(byHandle, o.location)));
     else
       std::printf("%u\t%s\t%s\t%s\t%u\t%s%s\n", o.handle, ShowBytes(o.className).c_str(), ShowBytes(o.title).c_str(),
                   ShowBytes(o.objectId).c_str(), o.location, ShowBytes(setup).c_str(), o.open ? "\topen" : "");

@@ -1,0 +1,72 @@
+// What a person does with the desktop's objects besides making and destroying them: moving one
+// into another folder, and making a new object from a template.
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "arvos/database.h"
+#include "arvos/shell.h"
+
+namespace arvos {
+namespace {
+
+// What an object made from a template does not take over: the mark of a template, and the id
+// that names the template alone.
+constexpr std::string_view kNotCopied[] = {"TEMPLATE", "OBJECTID", "OPEN"};
+
+SetupPairs MadeFrom(const SetupPairs& templateSetup) {
+  SetupPairs made;
+  for (const auto& pair : templateSetup)
+    if (std::find(std::begin(kNotCopied), std::end(kNotCopied), pair.first) == std::end(kNotCopied))
+      made.push_back(pair);
+  return made;
+}
+
+}  // namespace
+
+bool Shell::IsFolder(ObjectHandle handle) {
+  auto found = Object(handle);
+  return found && found->className == kFolderClass;
+}
+
+bool Shell::Holds(ObjectHandle outer, ObjectHandle inner) {
+  // Up from `inner` through its folders; a loop of folders (a damaged database) ends the walk.
+  std::set<ObjectHandle> seen;
+  for (ObjectHandle at = inner; at && seen.insert(at).second;) {
+    if (at == outer) return true;
+    auto found = Object(at);
+    at = found ? found->location : 0;
+  }
+  return false;
+}
+
+bool Shell::MoveObject(ObjectHandle handle, ObjectHandle folder) {
+  if (!handle || handle == kDesktop) return false;
+  bool done = false;
+  {
+    Transaction t(db_);
+    if (t.Ok() && Object(handle) && IsFolder(folder) && !Holds(handle, folder)) {
+      Statement w(db_, "UPDATE shell_objects SET location = ?2 WHERE handle = ?1");
+      w.Bind(1, std::int64_t{handle}).Bind(2, std::int64_t{folder});
+      done = w.Run() && t.Commit();
+    }
+  }
+  return Told(done);
+}
+
+ObjectHandle Shell::CreateFromTemplate(ObjectHandle from, ObjectHandle folder) {
+  ObjectHandle made = 0;
+  {
+    // The class is looked up inside the transaction, as a creation does.
+    Transaction t(db_);
+    auto source = t.Ok() ? Object(from) : std::nullopt;
+    if (source && IsTemplate(*source) && IsFolder(folder) && Descriptor(source->className))
+      made = Insert(source->className, source->title, MadeFrom(source->setup), folder);
+    if (made && !t.Commit()) made = 0;
+  }
+  Told(made != 0);
+  return made;
+}
+
+}  // namespace arvos
