@@ -1,5 +1,6 @@
 #include "boundary/run_report.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -69,7 +70,9 @@ std::optional<std::int64_t> ErrorCount(const std::string& text) {
   std::string digits = text.substr(kErrorCountBegins.size(), text.size() - kErrorCountBegins.size() - kErrorCountEnds.size());
   if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
-  return std::stoll(digits);
+  std::int64_t count = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), count);
+  return count;
 }
 
 void AddFile(Watched& w, const std::string& path) {
@@ -150,7 +153,9 @@ void WatchCall(const char* operation, std::initializer_list<TraceArg> args, cons
   Watched& w = TheWatched();
   std::lock_guard lock(w.mutex);
   if (op == "MessageBox" && a.size() >= 4) {
-    w.boxes.push_back({a[0], a[1], a[2], result, std::stoll(a[3])});
+    std::int64_t id = 0;
+    std::from_chars(a[3].data(), a[3].data() + a[3].size(), id);
+    w.boxes.push_back({a[0], a[1], a[2], result, id});
     if (auto count = ErrorCount(a[1])) w.errors = count;
   } else if (op == "ControlSetText" && a.size() >= 2 && a[0] == std::to_string(kStatusLine)) {
     if (!a[1].empty()) w.status = a[1];
