@@ -163,7 +163,7 @@ bool MenuChoose(WindowHandle frame, std::uint32_t item) {
     return w && w->isMessageBox;
   });
   // A box tells the answer the close request gives it.
-  if (!isBox) TellInput({InputEffect::Kind::kClosed, frame});
+  if (!isBox) TellInput(InputEffect::Of(InputEffect::Kind::kClosed, frame));
   return Post(frame, msg::kClose, 0, 0);
   return false;
 }

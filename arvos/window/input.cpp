@@ -25,7 +25,7 @@ struct Action {
 };
 
 Action Pressed(std::uint32_t command) {
-  return {command, true, InputEffect{InputEffect::Kind::kPressed, 0, command}};
+  return {command, true, InputEffect::Of(InputEffect::Kind::kPressed, 0, command)};
 }
 
 bool IsButton(const Window* w, std::uint32_t kind) {
@@ -78,7 +78,7 @@ Action Press(Window* frame, Window* w) {
   if (IsButton(w, kButtonAutoCheckBox)) {
     w->checked = !w->checked;
     frame->focus = w->handle;
-    return {0, false, InputEffect{w->checked ? InputEffect::Kind::kChecked : InputEffect::Kind::kUnchecked, 0, w->id}};
+    return {0, false, InputEffect::Of(w->checked ? InputEffect::Kind::kChecked : InputEffect::Kind::kUnchecked, 0, w->id)};
   }
   if (IsButton(w, kButtonPush)) {
     frame->focus = w->handle;
@@ -92,7 +92,7 @@ Action Press(Window* frame, Window* w) {
 Action Escape(const std::vector<Window*>& controls) {
   for (Window* w : controls)
     if (w->id == 2 && !w->Enabled()) return {};
-  return {2, true, InputEffect{InputEffect::Kind::kEscape}};
+  return {2, true, InputEffect::Of(InputEffect::Kind::kEscape)};
 }
 
 Window* DefaultButton(const std::vector<Window*>& controls) {
@@ -172,7 +172,7 @@ Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
     std::string before = focus->text;
     if (EditEntry(focus, key, c)) {
       if (focus->text == before) return {};
-      return {0, false, InputEffect{InputEffect::Kind::kEdited, 0, focus->id, focus->text}};
+      return {0, false, InputEffect::Of(InputEffect::Kind::kEdited, 0, focus->id, focus->text)};
     }
   }
   auto moveTo = [&](Window* w) {

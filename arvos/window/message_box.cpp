@@ -149,7 +149,7 @@ Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& te
   auto answer = static_cast<Answer>(DialogProcess(box));
   WindowDestroy(box);
   if (std::any_of(buttons.begin(), buttons.end(), [&](const BoxButton& b) { return b.answer == answer; }))
-    TellInput({InputEffect::Kind::kAnswered, box, 0, {}, answer});
+    TellInput(InputEffect::Of(InputEffect::Kind::kAnswered, box, 0, {}, answer));
   return answer;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "arvos/window/messages.h"
 
@@ -17,6 +18,11 @@ struct InputEffect {
   std::uint32_t control = 0;  // pressed, checked, unchecked, edited: the control's id
   std::string text;           // edited: the field's whole text after the edit
   Answer answer = kAnswerNone;  // answered
+
+  static InputEffect Of(Kind kind, WindowHandle dialog = 0, std::uint32_t control = 0, std::string text = {},
+                        Answer answer = kAnswerNone) {
+    return InputEffect{kind, dialog, control, std::move(text), answer};
+  }
 };
 
 using InputListener = void (*)(const InputEffect& effect);
