@@ -77,6 +77,9 @@ for h in desk1 desk2 desk3; do
   [[ $(installed $h) -eq 0 ]] || fail "$h still has Ovani after removal"
 done
 [[ ! -e "$work/desk3-target/OVANI.DLL" ]] || fail "desk3's OVANI.DLL stayed after removal"
+for h in desk1 desk2 desk3; do
+  [[ ! -e "$work/$h/drive_c/ARVOS/HELP/OVANI.HLP" ]] || fail "$h's OVANI.HLP stayed after removal"
+done
 grep -q '"outcome": "uninstalled"' "$work/desk1.json" || fail "desk1's report does not say uninstalled"
 
 echo "== a host whose target folder is read-only fails with the installer's text"
