@@ -23,12 +23,14 @@ cleanup() {
 trap cleanup EXIT
 
 # A folder no installation can write: a read-only file system for the superuser, whom folder
-# permissions do not stop; a folder without write permission for anyone else.
+# permissions do not stop; a folder without write permission for anyone else. Where the
+# superuser may not mount, the host refuses the copy as such a folder would (code 5).
 mkdir -p "$work/readonly"
+refusal=""
 if [[ $(id -u) -eq 0 ]]; then
   if ! mount -t tmpfs -o ro,size=64k tmpfs "$work/readonly" 2>/dev/null; then
-    echo "SKIPPED: cannot mount a read-only file system for the failing host"
-    exit 77
+    echo "note: no read-only file system can be mounted here; desk4's copy is refused by ARVOS_FAULTS instead"
+    refusal=', ARVOS_FAULTS: "FileCopy=5"'
   fi
 else
   chmod 0555 "$work/readonly"
@@ -84,7 +86,9 @@ grep -q '"outcome": "uninstalled"' "$work/desk1.json" || fail "desk1's report do
 
 echo "== a host whose target folder is read-only fails with the installer's text"
 cat >> "$work/inventory.yml" <<INVENTORY
-    desk4: {ovani_users: [{name: $user, root: $work/desk4, directory: "Z:$work/readonly"}]}
+    desk4:
+      ovani_users: [{name: $user, root: $work/desk4, directory: "Z:$work/readonly"}]
+      ovani_environment: {ARVOS_TIMESCALE: "0"$refusal}
 INVENTORY
 if play; then fail "the run with a read-only target succeeded"; fi
 [[ $(recap desk4 failed) -eq 1 ]] || fail "desk4 did not fail"
