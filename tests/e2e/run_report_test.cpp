@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -132,28 +134,43 @@ TEST_F(E2eRunReport, BoxesAndStatusAreTheTextsShown) {
   EXPECT_GE(report["seconds"].get<double>(), 0.0);
 }
 
-// A run killed before its end writes nothing: the report of the run before stays whole, and no
-// file of the killed one is left beside it.
-TEST_F(E2eRunReport, KilledRunLeavesTheFormerReportWhole) {
-  Watchdog watchdog(120);
+// A run killed at any moment leaves the report of the run before it whole, or, killed after its
+// end, its own: never a part of one, and no other file beside it. The moments are drawn over
+// the time an uninterrupted run takes, with a seed the failure names (CRASH_TEST_SEED replays).
+TEST_F(E2eRunReport, KilledRunLeavesAWholeReport) {
+  Watchdog watchdog(110);
   RunReported({"/USELIBPATH"}, "", "");
   const std::string former = ReadFile(ReportPath());
-  std::mt19937 random(std::random_device{}());
-  for (int kill = 0; kill < 5; ++kill) {
-    // The pauses at their real length: the run lasts seconds, and the kill comes within them.
-    auto at = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(random));
-    SCOPED_TRACE("killed after " + std::to_string(at.count()) + " ms");
-    ChildProcess child({Program(), "/USELIBPATH"},
-                       {{"ARVOS_TIMESCALE", "1"}, {"ARVOS_REPORT", ReportPath()}, {"ARVOS_TRACE", ""}});
+  // The pauses at a tenth of their length: the run lasts long enough to be killed within it.
+  const Settings slow = {{"ARVOS_TIMESCALE", "0.1"}, {"ARVOS_REPORT", ReportPath()}, {"ARVOS_TRACE", ""}};
+  auto begun = std::chrono::steady_clock::now();
+  ChildProcess whole({Program(), "/USELIBPATH"}, slow);
+  ASSERT_EQ(whole.WaitFor(std::chrono::seconds(30)).status, 0);
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+  const char* given = std::getenv("CRASH_TEST_SEED");
+  const std::uint64_t seed = given ? std::strtoull(given, nullptr, 10) : std::random_device{}();
+  std::mt19937_64 random(seed);
+  int killed = 0;
+  for (int kill = 0; kill < 8; ++kill) {
+    ASSERT_NO_FATAL_FAILURE(WriteFile(ReportPath(), former));
+    auto at = std::chrono::milliseconds(std::uniform_int_distribution<long>(0, took.count() * 11 / 10)(random));
+    SCOPED_TRACE("CRASH_TEST_SEED=" + std::to_string(seed) + ", killed after " + std::to_string(at.count()) + " ms");
+    ChildProcess child({Program(), "/USELIBPATH"}, slow);
     ASSERT_TRUE(child.Started());
     const Outcome& run = child.WaitFor(at);
-    EXPECT_TRUE(run.Killed()) << "the run ended before its kill";
-    EXPECT_EQ(ReadFile(ReportPath()), former);
+    std::string now = ReadFile(ReportPath());
+    if (run.Killed()) {
+      ++killed;
+      // Killed in its last moments, it may have put its own report in place already.
+      if (now != former) ReadReport();
+    } else {
+      EXPECT_EQ(ReadReport()["outcome"], "installed");
+    }
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(root_ + "/reports")) names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"setup.json"});
   }
-  ReadReport();
+  EXPECT_GT(killed, 0) << "no run was killed before its end";
 }
 
 }  // namespace
