@@ -134,6 +134,15 @@ TEST_F(E2eRunReport, BoxesAndStatusAreTheTextsShown) {
   EXPECT_GE(report["seconds"].get<double>(), 0.0);
 }
 
+// A report that cannot be written is said on stderr; the run itself ends as it would without.
+TEST_F(E2eRunReport, ReportThatCannotBeWrittenIsSaid) {
+  const std::string missing = root_ + "/no such folder/report.json";
+  Outcome run = RunSetup({"/USELIBPATH"}, {{"ARVOS_REPORT", missing}});
+  EXPECT_NE(run.err.find("ARVOS_REPORT: cannot write " + missing), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(LastStatus(run), "Successfully installed.");
+}
+
 // A run killed at any moment leaves the report of the run before it whole, or, killed after its
 // end, its own: never a part of one, and no other file beside it. The moments are drawn over
 // the time an uninterrupted run takes, with a seed the failure names (CRASH_TEST_SEED replays).
