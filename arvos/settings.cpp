@@ -109,6 +109,8 @@ Settings ReadSettings(unsigned generation) {
   s.answers = Env("ARVOS_ANSWERS");
   ReadTimescale(s);
   s.tracePath = Env("ARVOS_TRACE");
+  s.recordPath = Env("ARVOS_RECORD");
+  s.reportPath = Env("ARVOS_REPORT");
   s.faults = Env("ARVOS_FAULTS");
   ReadVersion(s);
   ReadScreen(s);

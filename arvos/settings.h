@@ -18,6 +18,8 @@ struct Settings {
   double timescale = 1.0;              // ARVOS_TIMESCALE: factor on every timed wait and timer
   std::string tracePath;               // ARVOS_TRACE: file the boundary appends to; empty: no trace
   std::string faults;                  // ARVOS_FAULTS: rules for the boundary
+  std::string recordPath;              // ARVOS_RECORD: file a person's actions are written to as answers
+  std::string reportPath;              // ARVOS_REPORT: file the program's outcome is written to as JSON
   std::optional<std::string> version;  // ARVOS_VERSION, MAJOR.MINOR; overrides arvos.conf
   unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels, for the headless display
   unsigned screenHeight = 768;

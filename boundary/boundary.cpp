@@ -13,6 +13,7 @@
 #include "arvos/report.h"
 #include "arvos/settings.h"
 #include "arvos/system.h"
+#include "boundary/run_report.h"
 
 namespace boundary {
 namespace {
@@ -38,6 +39,7 @@ struct State {
   int traceFd = -1;
   std::vector<FaultRule> rules;
   bool traceWriteFailed = false;  // noted once: a full disk would otherwise note every call
+  bool reporting = false;         // ARVOS_REPORT watches the calls
 };
 
 std::mutex gMutex;
@@ -84,6 +86,7 @@ State& Current() {
   if (gState.generation == settings.generation) return gState;
   if (gState.traceFd >= 0) ::close(gState.traceFd);
   gState = State{settings.generation, -1, ParseRules(settings.faults)};
+  gState.reporting = Reporting();
   if (!settings.tracePath.empty()) {
     gState.traceFd = ::open(settings.tracePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (gState.traceFd < 0) arvos::ReportError("ARVOS_TRACE: cannot open " + settings.tracePath);
@@ -192,7 +195,7 @@ std::string UnescapeTrace(std::string_view field) {
 bool BoundaryActive() {
   std::lock_guard lock(gMutex);
   State& state = Current();
-  return state.traceFd >= 0 || !state.rules.empty();
+  return state.traceFd >= 0 || !state.rules.empty() || state.reporting;
 }
 
 namespace {
@@ -221,6 +224,7 @@ std::optional<std::uint64_t> MatchFault(const char* operation, std::initializer_
 
 void TraceCall(const char* operation, std::initializer_list<TraceArg> args, const std::string& result) {
   std::lock_guard lock(gMutex);
+  if (Current().reporting) WatchCall(operation, args, result);
   int fd = Current().traceFd;
   if (fd < 0) return;
   std::string line = arvos::CurrentThreadName();

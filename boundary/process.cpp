@@ -13,6 +13,7 @@
 #include "arvos/text/codepage.h"
 #include "arvos/window/resources.h"
 #include "boundary/boundary.h"
+#include "boundary/run_report.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
   // its trace line was written: it gets a moment to finish.
   boundary::WaitForCallsInFlight(200);
   arvos::display::StopDisplay();
+  boundary::WriteRunReport();
   arvos::TheHost().Modules().EndTrials();
   arvos::CloseHostDatabase();
   std::fflush(nullptr);
@@ -57,6 +59,7 @@ int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::w
     std::fflush(nullptr);
     std::_Exit(1);
   }
+  boundary::StartRunReport();
   ::on_exit(EndOnExit, nullptr);
   arvos::window::SetProgramResources(resources);
   std::string self = OwnArvosPath(argc > 0 ? argv[0] : "");

@@ -8,6 +8,7 @@
 #include "arvos/display/gui.h"
 #include "arvos/display/headless.h"
 #include "arvos/display/interface.h"
+#include "arvos/display/recorder.h"
 #include "arvos/display/tty.h"
 #include "arvos/report.h"
 #include "arvos/shell.h"
@@ -76,11 +77,23 @@ DisplayContext::DisplayContext(const Settings& settings) : settings_(settings) {
     bool last = i + 1 == choices.size();
     if (display->Start(settings, &why) || last) {
       Use(std::move(display));
+      Record(choices[i]);
       return;
     }
     if (display->Stuck()) Keep(display);
     ReportError(why + "; using " + KindOf(choices[i + 1]).name);
   }
+}
+
+// Only a person's display records: the headless display's actions are the answers already.
+void DisplayContext::Record(DisplayKind kind) {
+  if (settings_.recordPath.empty()) return;
+  if (kind == DisplayKind::kHeadless) {
+    ReportError("ARVOS_RECORD: the headless display takes no person's input; nothing is recorded");
+    return;
+  }
+  StartRecording(settings_.recordPath);
+  recording_ = true;
 }
 
 void DisplayContext::Use(std::shared_ptr<Display> display) {
@@ -115,6 +128,7 @@ DisplayContext::~DisplayContext() {
     shown = display_;
     lost = lost_;
   }
+  if (recording_) StopRecording();
   // Calls already on their way keep the display alive until they return; new ones find none.
   window::Model::Get().SetObserver(nullptr);
   SetOpenObserver(nullptr);

@@ -29,6 +29,8 @@ class DisplayContext {
  private:
   // Makes `display` the model's observer and the shell's.
   void Use(std::shared_ptr<Display> display);
+  // Starts ARVOS_RECORD's recording when the display of `kind` is a person's.
+  void Record(DisplayKind kind);
   // The display's connection broke or stopped answering: the headless display takes over.
   void Lose(const std::string& why);
 
@@ -38,6 +40,7 @@ class DisplayContext {
   std::shared_ptr<Display> display_;
   // The display whose connection broke, until the context ends: its threads may still call it.
   std::shared_ptr<Display> lost_;
+  bool recording_ = false;
 };
 
 // Starts the display of the settings, unless the process has one.

@@ -29,4 +29,10 @@ std::optional<window::Key> KeyNamed(std::string_view name, char* character) {
   return std::nullopt;
 }
 
+const char* KeyName(window::Key key) {
+  for (const NamedKey& row : kNamedKeys)
+    if (row.name && row.key == key) return row.name;
+  return nullptr;
+}
+
 }  // namespace arvos::display

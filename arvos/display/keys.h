@@ -50,5 +50,7 @@ enum KeyHeld : unsigned { kHeldNone = 0, kHeldShift = 1, kHeldCtrl = 2 };
 // The key an answer's `key:NAME` names: a name of the table, one character (kKeyChar), or
 // "alt+" and one character (kKeyAltChar), the character in `character`; empty for any other.
 std::optional<window::Key> KeyNamed(std::string_view name, char* character);
+// The first name the table gives `key`; nullptr for a key without one.
+const char* KeyName(window::Key key);
 
 }  // namespace arvos::display

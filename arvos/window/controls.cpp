@@ -5,6 +5,7 @@
 
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
+#include "arvos/window/person_input.h"
 #include "arvos/window/queue.h"
 
 namespace arvos::window {
@@ -156,7 +157,14 @@ bool MenuChoose(WindowHandle frame, std::uint32_t item) {
   WindowHandle menu = ControlWindow(frame, kSystemMenuId);
   auto attributes = MenuQueryItemAttributes(menu, item, true);
   if (!attributes || (*attributes & kItemDisabled)) return false;
-  if (item == kCloseItemId) return Post(frame, msg::kClose, 0, 0);
+  if (item != kCloseItemId) return false;
+  bool isBox = Model::Get().Read([&](const Windows& windows) {
+    const Window* w = windows.Find(frame);
+    return w && w->isMessageBox;
+  });
+  // A box tells the answer the close request gives it.
+  if (!isBox) TellInput(InputEffect::Of(InputEffect::Kind::kClosed, frame));
+  return Post(frame, msg::kClose, 0, 0);
   return false;
 }
 

@@ -1,6 +1,7 @@
 // The default dialog processing: focus order by tab stops and groups, mnemonics, the default
 // button, Escape, entry-field editing and mouse clicks. Raw input arrives here on the thread
 // that owns the dialog, so every display drives the same code.
+#include <atomic>
 #include <cctype>
 #include <optional>
 
@@ -8,16 +9,24 @@
 #include "arvos/window/click.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
+#include "arvos/window/person_input.h"
 #include "arvos/window/queue.h"
 
 namespace arvos::window {
 namespace {
 
+std::atomic<InputListener> gListener{nullptr};
+
 // What a key or click leads to, decided under the lock and carried out after it.
 struct Action {
   std::uint32_t command = 0;  // post this command to the dialog
   bool post = false;
+  std::optional<InputEffect> effect;  // what a recorder is told
 };
+
+Action Pressed(std::uint32_t command) {
+  return {command, true, InputEffect::Of(InputEffect::Kind::kPressed, 0, command)};
+}
 
 bool IsButton(const Window* w, std::uint32_t kind) {
   return w && w->kind == WindowKind::kButton && (w->style & kButtonKindMask) == kind;
@@ -69,11 +78,11 @@ Action Press(Window* frame, Window* w) {
   if (IsButton(w, kButtonAutoCheckBox)) {
     w->checked = !w->checked;
     frame->focus = w->handle;
-    return {};
+    return {0, false, InputEffect::Of(w->checked ? InputEffect::Kind::kChecked : InputEffect::Kind::kUnchecked, 0, w->id)};
   }
   if (IsButton(w, kButtonPush)) {
     frame->focus = w->handle;
-    return {w->id, true};
+    return Pressed(w->id);
   }
   return {};
 }
@@ -83,7 +92,7 @@ Action Press(Window* frame, Window* w) {
 Action Escape(const std::vector<Window*>& controls) {
   for (Window* w : controls)
     if (w->id == 2 && !w->Enabled()) return {};
-  return {2, true};
+  return {2, true, InputEffect::Of(InputEffect::Kind::kEscape)};
 }
 
 Window* DefaultButton(const std::vector<Window*>& controls) {
@@ -159,7 +168,13 @@ Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
   auto controls = Controls(model, frame);
   Window* focus = model.Find(frame->focus);
   std::size_t at = IndexOf(controls, frame->focus);
-  if (focus && focus->kind == WindowKind::kEntryField && focus->Enabled() && EditEntry(focus, key, c)) return {};
+  if (focus && focus->kind == WindowKind::kEntryField && focus->Enabled()) {
+    std::string before = focus->text;
+    if (EditEntry(focus, key, c)) {
+      if (focus->text == before) return {};
+      return {0, false, InputEffect::Of(InputEffect::Kind::kEdited, 0, focus->id, focus->text)};
+    }
+  }
   auto moveTo = [&](Window* w) {
     if (w && w != focus) SelectAll(w);  // a field the focus stays in keeps its caret
     if (w) frame->focus = w->handle;
@@ -182,7 +197,7 @@ Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
     }
     case kKeyEnter: {
       Window* target = IsButton(focus, kButtonPush) ? focus : DefaultButton(controls);
-      return target && target->Enabled() ? Action{target->id, true} : Action{};
+      return target && target->Enabled() ? Pressed(target->id) : Action{};
     }
     case kKeySpace: return Press(frame, focus);
     case kKeyEscape: return Escape(controls);
@@ -220,15 +235,28 @@ Result Act(WindowHandle dialog, Handle handle) {
   std::optional<Action> action = Model::Get().Change([&](Windows& windows) -> std::optional<Action> {
     Window* frame = windows.Find(dialog);
     if (!frame || !frame->Enabled()) return std::nullopt;
-    return handle(windows, frame);
+    Action done = handle(windows, frame);
+    // A message box tells its answer itself, whichever way it was given.
+    if (frame->isMessageBox) done.effect.reset();
+    return done;
   });
   if (!action) return 0;
   Notify(&ModelObserver::Changed);
+  if (action->effect) {
+    action->effect->dialog = dialog;
+    TellInput(*action->effect);
+  }
   if (action->post) Post(dialog, msg::kCommand, action->command, 0);
   return 0;
 }
 
 }  // namespace
+
+void SetInputListener(InputListener listener) { gListener.store(listener); }
+
+void TellInput(const InputEffect& effect) {
+  if (InputListener listener = gListener.load()) listener(effect);
+}
 
 Result DefaultDialogProc(WindowHandle dialog, std::uint32_t message, Param p1, Param p2) {
   switch (message) {

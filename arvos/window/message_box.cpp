@@ -5,6 +5,7 @@
 
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
+#include "arvos/window/person_input.h"
 #include "arvos/window/queue.h"
 #include "arvos/window/text_layout.h"
 
@@ -147,6 +148,8 @@ Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& te
   });
   auto answer = static_cast<Answer>(DialogProcess(box));
   WindowDestroy(box);
+  if (std::any_of(buttons.begin(), buttons.end(), [&](const BoxButton& b) { return b.answer == answer; }))
+    TellInput(InputEffect::Of(InputEffect::Kind::kAnswered, box, 0, {}, answer));
   return answer;
 }
 

@@ -25,7 +25,8 @@ TEST_F(PackageTest, InstalledProgramsInstallTheProduct) {
                            "libexec/ovani/arvos-probe", "libexec/ovani/OVANI.DLL", "libexec/ovani/arvos-gui.so",
                            "libexec/ovani/OVANI.HLP", "share/man/man1/ovani-setup.1.gz", "share/man/man1/arvos.1.gz",
                            "share/bash-completion/completions/arvos", "share/doc/ovani/README.md",
-                           "share/doc/ovani/DECISIONS.md", "share/doc/ovani/copyright"})
+                           "share/doc/ovani/DECISIONS.md", "share/doc/ovani/copyright",
+                           "share/ovani/ovani-setup-report.schema.json", "share/ovani/ansible/roles/ovani/tasks/main.yml"})
     EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
   EXPECT_TRUE(fs::is_symlink(prefix + "/bin/ovani-setup"));
   EXPECT_TRUE(fs::is_symlink(prefix + "/bin/arvos"));

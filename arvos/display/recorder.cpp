@@ -1,0 +1,107 @@
+#include "arvos/display/recorder.h"
+
+#include <mutex>
+#include <vector>
+
+#include "arvos/display/keys.h"
+#include "arvos/report.h"
+#include "arvos/text/codepage.h"
+#include "arvos/whole_file.h"
+#include "arvos/window/message_box.h"
+#include "arvos/window/person_input.h"
+
+namespace arvos::display {
+namespace {
+
+using window::InputEffect;
+
+struct Recording {
+  std::mutex mutex;
+  std::string path;
+  std::vector<std::string> lines;
+  // The field the last line typed into, so that the next edit of it replaces that line.
+  window::WindowHandle typedDialog = 0;
+  std::uint32_t typedControl = 0;
+  bool failed = false;  // said once
+};
+
+Recording& TheRecording() {
+  static auto* recording = new Recording;  // used by window threads until the process's end
+  return *recording;
+}
+
+// Answers are written as the words that give them.
+std::string AnswerWord(window::Answer answer) {
+  switch (answer) {
+    case window::kAnswerYes: return "yes";
+    case window::kAnswerNo: return "no";
+    case window::kAnswerOk: return "ok";
+    default: return "enter";
+  }
+}
+
+std::string LineOf(const InputEffect& effect) {
+  std::string id = std::to_string(effect.control);
+  switch (effect.kind) {
+    case InputEffect::Kind::kPressed: return "press:" + id;
+    case InputEffect::Kind::kChecked: return "check:" + id;
+    case InputEffect::Kind::kUnchecked: return "uncheck:" + id;
+    // A field holds code page bytes; the answers are read as UTF-8, like everything a person types.
+    case InputEffect::Kind::kEdited: return "type:" + id + ":" + text::ToUtf8(effect.text);
+    case InputEffect::Kind::kEscape: return "key:" + std::string(KeyName(window::kKeyEscape));
+    case InputEffect::Kind::kClosed: return "close";
+    case InputEffect::Kind::kAnswered: return AnswerWord(effect.answer);
+  }
+  return {};
+}
+
+void Record(const InputEffect& effect) {
+  Recording& r = TheRecording();
+  std::lock_guard lock(r.mutex);
+  if (r.path.empty()) return;
+  std::string line = LineOf(effect);
+  bool sameField = effect.kind == InputEffect::Kind::kEdited && !r.lines.empty() && r.typedDialog == effect.dialog &&
+                   r.typedControl == effect.control;
+  if (sameField) r.lines.back() = line;
+  else r.lines.push_back(line);
+  bool typed = effect.kind == InputEffect::Kind::kEdited;
+  r.typedDialog = typed ? effect.dialog : 0;
+  r.typedControl = typed ? effect.control : 0;
+  std::string text;
+  for (const std::string& l : r.lines) text += l + "\n";
+  std::string error;
+  if (!WriteWholeFile(r.path, text, &error) && !r.failed) {
+    r.failed = true;
+    ReportError("ARVOS_RECORD: " + error);
+  }
+}
+
+}  // namespace
+
+void StartRecording(const std::string& path) {
+  Recording& r = TheRecording();
+  {
+    std::lock_guard lock(r.mutex);
+    r.path = path;
+    r.lines.clear();
+    r.typedDialog = 0;
+    r.typedControl = 0;
+    r.failed = false;
+    std::string error;
+    // An empty file from the start: a run without any action leaves no earlier run's actions.
+    if (!WriteWholeFile(path, "", &error)) {
+      r.failed = true;
+      ReportError("ARVOS_RECORD: " + error);
+    }
+  }
+  window::SetInputListener(&Record);
+}
+
+void StopRecording() {
+  window::SetInputListener(nullptr);
+  Recording& r = TheRecording();
+  std::lock_guard lock(r.mutex);
+  r.path.clear();
+}
+
+}  // namespace arvos::display

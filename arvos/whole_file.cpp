@@ -1,0 +1,67 @@
+#include "arvos/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "arvos/posix.h"
+
+namespace arvos {
+namespace {
+
+std::string ContainingFolder(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+  auto fail = [&](const std::string& what, const std::string& temp) {
+    *error = "cannot write " + path + ": " + what + ": " + std::strerror(errno);
+    if (!temp.empty()) ::unlink(temp.c_str());
+    return false;
+  };
+  std::string folder = ContainingFolder(path);
+  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  // The bytes go into a file without a name first, which a killed program leaves nowhere; it
+  // gets a hidden name in the same folder only once it is whole and synced, for the rename.
+  Fd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  bool unnamed = fd.get() >= 0;
+  std::string temp = folder + "/." + base + ".XXXXXX";
+  if (!unnamed) fd = Fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return fail("cannot make a file in " + folder, "");
+  std::string named = unnamed ? "" : temp;
+  if (!WriteAll(fd.get(), bytes)) return fail("writing", named);
+  if (::fsync(fd.get()) != 0) return fail("syncing", named);
+  if (unnamed) {
+    std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temp = folder + "/." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+      if (errno != EEXIST) return fail("naming the written file", "");
+      temp.clear();
+    }
+    if (temp.empty()) return fail("naming the written file", "");
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("renaming", temp);
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return true;
+}
+
+}  // namespace arvos

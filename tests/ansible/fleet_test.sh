@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Runs the Ansible role against several host roots of this machine, each an inventory host with
+# the local connection: the first run changes each, a second changes nothing, state=absent
+# removes the product, and a host whose target folder cannot be written fails with the
+# installer's own text while the others succeed.
+#   fleet_test.sh BIN_DIR      (BIN_DIR holds ovani-setup and arvos)
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+roles=$(cd "$here/../../packaging/ansible/roles" && pwd)
+
+if ! command -v ansible-playbook >/dev/null; then
+  echo "SKIPPED: ansible-playbook is not installed (Debian package ansible-core; make test installs it)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+cleanup() {
+  mountpoint -q "$work/readonly" 2>/dev/null && umount "$work/readonly"
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A folder no installation can write: a read-only file system for the superuser, whom folder
+# permissions do not stop; a folder without write permission for anyone else. Where the
+# superuser may not mount, the host refuses the copy as such a folder would (code 5).
+mkdir -p "$work/readonly"
+refusal=""
+if [[ $(id -u) -eq 0 ]]; then
+  if ! mount -t tmpfs -o ro,size=64k tmpfs "$work/readonly" 2>/dev/null; then
+    echo "note: no read-only file system can be mounted here; desk4's copy is refused by ARVOS_FAULTS instead"
+    refusal=', ARVOS_FAULTS: "FileCopy=5"'
+  fi
+else
+  chmod 0555 "$work/readonly"
+fi
+
+user=$(id -un)
+cat > "$work/inventory.yml" <<INVENTORY
+desktops:
+  vars:
+    ansible_connection: local
+    ansible_python_interpreter: /usr/bin/python3
+    ovani_bin_dir: $bin
+    ovani_environment: {ARVOS_TIMESCALE: "0"}
+  hosts:
+    desk1: {ovani_users: [{name: $user, root: $work/desk1, report: $work/desk1.json}]}
+    desk2: {ovani_users: [{name: $user, root: $work/desk2}]}
+    desk3: {ovani_users: [{name: $user, root: $work/desk3, directory: "Z:$work/desk3-target"}]}
+INVENTORY
+mkdir -p "$work/desk3-target"
+
+export ANSIBLE_ROLES_PATH=$roles ANSIBLE_NOCOLOR=1 ANSIBLE_HOST_KEY_CHECKING=0 ANSIBLE_RETRY_FILES_ENABLED=0
+export ANSIBLE_LOCAL_TEMP=$work/ansible-local ANSIBLE_REMOTE_TEMP=$work/ansible-remote ANSIBLE_FORKS=4
+play() { ansible-playbook -i "$work/inventory.yml" "$here/site.yml" "$@" 2>&1 | tee "$work/last.log"; }
+fail() { echo "FAILED: $*"; exit 1; }
+# The recap's count for a host: recap HOST FIELD
+recap() { sed -n "s/^$1 *:.* $2=\([0-9]*\).*/\1/p" "$work/last.log"; }
+installed() { ARVOS_ROOT=$work/$1 "$bin/arvos" shell classes --json | grep -c '"OvCalendar"' || true; }
+
+echo "== first run: each host changes"
+play || fail "the first run did not succeed"
+for h in desk1 desk2 desk3; do
+  [[ $(recap $h changed) -ge 1 ]] || fail "$h did not change on the first run"
+  [[ $(installed $h) -eq 1 ]] || fail "$h has no Ovani after the first run"
+done
+[[ -f "$work/desk3-target/OVANI.DLL" ]] || fail "desk3's target folder holds no OVANI.DLL"
+grep -q '"outcome": "installed"' "$work/desk1.json" || fail "desk1's report does not say installed"
+
+echo "== second run: nothing changes"
+play || fail "the second run did not succeed"
+for h in desk1 desk2 desk3; do [[ $(recap $h changed) -eq 0 ]] || fail "$h changed on the second run"; done
+
+echo "== state=absent: removed"
+play -e ovani_state=absent || fail "the removal did not succeed"
+for h in desk1 desk2 desk3; do
+  [[ $(recap $h changed) -ge 1 ]] || fail "$h did not change on removal"
+  [[ $(installed $h) -eq 0 ]] || fail "$h still has Ovani after removal"
+done
+[[ ! -e "$work/desk3-target/OVANI.DLL" ]] || fail "desk3's OVANI.DLL stayed after removal"
+for h in desk1 desk2 desk3; do
+  [[ ! -e "$work/$h/drive_c/ARVOS/HELP/OVANI.HLP" ]] || fail "$h's OVANI.HLP stayed after removal"
+done
+grep -q '"outcome": "uninstalled"' "$work/desk1.json" || fail "desk1's report does not say uninstalled"
+
+echo "== a host whose target folder is read-only fails with the installer's text"
+cat >> "$work/inventory.yml" <<INVENTORY
+    desk4:
+      ovani_users: [{name: $user, root: $work/desk4, directory: "Z:$work/readonly"}]
+      ovani_environment: {ARVOS_TIMESCALE: "0"$refusal}
+INVENTORY
+if play; then fail "the run with a read-only target succeeded"; fi
+[[ $(recap desk4 failed) -eq 1 ]] || fail "desk4 did not fail"
+grep -q "FileCopy failed with a return code of" "$work/last.log" || fail "desk4's failure does not carry the installer's text"
+for h in desk1 desk2 desk3; do
+  [[ $(recap $h failed) -eq 0 ]] || fail "$h failed beside desk4"
+  [[ $(installed $h) -eq 1 ]] || fail "$h was not installed beside desk4"
+done
+echo "PASSED"
