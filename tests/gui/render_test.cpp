@@ -1,12 +1,14 @@
 // The renderer's pixels, read back: the logo at its stored size, controls where the dialog-unit
 // mapping puts them, greyed buttons, the boxes' icons and the desktop.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "arvos/window/message_box.h"
 #include "arvos/window/resources.h"
 #include "installer/common/ids.h"
 #include "installer/resources/resources.h"
+#include "arvos/display/gui/damage.h"
 #include "arvos/display/gui/paint.h"
 #include "tests/gui/gui_support.h"
 #include "tests/window/window_support.h"
@@ -56,10 +58,16 @@ class DialogRenderTest : public window_test::WindowTest {
     return dialog;
   }
 
-  void Draw(bool menuOpen = false) {
+  void Draw(bool menuOpen = false) { DrawIn(win::Model::Get().Snapshot(), nullptr, menuOpen); }
+  // The screen of a scene, or only its part within `area`.
+  void DrawIn(const win::Scene& scene, const SDL_Rect* area, bool menuOpen = false) {
     gui::Images images{[this](std::uint32_t handle) { return Decoded(handle); }, nullptr};
-    gui::DrawScreen(canvas_.Surface(), win::Model::Get().Snapshot(), {}, canvas_.Fonts(), images,
-                    gui::ScreenState{menuOpen, {}});
+    gui::DrawScreen(canvas_.Surface(), scene, {}, canvas_.Fonts(), images, gui::ScreenState{menuOpen, {}}, area);
+  }
+  std::vector<std::uint32_t> Pixels() const {
+    const SDL_Surface* s = canvas_.Surface();
+    const auto* first = static_cast<const std::uint32_t*>(s->pixels);
+    return {first, first + s->h * (s->pitch / 4)};
   }
   // Makes a shown dialog the active window, as its modal run does.
   void Activate(WindowHandle dialog) {
@@ -324,6 +332,119 @@ TEST_F(DialogRenderTest, SystemMenuShowsCloseBelowItsBox) {
   EXPECT_EQ(Count(item, gui::colour::kTitleText), 0);
   EXPECT_GT(Count(item, gui::colour::kShadow), 10);
   Deactivate(dialog);
+}
+
+// One change to the model at a time, each redrawn as a frame of the window redraws it: only the
+// places that changed are drawn again. Every pixel outside the changed place keeps its colour,
+// pixels inside it change, and the screen so drawn is exactly the one drawn whole, also where
+// another window lies above the change.
+TEST_F(DialogRenderTest, ChangeRedrawsItsPlaceAloneAndMatchesAWholeRedraw) {
+  struct Case {
+    const char* what;
+    std::uint32_t control;  // whose place may change; 0: the installer dialog's whole frame
+    bool windowAbove;       // the product information window covers the control's right half
+    std::function<void(win::Windows&, WindowHandle dialog)> change;
+  };
+  const Case cases[] = {
+      {"the status line's text", kStatusLine, false,
+       [](win::Windows& w, WindowHandle d) { w.Control(d, kStatusLine)->text = "Copying C:\\OVANI\\OVANI.DLL..."; }},
+      {"the check box ticked", kFieldUseLibraryPath, false,
+       [](win::Windows& w, WindowHandle d) { w.Control(d, kFieldUseLibraryPath)->checked ^= true; }},
+      {"a key typed into the focused field", kFieldModuleDir, false,
+       [](win::Windows& w, WindowHandle d) {
+         win::Window* field = w.Control(d, kFieldModuleDir);
+         field->text += "X";
+         field->caret = field->anchor = field->text.size();
+       }},
+      {"the status line under another window", kStatusLine, true,
+       [](win::Windows& w, WindowHandle d) { w.Control(d, kStatusLine)->text = "Creating folders..."; }},
+      {"the focus moved to the install button", 0, false,
+       [](win::Windows& w, WindowHandle d) { w.Find(d)->focus = w.Control(d, kButtonInstall)->handle; }},
+  };
+  const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowHandle dialog = Show(t.id);
+    Activate(dialog);
+    win::Model::Get().Change([&](win::Windows& w) {
+      w.Find(dialog)->focus = w.Control(dialog, kFieldModuleDir)->handle;
+      w.Control(dialog, kStatusLine)->text = "Ready.";
+    });
+    win::Scene scene = win::Model::Get().Snapshot();
+    SDL_Rect client = gui::ClientRect(scene, scene.Frame(dialog)->frame);
+    SDL_Rect place = gui::OuterRect(canvas_.Fonts(), client, scene.Frame(dialog)->frame);
+    WindowHandle above = 0;
+    if (c.control != 0) {
+      const win::Window& control = *scene.Control(dialog, win::Model::Get().Read([&](const win::Windows& w) {
+        return w.Control(dialog, c.control)->handle;
+      }));
+      SDL_Rect drawn = gui::DrawnRect(gui::ControlRect(client, scene.Frame(dialog)->frame, control), control);
+      SDL_IntersectRect(&drawn, &client, &place);
+    }
+    if (c.windowAbove) {
+      above = Show(window_test::kProductInfoDialog);
+      win::Model::Get().Change([&](win::Windows& w) {
+        win::Window* frame = w.Find(above);
+        frame->x = place.x + place.w / 2;
+        frame->y = 768 - (place.y + place.h) - 10;
+        w.Raise(*frame);
+      });
+    }
+    win::Scene before = win::Model::Get().Snapshot();
+    DrawIn(before, nullptr);
+    std::vector<std::uint32_t> old = Pixels();
+    win::Model::Get().Change([&](win::Windows& w) { c.change(w, dialog); });
+    win::Scene after = win::Model::Get().Snapshot();
+
+    gui::Damage damage = gui::SceneDamage(before, after, canvas_.Fonts(), false, false);
+    ASSERT_FALSE(damage.whole);
+    ASSERT_FALSE(damage.rects.empty());
+    // As a frame of the window draws them: the rectangles merged where they meet.
+    std::vector<SDL_Rect> areas = damage.rects;
+    gui::Coalesce(&areas, 8);
+    for (const SDL_Rect& area : areas) DrawIn(after, &area);
+    std::vector<std::uint32_t> partial = Pixels();
+    DrawIn(after, nullptr);
+    std::vector<std::uint32_t> whole = Pixels();
+
+    const int pitch = canvas_.Surface()->pitch / 4;
+    int outside = 0, inside = 0, stale = 0;
+    for (int y = 0; y < Canvas::kHeight; ++y)
+      for (int x = 0; x < Canvas::kWidth; ++x) {
+        std::size_t i = static_cast<std::size_t>(y * pitch + x);
+        stale += partial[i] != whole[i];
+        if (partial[i] == old[i]) continue;
+        if (gui::Holds(place, x, y)) ++inside;
+        else ++outside;
+      }
+    EXPECT_EQ(stale, 0) << "pixels that differ from a whole redraw";
+    EXPECT_EQ(outside, 0) << "pixels changed outside the changed place";
+    EXPECT_GT(inside, 0) << "the changed place shows the change";
+    win::Model::Get().Change([&](win::Windows& w) {
+      if (above) w.Remove(above);
+    });
+    Deactivate(dialog);
+    win::Model::Get().Change([&](win::Windows& w) { w.Remove(dialog); });
+  }
+}
+
+// A scene drawn again unchanged redraws nothing; a window that goes leaves its place to redraw;
+// a screen of another size is redrawn whole.
+TEST_F(DialogRenderTest, DamageOfScenesThatDifferInNothingOrInWholeWindows) {
+  WindowHandle dialog = Show(window_test::kInstallerDialog);
+  win::Scene shown = win::Model::Get().Snapshot();
+  EXPECT_TRUE(gui::SceneDamage(shown, shown, canvas_.Fonts(), false, false).Empty());
+  EXPECT_TRUE(gui::SceneDamage(shown, shown, canvas_.Fonts(), true, true).Empty()) << "an open menu alone";
+  win::Scene gone = shown;
+  gone.frames.clear();
+  const win::Window& frame = shown.Frame(dialog)->frame;
+  SDL_Rect place = gui::OuterRect(canvas_.Fonts(), gui::ClientRect(shown, frame), frame);
+  gui::Damage damage = gui::SceneDamage(shown, gone, canvas_.Fonts(), false, false);
+  ASSERT_EQ(damage.rects.size(), 1u);
+  EXPECT_TRUE(SDL_RectEquals(&damage.rects[0], &place));
+  win::Scene resized = shown;
+  resized.screenWidth = 800;
+  EXPECT_TRUE(gui::SceneDamage(shown, resized, canvas_.Fonts(), false, false).whole);
 }
 
 // Every text of the program's string table, and the longest prompts its code words itself, as
