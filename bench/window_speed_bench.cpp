@@ -25,7 +25,7 @@ using testing_support::Outcome;
 
 // What the window's module counted over one run (ARVOS_GUI_STATS).
 struct GuiStats {
-  double frames = 0, openingMs = 0, frameMs = 0, inputs = 0, inputMs = 0, inputFrames = 0;
+  double frames = 0, openingMs = 0, frameMs = 0, firstFrameMs = 0, inputs = 0, inputMs = 0, inputFrames = 0;
 };
 
 GuiStats ReadStats(const std::string& path) {
@@ -37,6 +37,7 @@ GuiStats ReadStats(const std::string& path) {
     if (name == "frames") stats.frames = value;
     else if (name == "opening_ms") stats.openingMs = value;
     else if (name == "frame_ms") stats.frameMs = value;
+    else if (name == "first_frame_ms") stats.firstFrameMs = value;
     else if (name == "inputs") stats.inputs = value;
     else if (name == "input_ms") stats.inputMs = value;
     else if (name == "input_frames") stats.inputFrames = value;
@@ -90,6 +91,7 @@ void WindowStart(benchmark::State& state) {
     std::filesystem::remove(stats);
     all.frames += one.frames;
     all.frameMs += one.frameMs;
+    all.firstFrameMs += one.firstFrameMs;
     state.SetIterationTime(b.seconds);
   }
   double a = bench::Median(headless), b = bench::Median(window), c = bench::Median(plain);
@@ -100,6 +102,9 @@ void WindowStart(benchmark::State& state) {
   state.counters["ratio"] = c > 0 ? (b - a) / c : 0;
   state.counters["frames"] = all.frames / static_cast<double>(state.iterations());
   state.counters["frame_cpu_ms"] = all.frames > 0 ? all.frameMs / all.frames : 0;
+  // Without the first frame, which draws the whole screen.
+  double later = all.frames - static_cast<double>(state.iterations());
+  state.counters["later_frame_cpu_ms"] = later > 0 ? (all.frameMs - all.firstFrameMs) / later : 0;
 }
 BENCHMARK(WindowStart)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -562,6 +562,78 @@ TEST(DesktopRender, IconsAndFolderWindow) {
   canvas.TearDown();
 }
 
+// The desktop changing under the installer dialog, as an installation changes it: an icon that
+// comes, a folder that opens, a folder whose items change and one that scrolls. Only their places
+// are drawn again, the dialog above them stays whole, and the screen is the one drawn whole.
+TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
+  Canvas canvas;
+  canvas.SetUp();
+  const gui::Fonts& fonts = canvas.Fonts();
+  auto icon = [](std::uint32_t handle, const char* title, std::uint8_t colour) {
+    arvos::display::DesktopIcon item{handle, "OvEvent", title, false, {}};
+    item.picture = {32, 32, std::vector<std::uint8_t>(32 * 32, colour)};
+    return item;
+  };
+  arvos::display::OpenFolder templates{9, "Event Templates", {}};
+  for (std::uint32_t i = 0; i < 16; ++i) templates.items.push_back(icon(100 + i, "Meeting", 12));
+  arvos::display::DesktopView first{{icon(7, "Calendar", 12)}, {templates}};
+  struct Case {
+    const char* what;
+    std::function<void(arvos::display::DesktopView*, gui::ScreenState*)> change;
+  };
+  const Case cases[] = {
+      {"an icon came", [&](auto* view, auto*) { view->icons.push_back(icon(8, "Ovani", 10)); }},
+      {"a folder opened", [&](auto* view, auto*) { view->folders.push_back({8, "Ovani", {icon(11, "Help", 9)}}); }},
+      {"a folder's item changed", [&](auto* view, auto*) { view->folders[0].items[0].title = "Lunch"; }},
+      {"a folder scrolled", [&](auto*, auto* state) { state->folderRows[9] = 1; }},
+  };
+  // A frame above the desktop's places, as the installer dialog lies above the folders.
+  arvos::window::Scene scene;
+  scene.screenWidth = 1024;
+  scene.screenHeight = 768;
+  arvos::window::SceneFrame frame;
+  frame.frame.handle = 0x100;
+  frame.frame.style = arvos::window::kStyleVisible;
+  frame.frame.frameFlags = arvos::window::kFrameTitleBar;
+  frame.frame.x = 300, frame.frame.y = 300, frame.frame.cx = 400, frame.frame.cy = 200;
+  scene.frames.push_back(frame);
+  SDL_Rect dialog = gui::OuterRect(fonts, gui::ClientRect(scene, frame.frame), frame.frame);
+  auto pixels = [&] {
+    const auto* top = static_cast<const std::uint32_t*>(canvas.Surface()->pixels);
+    return std::vector<std::uint32_t>(top, top + canvas.Surface()->h * (canvas.Surface()->pitch / 4));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    arvos::display::DesktopView view = first;
+    gui::ScreenState state;
+    gui::DrawScreen(canvas.Surface(), scene, view, fonts, {}, state);
+    std::vector<std::uint32_t> old = pixels();
+    arvos::display::DesktopView next = view;
+    gui::ScreenState nextState = state;
+    c.change(&next, &nextState);
+    gui::Damage damage;
+    gui::DesktopDamage(view, next, state, nextState, fonts, 1024, 768, &damage);
+    ASSERT_FALSE(damage.rects.empty());
+    for (const SDL_Rect& area : damage.rects) gui::DrawScreen(canvas.Surface(), scene, next, fonts, {}, nextState, &area);
+    std::vector<std::uint32_t> partial = pixels();
+    gui::DrawScreen(canvas.Surface(), scene, next, fonts, {}, nextState);
+    std::vector<std::uint32_t> whole = pixels();
+    const int pitch = canvas.Surface()->pitch / 4;
+    int stale = 0, changed = 0, inDialog = 0;
+    for (int y = 0; y < Canvas::kHeight; ++y)
+      for (int x = 0; x < Canvas::kWidth; ++x) {
+        std::size_t i = static_cast<std::size_t>(y * pitch + x);
+        stale += partial[i] != whole[i];
+        changed += partial[i] != old[i];
+        inDialog += partial[i] != old[i] && gui::Holds(dialog, x, y);
+      }
+    EXPECT_EQ(stale, 0) << "pixels that differ from a whole redraw";
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(inDialog, 0) << "the dialog above changed";
+  }
+  canvas.TearDown();
+}
+
 // A folder of more items than its window holds: every item is reached by scrolling it a row at a
 // time, as the wheel, the arrows and the keys do; titles of three lines stay in their own cell.
 TEST(DesktopRender, FolderScrollsToEveryItemAndKeepsTitlesInTheirCells) {

@@ -86,6 +86,20 @@ Damage SceneDamage(const Scene& before, const Scene& after, const Fonts& fonts, 
   return damage;
 }
 
+void DesktopDamage(const DesktopView& before, const DesktopView& after, const ScreenState& stateBefore,
+                   const ScreenState& stateAfter, const Fonts& fonts, int screenWidth, int screenHeight, Damage* damage) {
+  for (std::size_t i = 0; i < std::max(before.icons.size(), after.icons.size()); ++i)
+    if (i >= before.icons.size() || i >= after.icons.size() || !(before.icons[i] == after.icons[i]))
+      damage->Add(DesktopIconCell(static_cast<int>(i)), screenWidth, screenHeight);
+  for (std::size_t i = 0; i < std::max(before.folders.size(), after.folders.size()); ++i) {
+    int index = static_cast<int>(i);
+    bool same = i < before.folders.size() && i < after.folders.size() && before.folders[i] == after.folders[i] &&
+                FolderFirstRow(stateBefore, fonts, index, before.folders[i]) ==
+                    FolderFirstRow(stateAfter, fonts, index, after.folders[i]);
+    if (!same) damage->Add(FolderRect(index), screenWidth, screenHeight);
+  }
+}
+
 void Coalesce(std::vector<SDL_Rect>* rects, std::size_t most) {
   auto touch = [](const SDL_Rect& a, const SDL_Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;

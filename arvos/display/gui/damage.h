@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "arvos/display/desktop.h"
 #include "arvos/display/gui/look.h"
+#include "arvos/display/gui/render.h"
 #include "arvos/window/scene.h"
 
 namespace arvos::display::gui {
@@ -27,6 +29,11 @@ struct Damage {
 // it, so nothing else is needed.
 Damage SceneDamage(const window::Scene& before, const window::Scene& after, const Fonts& fonts, bool menuBefore,
                    bool menuAfter);
+
+// Adds the places of the desktop that differ: each icon that changed, came or went, and each
+// opened folder that did, or that scrolled.
+void DesktopDamage(const DesktopView& before, const DesktopView& after, const ScreenState& stateBefore,
+                   const ScreenState& stateAfter, const Fonts& fonts, int screenWidth, int screenHeight, Damage* damage);
 
 // Merges rectangles that overlap or touch into their bounding box, and all of them into one
 // when there are more than `most`: each rectangle costs a call into the window system.

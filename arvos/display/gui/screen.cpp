@@ -315,16 +315,23 @@ constexpr std::size_t kMostRects = 8;
 void Screen::Redraw() {
   double start = ThreadCpuMs();
   window::Scene next = host_->Snapshot();
-  bool whole = std::exchange(whole_, false);
+  DesktopView desktop;
+  bool desktopMoved = false;
   if (std::uint64_t stamp = host_->DesktopStamp(); stamp != desktopStamp_) {
     desktopStamp_ = stamp;
-    desktop_ = host_->Desktop();
-    whole = true;
+    desktop = host_->Desktop();
+    desktopMoved = true;
   }
-  if (folderRows_ != folderRowsDrawn_) whole = true;
   Damage damage;
-  if (whole) damage.whole = true;
-  else damage = SceneDamage(scene_, next, fonts_, menuDrawn_, menuOpen_);
+  damage.whole = std::exchange(whole_, false);
+  if (!damage.whole) {
+    damage = SceneDamage(scene_, next, fonts_, menuDrawn_, menuOpen_);
+    if (desktopMoved || folderRows_ != folderRowsDrawn_)
+      DesktopDamage(desktop_, desktopMoved ? desktop : desktop_, ScreenState{menuDrawn_, folderRowsDrawn_},
+                    ScreenState{menuOpen_, folderRows_}, fonts_, static_cast<int>(width_), static_cast<int>(height_),
+                    &damage);
+  }
+  if (desktopMoved) desktop_ = std::move(desktop);
   scene_ = std::move(next);
   menuDrawn_ = menuOpen_;
   folderRowsDrawn_ = folderRows_;
@@ -353,6 +360,7 @@ void Screen::NoteInput() {
 
 void Screen::NoteFrame(double cpuMs) {
   frameMs_ += cpuMs;
+  if (frames_ == 1) firstFrameMs_ = cpuMs;
   if (!inputPending_) return;
   const window::SceneFrame* active = scene_.Frame(scene_.active);
   bool same = active && inputFrame_ && active->frame == inputFrame_->frame && active->controls == inputFrame_->controls;
@@ -365,14 +373,15 @@ void Screen::NoteFrame(double cpuMs) {
   inputFramesTotal_ += frames_ - inputFrames_;
 }
 
-// For the benchmarks, one line a run: the frames drawn and their processor time, the opening's,
+// For the benchmarks, one line a run: the frames drawn and their processor time (the first, which
+// draws everything, also alone), the opening's,
 // and the inputs whose effect was shown, with the time and frames each took in all.
 void Screen::WriteStats() {
   const char* stats = std::getenv("ARVOS_GUI_STATS");
   if (!stats || !*stats) return;
   if (std::FILE* file = std::fopen(stats, "a")) {
-    std::fprintf(file, "frames %lu opening_ms %.3f frame_ms %.3f inputs %lu input_ms %.3f input_frames %lu\n",
-                 frames_, openingMs_, frameMs_, inputs_, inputMsTotal_, inputFramesTotal_);
+    std::fprintf(file, "frames %lu opening_ms %.3f frame_ms %.3f first_frame_ms %.3f inputs %lu input_ms %.3f input_frames %lu\n",
+                 frames_, openingMs_, frameMs_, firstFrameMs_, inputs_, inputMsTotal_, inputFramesTotal_);
     std::fclose(file);
   }
 }

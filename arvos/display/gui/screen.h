@@ -124,6 +124,7 @@ class Screen : public GuiScreen {
   unsigned long frames_ = 0;
   double openingMs_ = 0;  // processor time the thread took to open the window
   double frameMs_ = 0;    // processor time of all frames
+  double firstFrameMs_ = 0;
   // An input whose effect is not shown yet: when it came, the frames drawn then, and the active
   // frame as it was.
   bool stats_ = false;  // ARVOS_GUI_STATS names a file for them
