@@ -341,9 +341,10 @@ TEST_F(DialogRenderTest, SystemMenuShowsCloseBelowItsBox) {
 TEST_F(DialogRenderTest, ChangeRedrawsItsPlaceAloneAndMatchesAWholeRedraw) {
   struct Case {
     const char* what;
-    std::uint32_t control;  // whose place may change; 0: the installer dialog's whole frame
+    std::uint32_t control;  // whose place may change; 0: the installer dialog's whole frame, or its menu
     bool windowAbove;       // the product information window covers the control's right half
     std::function<void(win::Windows&, WindowHandle dialog)> change;
+    bool menuOpen = false;  // the system menu is open before and after, and is the place that changes
   };
   const Case cases[] = {
       {"the status line's text", kStatusLine, false,
@@ -360,6 +361,11 @@ TEST_F(DialogRenderTest, ChangeRedrawsItsPlaceAloneAndMatchesAWholeRedraw) {
        [](win::Windows& w, WindowHandle d) { w.Control(d, kStatusLine)->text = "Creating folders..."; }},
       {"the focus moved to the install button", 0, false,
        [](win::Windows& w, WindowHandle d) { w.Find(d)->focus = w.Control(d, kButtonInstall)->handle; }},
+      {"the open menu's Close disabled", 0, false,
+       [](win::Windows& w, WindowHandle d) {
+         w.Control(d, win::kSystemMenuId)->items[0].submenu[0].attributes |= win::kItemDisabled;
+       },
+       true},
   };
   const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
   for (const Case& c : cases) {
@@ -374,6 +380,7 @@ TEST_F(DialogRenderTest, ChangeRedrawsItsPlaceAloneAndMatchesAWholeRedraw) {
     SDL_Rect client = gui::ClientRect(scene, scene.Frame(dialog)->frame);
     SDL_Rect place = gui::OuterRect(canvas_.Fonts(), client, scene.Frame(dialog)->frame);
     WindowHandle above = 0;
+    if (c.menuOpen) place = gui::MenuRect(canvas_.Fonts(), client);
     if (c.control != 0) {
       const win::Window& control = *scene.Control(dialog, win::Model::Get().Read([&](const win::Windows& w) {
         return w.Control(dialog, c.control)->handle;
@@ -391,20 +398,20 @@ TEST_F(DialogRenderTest, ChangeRedrawsItsPlaceAloneAndMatchesAWholeRedraw) {
       });
     }
     win::Scene before = win::Model::Get().Snapshot();
-    DrawIn(before, nullptr);
+    DrawIn(before, nullptr, c.menuOpen);
     std::vector<std::uint32_t> old = Pixels();
     win::Model::Get().Change([&](win::Windows& w) { c.change(w, dialog); });
     win::Scene after = win::Model::Get().Snapshot();
 
-    gui::Damage damage = gui::SceneDamage(before, after, canvas_.Fonts(), false, false);
+    gui::Damage damage = gui::SceneDamage(before, after, canvas_.Fonts(), c.menuOpen, c.menuOpen);
     ASSERT_FALSE(damage.whole);
     ASSERT_FALSE(damage.rects.empty());
     // As a frame of the window draws them: the rectangles merged where they meet.
     std::vector<SDL_Rect> areas = damage.rects;
     gui::Coalesce(&areas, 8);
-    for (const SDL_Rect& area : areas) DrawIn(after, &area);
+    for (const SDL_Rect& area : areas) DrawIn(after, &area, c.menuOpen);
     std::vector<std::uint32_t> partial = Pixels();
-    DrawIn(after, nullptr);
+    DrawIn(after, nullptr, c.menuOpen);
     std::vector<std::uint32_t> whole = Pixels();
 
     const int pitch = canvas_.Surface()->pitch / 4;

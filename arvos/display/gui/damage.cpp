@@ -52,18 +52,22 @@ Damage SceneDamage(const Scene& before, const Scene& after, const Fonts& fonts, 
   }
   int w = static_cast<int>(after.screenWidth), h = static_cast<int>(after.screenHeight);
   std::vector<WindowHandle> orderBefore = Shared(before, after), orderAfter = Shared(after, before);
+  // Something differs, even where it has no place of its own to draw (a menu's items).
+  bool changed = before.active != after.active || before.frames.size() != after.frames.size();
   for (std::size_t rank = 0; rank < orderAfter.size(); ++rank) {
     const SceneFrame& now = *after.Frame(orderAfter[rank]);
     const SceneFrame& was = *before.Frame(orderAfter[rank]);
     bool restacked = orderBefore[rank] != orderAfter[rank];
     bool activated = (before.active == now.frame.handle) != (after.active == now.frame.handle);
     if (restacked || activated || !(now.frame == was.frame) || !SameControls(now, was)) {
+      changed = true;
       damage.Add(FramePlace(before, was, fonts), w, h);
       damage.Add(FramePlace(after, now, fonts), w, h);
       continue;
     }
     for (std::size_t i = 0; i < now.controls.size(); ++i) {
       if (now.controls[i] == was.controls[i]) continue;
+      changed = true;
       damage.Add(ControlPlace(before, was, was.controls[i]), w, h);
       damage.Add(ControlPlace(after, now, now.controls[i]), w, h);
     }
@@ -75,7 +79,7 @@ Damage SceneDamage(const Scene& before, const Scene& after, const Fonts& fonts, 
     if (!after.Frame(f.frame.handle)) damage.Add(FramePlace(before, f, fonts), w, h);
   // The menu lies above every frame: it is redrawn when it opens or closes, and with any change
   // while it is open, since its look follows the active frame.
-  if ((menuBefore || menuAfter) && (menuBefore != menuAfter || !damage.rects.empty())) {
+  if ((menuBefore || menuAfter) && (menuBefore != menuAfter || changed || !damage.rects.empty())) {
     auto addMenu = [&](const Scene& scene, bool open) {
       if (const SceneFrame* active = scene.Frame(scene.active); active && open)
         damage.Add(MenuRect(fonts, ClientRect(scene, active->frame)), w, h);
