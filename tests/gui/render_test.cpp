@@ -641,6 +641,37 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
   canvas.TearDown();
 }
 
+// Merged rectangles still cover every rectangle given: one dropped would leave stale pixels.
+TEST(DamageMerge, CoversEveryRectangleInFewer) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Rect> rects;
+    std::size_t most;
+    std::size_t left;  // how many remain
+  };
+  const Case cases[] = {
+      {"apart", {{0, 0, 10, 10}, {50, 50, 10, 10}}, 8, 2},
+      {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, 8, 1},
+      {"touching", {{0, 0, 10, 10}, {10, 0, 10, 10}}, 8, 1},
+      {"a chain merged through a later one", {{0, 0, 10, 10}, {40, 0, 10, 10}, {8, 0, 34, 4}}, 8, 1},
+      {"more than allowed", {{0, 0, 2, 2}, {10, 10, 2, 2}, {20, 20, 2, 2}, {30, 30, 2, 2}}, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SDL_Rect> merged = c.rects;
+    gui::Coalesce(&merged, c.most);
+    EXPECT_EQ(merged.size(), c.left);
+    for (const SDL_Rect& r : c.rects) {
+      bool covered = false;
+      for (const SDL_Rect& m : merged) {
+        SDL_Rect both;
+        covered = covered || (SDL_IntersectRect(&r, &m, &both) && SDL_RectEquals(&both, &r));
+      }
+      EXPECT_TRUE(covered) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+  }
+}
+
 // A folder of more items than its window holds: every item is reached by scrolling it a row at a
 // time, as the wheel, the arrows and the keys do; titles of three lines stay in their own cell.
 TEST(DesktopRender, FolderScrollsToEveryItemAndKeepsTitlesInTheirCells) {
