@@ -1,5 +1,7 @@
 #include "arvos/work_pool.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 namespace arvos {
@@ -27,6 +29,9 @@ void WorkPool::Post(std::function<void()> job) {
 }
 
 void WorkPool::Serve() {
+  // A thread takes the name of the one that made it: a pool started from a display's thread
+  // would pass for that display in the benchmarks, which find each display's thread by name.
+  ::pthread_setname_np(::pthread_self(), "arvos-work");
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +33,9 @@ double ThreadCpuMs(pid_t pid, const std::string& name) {
     std::string comm;
     std::getline(std::ifstream(task + "/comm") >> std::ws, comm);
     if (comm != name) continue;
+    // A thread the display's thread started carries its name too: the display's is the busiest.
     double ns = 0;
-    if (std::ifstream(task + "/schedstat") >> ns) ms = ns / 1e6;
+    if (std::ifstream(task + "/schedstat") >> ns) ms = std::max(ms, ns / 1e6);
   }
   ::closedir(dir);
   return ms;

@@ -15,6 +15,8 @@ namespace arvos::display {
 struct IconPicture {
   unsigned width = 0, height = 0;
   std::vector<std::uint8_t> pixels;
+
+  bool operator==(const IconPicture&) const = default;
 };
 
 // The icon of a module that its classes' objects show when they name none of their own.
@@ -26,12 +28,16 @@ struct DesktopIcon {
   std::string title;  // in the host's code page, as stored
   bool isFolder = false;
   IconPicture picture;
+
+  bool operator==(const DesktopIcon&) const = default;
 };
 
 struct OpenFolder {
   ObjectHandle handle = 0;
   std::string title;
   std::vector<DesktopIcon> items;  // in handle order
+
+  bool operator==(const OpenFolder&) const = default;
 };
 
 struct DesktopView {

@@ -20,6 +20,8 @@ struct MenuItem {
   std::string text;
   std::uint32_t attributes = 0;
   std::vector<MenuItem> submenu;
+
+  bool operator==(const MenuItem&) const = default;
 };
 
 struct Window {
@@ -63,6 +65,9 @@ struct Window {
   bool TakesFocus() const { return Visible() && Enabled() && kind != WindowKind::kMenu && kind != WindowKind::kStatic; }
   // One that Tab also stops at.
   bool TabStop() const { return TakesFocus() && (style & kStyleTabStop); }
+
+  // Every field alike: a display redraws a window that differs in any of them.
+  bool operator==(const Window&) const = default;
 };
 
 }  // namespace arvos::window

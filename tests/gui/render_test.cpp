@@ -1,12 +1,14 @@
 // The renderer's pixels, read back: the logo at its stored size, controls where the dialog-unit
 // mapping puts them, greyed buttons, the boxes' icons and the desktop.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "arvos/window/message_box.h"
 #include "arvos/window/resources.h"
 #include "installer/common/ids.h"
 #include "installer/resources/resources.h"
+#include "arvos/display/gui/damage.h"
 #include "arvos/display/gui/paint.h"
 #include "tests/gui/gui_support.h"
 #include "tests/window/window_support.h"
@@ -56,10 +58,16 @@ class DialogRenderTest : public window_test::WindowTest {
     return dialog;
   }
 
-  void Draw(bool menuOpen = false) {
+  void Draw(bool menuOpen = false) { DrawIn(win::Model::Get().Snapshot(), nullptr, menuOpen); }
+  // The screen of a scene, or only its part within `area`.
+  void DrawIn(const win::Scene& scene, const SDL_Rect* area, bool menuOpen = false) {
     gui::Images images{[this](std::uint32_t handle) { return Decoded(handle); }, nullptr};
-    gui::DrawScreen(canvas_.Surface(), win::Model::Get().Snapshot(), {}, canvas_.Fonts(), images,
-                    gui::ScreenState{menuOpen, {}});
+    gui::DrawScreen(canvas_.Surface(), scene, {}, canvas_.Fonts(), images, gui::ScreenState{menuOpen, {}}, area);
+  }
+  std::vector<std::uint32_t> Pixels() const {
+    const SDL_Surface* s = canvas_.Surface();
+    const auto* first = static_cast<const std::uint32_t*>(s->pixels);
+    return {first, first + s->h * (s->pitch / 4)};
   }
   // Makes a shown dialog the active window, as its modal run does.
   void Activate(WindowHandle dialog) {
@@ -326,6 +334,126 @@ TEST_F(DialogRenderTest, SystemMenuShowsCloseBelowItsBox) {
   Deactivate(dialog);
 }
 
+// One change to the model at a time, each redrawn as a frame of the window redraws it: only the
+// places that changed are drawn again. Every pixel outside the changed place keeps its colour,
+// pixels inside it change, and the screen so drawn is exactly the one drawn whole, also where
+// another window lies above the change.
+TEST_F(DialogRenderTest, ChangeRedrawsItsPlaceAloneAndMatchesAWholeRedraw) {
+  struct Case {
+    const char* what;
+    std::uint32_t control;  // whose place may change; 0: the installer dialog's whole frame, or its menu
+    bool windowAbove;       // the product information window covers the control's right half
+    std::function<void(win::Windows&, WindowHandle dialog)> change;
+    bool menuOpen = false;  // the system menu is open before and after, and is the place that changes
+  };
+  const Case cases[] = {
+      {"the status line's text", kStatusLine, false,
+       [](win::Windows& w, WindowHandle d) { w.Control(d, kStatusLine)->text = "Copying C:\\OVANI\\OVANI.DLL..."; }},
+      {"the check box ticked", kFieldUseLibraryPath, false,
+       [](win::Windows& w, WindowHandle d) { w.Control(d, kFieldUseLibraryPath)->checked ^= true; }},
+      {"a key typed into the focused field", kFieldModuleDir, false,
+       [](win::Windows& w, WindowHandle d) {
+         win::Window* field = w.Control(d, kFieldModuleDir);
+         field->text += "X";
+         field->caret = field->anchor = field->text.size();
+       }},
+      {"the status line under another window", kStatusLine, true,
+       [](win::Windows& w, WindowHandle d) { w.Control(d, kStatusLine)->text = "Creating folders..."; }},
+      {"the focus moved to the install button", 0, false,
+       [](win::Windows& w, WindowHandle d) { w.Find(d)->focus = w.Control(d, kButtonInstall)->handle; }},
+      {"the open menu's Close disabled", 0, false,
+       [](win::Windows& w, WindowHandle d) {
+         w.Control(d, win::kSystemMenuId)->items[0].submenu[0].attributes |= win::kItemDisabled;
+       },
+       true},
+  };
+  const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowHandle dialog = Show(t.id);
+    Activate(dialog);
+    win::Model::Get().Change([&](win::Windows& w) {
+      w.Find(dialog)->focus = w.Control(dialog, kFieldModuleDir)->handle;
+      w.Control(dialog, kStatusLine)->text = "Ready.";
+    });
+    win::Scene scene = win::Model::Get().Snapshot();
+    SDL_Rect client = gui::ClientRect(scene, scene.Frame(dialog)->frame);
+    SDL_Rect place = gui::OuterRect(canvas_.Fonts(), client, scene.Frame(dialog)->frame);
+    WindowHandle above = 0;
+    if (c.menuOpen) place = gui::MenuRect(canvas_.Fonts(), client);
+    if (c.control != 0) {
+      const win::Window& control = *scene.Control(dialog, win::Model::Get().Read([&](const win::Windows& w) {
+        return w.Control(dialog, c.control)->handle;
+      }));
+      SDL_Rect drawn = gui::DrawnRect(gui::ControlRect(client, scene.Frame(dialog)->frame, control), control);
+      SDL_IntersectRect(&drawn, &client, &place);
+    }
+    if (c.windowAbove) {
+      above = Show(window_test::kProductInfoDialog);
+      win::Model::Get().Change([&](win::Windows& w) {
+        win::Window* frame = w.Find(above);
+        frame->x = place.x + place.w / 2;
+        frame->y = 768 - (place.y + place.h) - 10;
+        w.Raise(*frame);
+      });
+    }
+    win::Scene before = win::Model::Get().Snapshot();
+    DrawIn(before, nullptr, c.menuOpen);
+    std::vector<std::uint32_t> old = Pixels();
+    win::Model::Get().Change([&](win::Windows& w) { c.change(w, dialog); });
+    win::Scene after = win::Model::Get().Snapshot();
+
+    gui::Damage damage = gui::SceneDamage(before, after, canvas_.Fonts(), c.menuOpen, c.menuOpen);
+    ASSERT_FALSE(damage.whole);
+    ASSERT_FALSE(damage.rects.empty());
+    // As a frame of the window draws them: the rectangles merged where they meet.
+    std::vector<SDL_Rect> areas = damage.rects;
+    gui::Coalesce(&areas, 8);
+    for (const SDL_Rect& area : areas) DrawIn(after, &area, c.menuOpen);
+    std::vector<std::uint32_t> partial = Pixels();
+    DrawIn(after, nullptr, c.menuOpen);
+    std::vector<std::uint32_t> whole = Pixels();
+
+    const int pitch = canvas_.Surface()->pitch / 4;
+    int outside = 0, inside = 0, stale = 0;
+    for (int y = 0; y < Canvas::kHeight; ++y)
+      for (int x = 0; x < Canvas::kWidth; ++x) {
+        std::size_t i = static_cast<std::size_t>(y * pitch + x);
+        stale += partial[i] != whole[i];
+        if (partial[i] == old[i]) continue;
+        if (gui::Holds(place, x, y)) ++inside;
+        else ++outside;
+      }
+    EXPECT_EQ(stale, 0) << "pixels that differ from a whole redraw";
+    EXPECT_EQ(outside, 0) << "pixels changed outside the changed place";
+    EXPECT_GT(inside, 0) << "the changed place shows the change";
+    win::Model::Get().Change([&](win::Windows& w) {
+      if (above) w.Remove(above);
+    });
+    Deactivate(dialog);
+    win::Model::Get().Change([&](win::Windows& w) { w.Remove(dialog); });
+  }
+}
+
+// A scene drawn again unchanged redraws nothing; a window that goes leaves its place to redraw;
+// a screen of another size is redrawn whole.
+TEST_F(DialogRenderTest, DamageOfScenesThatDifferInNothingOrInWholeWindows) {
+  WindowHandle dialog = Show(window_test::kInstallerDialog);
+  win::Scene shown = win::Model::Get().Snapshot();
+  EXPECT_TRUE(gui::SceneDamage(shown, shown, canvas_.Fonts(), false, false).Empty());
+  EXPECT_TRUE(gui::SceneDamage(shown, shown, canvas_.Fonts(), true, true).Empty()) << "an open menu alone";
+  win::Scene gone = shown;
+  gone.frames.clear();
+  const win::Window& frame = shown.Frame(dialog)->frame;
+  SDL_Rect place = gui::OuterRect(canvas_.Fonts(), gui::ClientRect(shown, frame), frame);
+  gui::Damage damage = gui::SceneDamage(shown, gone, canvas_.Fonts(), false, false);
+  ASSERT_EQ(damage.rects.size(), 1u);
+  EXPECT_TRUE(SDL_RectEquals(&damage.rects[0], &place));
+  win::Scene resized = shown;
+  resized.screenWidth = 800;
+  EXPECT_TRUE(gui::SceneDamage(shown, resized, canvas_.Fonts(), false, false).whole);
+}
+
 // Every text of the program's string table, and the longest prompts its code words itself, as
 // the prompt of a message box laid out for it: each of its lines is drawn whole.
 TEST(BoxTextRender, EveryPromptShowsAllItsLines) {
@@ -439,6 +567,109 @@ TEST(DesktopRender, IconsAndFolderWindow) {
   SDL_Rect cell = gui::FolderIconCell(canvas.Fonts(), window, 0);
   EXPECT_EQ(canvas.Count({cell.x + (cell.w - 32) / 2, cell.y + 2, 32, 32}, gui::kStandardColours[12]), 32 * 32 - 1);
   canvas.TearDown();
+}
+
+// The desktop changing under the installer dialog, as an installation changes it: an icon that
+// comes, a folder that opens, a folder whose items change and one that scrolls. Only their places
+// are drawn again, the dialog above them stays whole, and the screen is the one drawn whole.
+TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
+  Canvas canvas;
+  canvas.SetUp();
+  const gui::Fonts& fonts = canvas.Fonts();
+  auto icon = [](std::uint32_t handle, const char* title, std::uint8_t colour) {
+    arvos::display::DesktopIcon item{handle, "OvEvent", title, false, {}};
+    item.picture = {32, 32, std::vector<std::uint8_t>(32 * 32, colour)};
+    return item;
+  };
+  arvos::display::OpenFolder templates{9, "Event Templates", {}};
+  for (std::uint32_t i = 0; i < 16; ++i) templates.items.push_back(icon(100 + i, "Meeting", 12));
+  arvos::display::DesktopView first{{icon(7, "Calendar", 12)}, {templates}};
+  struct Case {
+    const char* what;
+    std::function<void(arvos::display::DesktopView*, gui::ScreenState*)> change;
+  };
+  const Case cases[] = {
+      {"an icon came", [&](auto* view, auto*) { view->icons.push_back(icon(8, "Ovani", 10)); }},
+      {"a folder opened", [&](auto* view, auto*) { view->folders.push_back({8, "Ovani", {icon(11, "Help", 9)}}); }},
+      {"a folder's item changed", [&](auto* view, auto*) { view->folders[0].items[0].title = "Lunch"; }},
+      {"a folder scrolled", [&](auto*, auto* state) { state->folderRows[9] = 1; }},
+  };
+  // A frame above the desktop's places, as the installer dialog lies above the folders.
+  arvos::window::Scene scene;
+  scene.screenWidth = 1024;
+  scene.screenHeight = 768;
+  arvos::window::SceneFrame frame;
+  frame.frame.handle = 0x100;
+  frame.frame.style = arvos::window::kStyleVisible;
+  frame.frame.frameFlags = arvos::window::kFrameTitleBar;
+  frame.frame.x = 300, frame.frame.y = 300, frame.frame.cx = 400, frame.frame.cy = 200;
+  scene.frames.push_back(frame);
+  SDL_Rect dialog = gui::OuterRect(fonts, gui::ClientRect(scene, frame.frame), frame.frame);
+  auto pixels = [&] {
+    const auto* top = static_cast<const std::uint32_t*>(canvas.Surface()->pixels);
+    return std::vector<std::uint32_t>(top, top + canvas.Surface()->h * (canvas.Surface()->pitch / 4));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    arvos::display::DesktopView view = first;
+    gui::ScreenState state;
+    gui::DrawScreen(canvas.Surface(), scene, view, fonts, {}, state);
+    std::vector<std::uint32_t> old = pixels();
+    arvos::display::DesktopView next = view;
+    gui::ScreenState nextState = state;
+    c.change(&next, &nextState);
+    gui::Damage damage;
+    gui::DesktopDamage(view, next, state, nextState, fonts, 1024, 768, &damage);
+    ASSERT_FALSE(damage.rects.empty());
+    for (const SDL_Rect& area : damage.rects) gui::DrawScreen(canvas.Surface(), scene, next, fonts, {}, nextState, &area);
+    std::vector<std::uint32_t> partial = pixels();
+    gui::DrawScreen(canvas.Surface(), scene, next, fonts, {}, nextState);
+    std::vector<std::uint32_t> whole = pixels();
+    const int pitch = canvas.Surface()->pitch / 4;
+    int stale = 0, changed = 0, inDialog = 0;
+    for (int y = 0; y < Canvas::kHeight; ++y)
+      for (int x = 0; x < Canvas::kWidth; ++x) {
+        std::size_t i = static_cast<std::size_t>(y * pitch + x);
+        stale += partial[i] != whole[i];
+        changed += partial[i] != old[i];
+        inDialog += partial[i] != old[i] && gui::Holds(dialog, x, y);
+      }
+    EXPECT_EQ(stale, 0) << "pixels that differ from a whole redraw";
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(inDialog, 0) << "the dialog above changed";
+  }
+  canvas.TearDown();
+}
+
+// Merged rectangles still cover every rectangle given: one dropped would leave stale pixels.
+TEST(DamageMerge, CoversEveryRectangleInFewer) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Rect> rects;
+    std::size_t most;
+    std::size_t left;  // how many remain
+  };
+  const Case cases[] = {
+      {"apart", {{0, 0, 10, 10}, {50, 50, 10, 10}}, 8, 2},
+      {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, 8, 1},
+      {"touching", {{0, 0, 10, 10}, {10, 0, 10, 10}}, 8, 1},
+      {"a chain merged through a later one", {{0, 0, 10, 10}, {40, 0, 10, 10}, {8, 0, 34, 4}}, 8, 1},
+      {"more than allowed", {{0, 0, 2, 2}, {10, 10, 2, 2}, {20, 20, 2, 2}, {30, 30, 2, 2}}, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SDL_Rect> merged = c.rects;
+    gui::Coalesce(&merged, c.most);
+    EXPECT_EQ(merged.size(), c.left);
+    for (const SDL_Rect& r : c.rects) {
+      bool covered = false;
+      for (const SDL_Rect& m : merged) {
+        SDL_Rect both;
+        covered = covered || (SDL_IntersectRect(&r, &m, &both) && SDL_RectEquals(&both, &r));
+      }
+      EXPECT_TRUE(covered) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+  }
 }
 
 // A folder of more items than its window holds: every item is reached by scrolling it a row at a

@@ -25,9 +25,6 @@ inline void PrintTo(const ShellClass& c, std::ostream* os) { *os << "{" << c.nam
 
 namespace arvos::display {
 
-inline bool operator==(const IconPicture& a, const IconPicture& b) {
-  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
-}
 inline void PrintTo(const IconPicture& p, std::ostream* os) {
   *os << p.width << "x" << p.height << (p.pixels.empty() ? " (empty)" : "");
 }

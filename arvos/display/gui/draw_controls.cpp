@@ -67,11 +67,7 @@ void DrawField(SDL_Surface* s, const SDL_Rect& r, const Window& c, bool focused,
   Fill(s, frame, c.Enabled() ? colour::kField : colour::kFace);
   Sunken(s, frame);
   SDL_Rect inside = FieldTextRect(r, c);
-  SDL_Rect clip;
-  SDL_Rect outer;
-  SDL_GetClipRect(s, &outer);
-  SDL_IntersectRect(&inside, &outer, &clip);
-  SDL_SetClipRect(s, &clip);
+  Clip clip(s, inside);
   std::size_t first = FieldFirstShown(fonts, c, inside.w);
   std::size_t caret = std::min(c.caret, c.text.size());
   std::size_t from = std::min(caret, std::min(c.anchor, c.text.size())), to = std::max(caret, std::min(c.anchor, c.text.size()));
@@ -86,7 +82,6 @@ void DrawField(SDL_Surface* s, const SDL_Rect& r, const Window& c, bool focused,
     DrawText(s, fonts.text, x0, top, c.text.substr(a, to - a), colour::kTitleText, false);
   }
   if (focused) Fill(s, {xOf(caret), top, 1, fonts.lineHeight}, colour::kText);
-  SDL_SetClipRect(s, &outer);
 }
 
 void DrawCheckBox(SDL_Surface* s, const SDL_Rect& r, const Window& c, bool focused, const Fonts& fonts) {

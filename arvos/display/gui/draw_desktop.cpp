@@ -14,18 +14,12 @@ namespace {
 void DrawIcon(SDL_Surface* s, const SDL_Rect& cell, const DesktopIcon& icon, const Fonts& fonts, SDL_Color text) {
   DrawIconPicture(s, cell.x + (cell.w - kIconSize) / 2, cell.y + 2, icon);
   auto lines = WrapPixels(fonts.text, icon.title, cell.w - 4);
-  SDL_Rect clip{cell.x, cell.y, cell.w, cell.h};
-  SDL_Rect outer;
-  SDL_GetClipRect(s, &outer);
-  SDL_Rect both;
-  SDL_IntersectRect(&clip, &outer, &both);
-  SDL_SetClipRect(s, &both);
+  Clip clip(s, cell);
   for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(IconTitleLines(fonts, cell)); ++i) {
     int w = TextWidth(fonts.text, lines[i]);
     DrawText(s, fonts.text, cell.x + (cell.w - w) / 2, cell.y + kIconSize + 4 + static_cast<int>(i) * fonts.lineHeight,
              lines[i], text, false);
   }
-  SDL_SetClipRect(s, &outer);
 }
 
 void DrawArrow(SDL_Surface* s, const SDL_Rect& button, bool up) {
@@ -54,11 +48,11 @@ void DrawFolder(SDL_Surface* s, int index, const OpenFolder& folder, const Fonts
   SDL_Rect title = FolderTitleRect(fonts, outer);
   Fill(s, title, colour::kInactiveTitle);
   SDL_Rect close = FolderCloseRect(fonts, outer);
-  SDL_Rect titleClip{title.x, title.y, close.x - title.x, title.h};
-  SDL_SetClipRect(s, &titleClip);
-  DrawText(s, fonts.bold, title.x + 4, title.y + (title.h - fonts.lineHeight) / 2, folder.title, colour::kTitleText,
-           false);
-  SDL_SetClipRect(s, nullptr);
+  {
+    Clip clip(s, {title.x, title.y, close.x - title.x, title.h});
+    DrawText(s, fonts.bold, title.x + 4, title.y + (title.h - fonts.lineHeight) / 2, folder.title, colour::kTitleText,
+             false);
+  }
   Fill(s, close, colour::kFace);
   Raised(s, close);
   for (int i = 3; i < close.w - 3; ++i) {  // the close box's cross
@@ -69,12 +63,13 @@ void DrawFolder(SDL_Surface* s, int index, const OpenFolder& folder, const Fonts
   Fill(s, inside, colour::kField);
   Sunken(s, inside);
   SDL_Rect cells{inside.x + 2, inside.y + 2, inside.w - 4, inside.h - 4};
-  SDL_SetClipRect(s, &cells);
-  for (std::size_t i = 0; i < folder.items.size(); ++i) {
-    SDL_Rect cell = FolderIconCell(fonts, outer, static_cast<int>(i), firstRow);
-    if (SDL_HasIntersection(&cell, &cells)) DrawIcon(s, cell, folder.items[i], fonts, colour::kText);
+  {
+    Clip clip(s, cells);
+    for (std::size_t i = 0; i < folder.items.size(); ++i) {
+      SDL_Rect cell = FolderIconCell(fonts, outer, static_cast<int>(i), firstRow);
+      if (SDL_HasIntersection(&cell, &cells)) DrawIcon(s, cell, folder.items[i], fonts, colour::kText);
+    }
   }
-  SDL_SetClipRect(s, nullptr);
   if (FolderLastFirstRow(fonts, outer, folder.items.size()) > 0) DrawScrollBar(s, fonts, outer, folder.items.size(), firstRow);
 }
 

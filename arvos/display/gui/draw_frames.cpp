@@ -43,11 +43,9 @@ void DrawTitle(SDL_Surface* s, const window::SceneFrame& shown, const SDL_Rect& 
     SDL_BlitSurface(images.titleIcon, nullptr, s, &at);
     left += images.titleIcon->w + 4;
   }
-  SDL_Rect clip{left, title.y, title.x + title.w - left, title.h};
-  SDL_SetClipRect(s, &clip);
+  Clip clip(s, {left, title.y, title.x + title.w - left, title.h});
   DrawText(s, fonts.bold, left, title.y + (title.h - fonts.lineHeight) / 2, frame.text,
            active ? colour::kTitleText : colour::kInactiveTitleText);
-  SDL_SetClipRect(s, nullptr);
 }
 
 void DrawFrame(SDL_Surface* s, const window::Scene& scene, const window::SceneFrame& shown, const Fonts& fonts,
@@ -55,7 +53,9 @@ void DrawFrame(SDL_Surface* s, const window::Scene& scene, const window::SceneFr
   const Window& frame = shown.frame;
   bool active = scene.active == frame.handle;
   SDL_Rect client = ClientRect(scene, frame);
-  SDL_Rect outer = OuterRect(fonts, client, frame);
+  SDL_Rect outer = OuterRect(fonts, client, frame), area;
+  SDL_GetClipRect(s, &area);
+  if (!SDL_HasIntersection(&outer, &area)) return;
   Fill(s, outer, colour::kFace);
   Raised(s, outer);
   if (frame.frameFlags & window::kFrameTitleBar) DrawTitle(s, shown, client, active, fonts, images);
@@ -63,11 +63,8 @@ void DrawFrame(SDL_Surface* s, const window::Scene& scene, const window::SceneFr
   for (const Window& control : shown.controls) {
     if (!control.Visible() || control.kind == WindowKind::kMenu) continue;
     SDL_Rect rect = ControlRect(client, frame, control), drawn = DrawnRect(rect, control);
-    SDL_Rect clip;
-    SDL_IntersectRect(&drawn, &client, &clip);
-    SDL_SetClipRect(s, &clip);
+    Clip inClient(s, client), inControl(s, drawn);
     DrawControl(s, rect, control, active && frame.focus == control.handle, fonts, images);
-    SDL_SetClipRect(s, nullptr);
   }
 }
 
@@ -85,12 +82,13 @@ void DrawMenu(SDL_Surface* s, const window::Scene& scene, const window::SceneFra
 }  // namespace
 
 void DrawScreen(SDL_Surface* target, const window::Scene& scene, const DesktopView& desktop, const Fonts& fonts,
-                const Images& images, const ScreenState& state) {
-  SDL_SetClipRect(target, nullptr);
+                const Images& images, const ScreenState& state, const SDL_Rect* area) {
+  SDL_SetClipRect(target, area);
   DrawDesktop(target, desktop, fonts, state);
   for (const window::SceneFrame& frame : scene.frames) DrawFrame(target, scene, frame, fonts, images);
   if (const window::SceneFrame* active = scene.Frame(scene.active); active && state.menuOpen)
     DrawMenu(target, scene, *active, fonts);
+  SDL_SetClipRect(target, nullptr);
 }
 
 }  // namespace arvos::display::gui

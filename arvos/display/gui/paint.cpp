@@ -46,6 +46,14 @@ void Dotted(SDL_Surface* s, const SDL_Rect& r, SDL_Color c) {
   }
 }
 
+Clip::Clip(SDL_Surface* s, const SDL_Rect& r) : s_(s) {
+  SDL_GetClipRect(s, &outer_);
+  SDL_Rect inner{0, 0, 0, 0};
+  // Nothing in common: nothing is drawn, where a null clip would let everything through.
+  if (!SDL_IntersectRect(&r, &outer_, &inner)) inner = {outer_.x, outer_.y, 0, 0};
+  SDL_SetClipRect(s, &inner);
+}
+
 Label Unmarked(const std::string& codePage) {
   Label label;
   for (std::size_t i = 0; i < codePage.size(); ++i) {

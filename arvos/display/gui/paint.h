@@ -21,6 +21,20 @@ void Sunken(SDL_Surface* s, const SDL_Rect& r);
 // The dotted focus mark: every other pixel of the outline.
 void Dotted(SDL_Surface* s, const SDL_Rect& r, SDL_Color c);
 
+// Narrows the surface's clip rectangle to `r` within the one already set, for the scope: the
+// drawing of one part keeps to the area being redrawn.
+class Clip {
+ public:
+  Clip(SDL_Surface* s, const SDL_Rect& r);
+  ~Clip() { SDL_SetClipRect(s_, &outer_); }
+  Clip(const Clip&) = delete;
+  Clip& operator=(const Clip&) = delete;
+
+ private:
+  SDL_Surface* s_;
+  SDL_Rect outer_;
+};
+
 // A code page text without its "~" marks, and the index of the marked character (or npos).
 struct Label {
   std::string text;

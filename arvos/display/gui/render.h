@@ -28,9 +28,10 @@ struct ScreenState {
   std::map<ObjectHandle, int> folderRows;
 };
 
-// Draws the whole screen: the desktop, its opened folders, then the frames bottom to top.
+// Draws the screen, or only the part of it within `area`: the desktop, its opened folders, then
+// the frames bottom to top.
 void DrawScreen(SDL_Surface* target, const window::Scene& scene, const DesktopView& desktop, const Fonts& fonts,
-                const Images& images, const ScreenState& state);
+                const Images& images, const ScreenState& state, const SDL_Rect* area = nullptr);
 
 void DrawDesktop(SDL_Surface* target, const DesktopView& desktop, const Fonts& fonts, const ScreenState& state = {});
 // The first row an opened folder shows, kept within its rows.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "arvos/display/gui/damage.h"
 #include "arvos/display/gui/icons.h"
 #include "arvos/display/gui/lost_connection.h"
 #include "arvos/text/codepage.h"
@@ -24,6 +25,12 @@ std::atomic<Screen*> gScreen{nullptr};
 std::string Session() {
   const char* display = std::getenv("DISPLAY");
   return display && *display ? std::string("the X server at ") + display : std::string("the graphical session");
+}
+
+double ThreadCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 void ConnectionLost() {
@@ -50,9 +57,7 @@ bool Screen::Start(unsigned width, unsigned height, std::string* why) {
       Stretch opening(watchdog_.get());
       ok = Open(&reason);
     }
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    openingMs_ = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    openingMs_ = ThreadCpuMs();
     bool run = false;
     {
       std::lock_guard lock(openMutex_);
@@ -105,6 +110,8 @@ void Screen::Lose(const std::string& why) {
 }
 
 bool Screen::Open(std::string* why) {
+  const char* stats = std::getenv("ARVOS_GUI_STATS");
+  stats_ = stats && *stats;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -117,14 +124,9 @@ bool Screen::Open(std::string* why) {
   host_->SetScreen(width_, height_, fonts_.units);
   window_ = SDL_CreateWindow("Arvos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width_),
                              static_cast<int>(height_), SDL_WINDOW_RESIZABLE);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 static_cast<int>(width_), static_cast<int>(height_));
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width_), static_cast<int>(height_), 32,
                                             SDL_PIXELFORMAT_RGB888);
-  if (!window_ || !renderer_ || !texture_ || !surface_) {
+  if (!window_ || !surface_ || !OpenOutput()) {
     *why = std::string("the host window could not be made: ") + SDL_GetError();
     return false;
   }
@@ -144,13 +146,7 @@ void Screen::Close() {
     std::lock_guard lock(eventsMutex_);
     ready_ = false;
   }
-  // For the benchmarks: how many frames this display drew.
-  if (const char* stats = std::getenv("ARVOS_GUI_STATS"); stats && *stats) {
-    if (std::FILE* file = std::fopen(stats, "a")) {
-      std::fprintf(file, "frames %lu opening_ms %.3f\n", frames_, openingMs_);
-      std::fclose(file);
-    }
-  }
+  WriteStats();
   if (titleIcon_) SDL_FreeSurface(titleIcon_);
   if (surface_) SDL_FreeSurface(surface_);
   if (texture_) SDL_DestroyTexture(texture_);
@@ -308,32 +304,86 @@ const window::Bitmap* Screen::BitmapOf(std::uint32_t handle) {
   return &it->second;
 }
 
+namespace {
+
+// More rectangles than this are uploaded as their bounding box.
+constexpr std::size_t kMostRects = 8;
+
+}  // namespace
+
+// Draws and uploads only what differs from the screen shown: the rest keeps its pixels.
 void Screen::Redraw() {
-  scene_ = host_->Snapshot();
+  double start = ThreadCpuMs();
+  window::Scene next = host_->Snapshot();
+  DesktopView desktop;
+  bool desktopMoved = false;
   if (std::uint64_t stamp = host_->DesktopStamp(); stamp != desktopStamp_) {
     desktopStamp_ = stamp;
-    desktop_ = host_->Desktop();
+    desktop = host_->Desktop();
+    desktopMoved = true;
   }
+  Damage damage;
+  damage.whole = std::exchange(whole_, false);
+  if (!damage.whole) {
+    damage = SceneDamage(scene_, next, fonts_, menuDrawn_, menuOpen_);
+    if (desktopMoved || folderRows_ != folderRowsDrawn_)
+      DesktopDamage(desktop_, desktopMoved ? desktop : desktop_, ScreenState{menuDrawn_, folderRowsDrawn_},
+                    ScreenState{menuOpen_, folderRows_}, fonts_, static_cast<int>(width_), static_cast<int>(height_),
+                    &damage);
+  }
+  if (desktopMoved) desktop_ = std::move(desktop);
+  scene_ = std::move(next);
+  menuDrawn_ = menuOpen_;
+  folderRowsDrawn_ = folderRows_;
+  if (damage.Empty()) return;
+  std::vector<SDL_Rect> rects = damage.whole ? std::vector<SDL_Rect>{{0, 0, static_cast<int>(width_), static_cast<int>(height_)}}
+                                             : std::move(damage.rects);
+  Coalesce(&rects, kMostRects);
   Images images{[this](std::uint32_t handle) { return BitmapOf(handle); }, titleIcon_};
-  DrawScreen(surface_, scene_, desktop_, fonts_, images, ScreenState{menuOpen_, folderRows_});
+  for (const SDL_Rect& area : rects)
+    DrawScreen(surface_, scene_, desktop_, fonts_, images, ScreenState{menuOpen_, folderRows_}, &area);
   ++frames_;
-  SDL_UpdateTexture(texture_, nullptr, surface_->pixels, surface_->pitch);
-  Present();
+  Upload(rects);
+  NoteFrame(ThreadCpuMs() - start);
 }
 
-// The screen scaled down to fit the host window with its aspect kept, 1:1 whenever it fits,
-// and centred.
-void Screen::Present() {
-  Stretch presenting(watchdog_.get());
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  double scale = std::min({1.0, ow / static_cast<double>(width_), oh / static_cast<double>(height_)});
-  int w = static_cast<int>(width_ * scale), h = static_cast<int>(height_ * scale);
-  shown_ = {(ow - w) / 2, (oh - h) / 2, w, h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &shown_);
-  SDL_RenderPresent(renderer_);
+void Screen::NoteInput() {
+  if (!stats_ || inputPending_) return;
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  inputPending_ = true;
+  inputAt_ = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  inputFrames_ = frames_;
+  const window::SceneFrame* active = scene_.Frame(scene_.active);
+  inputFrame_ = active ? std::optional<window::SceneFrame>(*active) : std::nullopt;
+}
+
+void Screen::NoteFrame(double cpuMs) {
+  frameMs_ += cpuMs;
+  if (frames_ == 1) firstFrameMs_ = cpuMs;
+  if (!inputPending_) return;
+  const window::SceneFrame* active = scene_.Frame(scene_.active);
+  bool same = active && inputFrame_ && active->frame == inputFrame_->frame && active->controls == inputFrame_->controls;
+  if (same) return;
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  inputPending_ = false;
+  ++inputs_;
+  inputMsTotal_ += static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6 - inputAt_;
+  inputFramesTotal_ += frames_ - inputFrames_;
+}
+
+// For the benchmarks, one line a run: the frames drawn and their processor time (the first, which
+// draws everything, also alone), the opening's,
+// and the inputs whose effect was shown, with the time and frames each took in all.
+void Screen::WriteStats() {
+  const char* stats = std::getenv("ARVOS_GUI_STATS");
+  if (!stats || !*stats) return;
+  if (std::FILE* file = std::fopen(stats, "a")) {
+    std::fprintf(file, "frames %lu opening_ms %.3f frame_ms %.3f first_frame_ms %.3f inputs %lu input_ms %.3f input_frames %lu\n",
+                 frames_, openingMs_, frameMs_, firstFrameMs_, inputs_, inputMsTotal_, inputFramesTotal_);
+    std::fclose(file);
+  }
 }
 
 // Back from the host window's pixels to the screen's.
@@ -346,7 +396,10 @@ bool Screen::ToScreen(int windowX, int windowY, int* x, int* y) const {
 
 void Screen::Handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_KEYDOWN: HandleKey(event.key); break;
+    case SDL_KEYDOWN:
+      NoteInput();
+      HandleKey(event.key);
+      break;
     case SDL_TEXTINPUT: HandleText(event.text.text); break;
     case SDL_MOUSEBUTTONDOWN: {
       int x = 0, y = 0;
@@ -366,6 +419,7 @@ void Screen::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         if (!host_->CloseRequest()) host_->EndHost();
       } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        Stretch presenting(watchdog_.get());
         Present();
       }
       break;

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "arvos/display/gui_module.h"
 #include "arvos/display/gui/render.h"
@@ -49,7 +51,18 @@ class Screen : public GuiScreen {
   bool ToScreen(int windowX, int windowY, int* x, int* y) const;
   void Paste();
   void Redraw();
+  // Makes the way pixels reach the host window: a renderer where a GPU draws, else the
+  // window's own framebuffer; false when neither can be made.
+  bool OpenOutput();
+  // Puts the changed rectangles of the screen into the host window and shows them.
+  void Upload(const std::vector<SDL_Rect>& rects);
+  // Shows the whole screen again, as after the host window was uncovered or resized.
   void Present();
+  void PresentFramebuffer(const std::vector<SDL_Rect>* rects);
+  // For the benchmarks: notes an input, and the first frame that shows its effect.
+  void NoteInput();
+  void NoteFrame(double cpuMs);
+  void WriteStats();
   void UpdatePointer();
   void SetIcons();
   const window::Bitmap* BitmapOf(std::uint32_t handle);
@@ -86,6 +99,7 @@ class Screen : public GuiScreen {
   std::atomic<bool> dirty_{true};
   Uint32 wakeEvent_ = 0, quitEvent_ = 0;
   SDL_Window* window_ = nullptr;
+  // Null where the window's framebuffer is drawn into directly.
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* surface_ = nullptr;
@@ -94,7 +108,10 @@ class Screen : public GuiScreen {
   SDL_Cursor* wait_ = nullptr;
   Fonts fonts_;
   SDL_Rect shown_{0, 0, 0, 0};  // where the screen lies in the host window
-  window::Scene scene_;
+  window::Scene scene_;  // as the screen shows it
+  bool whole_ = true;     // the next frame draws the whole screen
+  bool menuDrawn_ = false;
+  std::map<ObjectHandle, int> folderRowsDrawn_;
   DesktopView desktop_;
   std::uint64_t desktopStamp_ = ~0ull;
   std::map<std::uint32_t, window::Bitmap> bitmaps_;
@@ -106,6 +123,17 @@ class Screen : public GuiScreen {
   bool waitShown_ = false;
   unsigned long frames_ = 0;
   double openingMs_ = 0;  // processor time the thread took to open the window
+  double frameMs_ = 0;    // processor time of all frames
+  double firstFrameMs_ = 0;
+  // An input whose effect is not shown yet: when it came, the frames drawn then, and the active
+  // frame as it was.
+  bool stats_ = false;  // ARVOS_GUI_STATS names a file for them
+  bool inputPending_ = false;
+  double inputAt_ = 0;
+  unsigned long inputFrames_ = 0;
+  std::optional<window::SceneFrame> inputFrame_;
+  unsigned long inputs_ = 0, inputFramesTotal_ = 0;
+  double inputMsTotal_ = 0;
 };
 
 }  // namespace arvos::display::gui

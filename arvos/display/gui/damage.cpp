@@ -1,0 +1,127 @@
+#include "arvos/display/gui/damage.h"
+
+#include <algorithm>
+
+namespace arvos::display::gui {
+namespace {
+
+using window::Scene;
+using window::SceneFrame;
+using window::Window;
+using window::WindowHandle;
+
+SDL_Rect FramePlace(const Scene& scene, const SceneFrame& f, const Fonts& fonts) {
+  return OuterRect(fonts, ClientRect(scene, f.frame), f.frame);
+}
+
+// A control's pixels: its drawn place, cut to its frame's client area as it is drawn.
+SDL_Rect ControlPlace(const Scene& scene, const SceneFrame& f, const Window& c) {
+  SDL_Rect client = ClientRect(scene, f.frame);
+  SDL_Rect drawn = DrawnRect(ControlRect(client, f.frame, c), c), place{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&drawn, &client, &place)) return {0, 0, 0, 0};
+  return place;
+}
+
+// The frames of `scene` that `other` also shows, bottom to top.
+std::vector<WindowHandle> Shared(const Scene& scene, const Scene& other) {
+  std::vector<WindowHandle> shared;
+  for (const SceneFrame& f : scene.frames)
+    if (other.Frame(f.frame.handle)) shared.push_back(f.frame.handle);
+  return shared;
+}
+
+bool SameControls(const SceneFrame& a, const SceneFrame& b) {
+  if (a.controls.size() != b.controls.size()) return false;
+  for (std::size_t i = 0; i < a.controls.size(); ++i)
+    if (a.controls[i].handle != b.controls[i].handle) return false;
+  return true;
+}
+
+}  // namespace
+
+void Damage::Add(const SDL_Rect& r, int screenWidth, int screenHeight) {
+  SDL_Rect screen{0, 0, screenWidth, screenHeight}, part;
+  if (SDL_IntersectRect(&r, &screen, &part)) rects.push_back(part);
+}
+
+Damage SceneDamage(const Scene& before, const Scene& after, const Fonts& fonts, bool menuBefore, bool menuAfter) {
+  Damage damage;
+  if (before.screenWidth != after.screenWidth || before.screenHeight != after.screenHeight) {
+    damage.whole = true;
+    return damage;
+  }
+  int w = static_cast<int>(after.screenWidth), h = static_cast<int>(after.screenHeight);
+  std::vector<WindowHandle> orderBefore = Shared(before, after), orderAfter = Shared(after, before);
+  // Something differs, even where it has no place of its own to draw (a menu's items).
+  bool changed = before.active != after.active || before.frames.size() != after.frames.size();
+  for (std::size_t rank = 0; rank < orderAfter.size(); ++rank) {
+    const SceneFrame& now = *after.Frame(orderAfter[rank]);
+    const SceneFrame& was = *before.Frame(orderAfter[rank]);
+    bool restacked = orderBefore[rank] != orderAfter[rank];
+    bool activated = (before.active == now.frame.handle) != (after.active == now.frame.handle);
+    if (restacked || activated || !(now.frame == was.frame) || !SameControls(now, was)) {
+      changed = true;
+      damage.Add(FramePlace(before, was, fonts), w, h);
+      damage.Add(FramePlace(after, now, fonts), w, h);
+      continue;
+    }
+    for (std::size_t i = 0; i < now.controls.size(); ++i) {
+      if (now.controls[i] == was.controls[i]) continue;
+      changed = true;
+      damage.Add(ControlPlace(before, was, was.controls[i]), w, h);
+      damage.Add(ControlPlace(after, now, now.controls[i]), w, h);
+    }
+  }
+  // Frames that came or went.
+  for (const SceneFrame& f : after.frames)
+    if (!before.Frame(f.frame.handle)) damage.Add(FramePlace(after, f, fonts), w, h);
+  for (const SceneFrame& f : before.frames)
+    if (!after.Frame(f.frame.handle)) damage.Add(FramePlace(before, f, fonts), w, h);
+  // The menu lies above every frame: it is redrawn when it opens or closes, and with any change
+  // while it is open, since its look follows the active frame.
+  if ((menuBefore || menuAfter) && (menuBefore != menuAfter || changed || !damage.rects.empty())) {
+    auto addMenu = [&](const Scene& scene, bool open) {
+      if (const SceneFrame* active = scene.Frame(scene.active); active && open)
+        damage.Add(MenuRect(fonts, ClientRect(scene, active->frame)), w, h);
+    };
+    addMenu(before, menuBefore);
+    addMenu(after, menuAfter);
+  }
+  return damage;
+}
+
+void DesktopDamage(const DesktopView& before, const DesktopView& after, const ScreenState& stateBefore,
+                   const ScreenState& stateAfter, const Fonts& fonts, int screenWidth, int screenHeight, Damage* damage) {
+  for (std::size_t i = 0; i < std::max(before.icons.size(), after.icons.size()); ++i)
+    if (i >= before.icons.size() || i >= after.icons.size() || !(before.icons[i] == after.icons[i]))
+      damage->Add(DesktopIconCell(static_cast<int>(i)), screenWidth, screenHeight);
+  for (std::size_t i = 0; i < std::max(before.folders.size(), after.folders.size()); ++i) {
+    int index = static_cast<int>(i);
+    bool same = i < before.folders.size() && i < after.folders.size() && before.folders[i] == after.folders[i] &&
+                FolderFirstRow(stateBefore, fonts, index, before.folders[i]) ==
+                    FolderFirstRow(stateAfter, fonts, index, after.folders[i]);
+    if (!same) damage->Add(FolderRect(index), screenWidth, screenHeight);
+  }
+}
+
+void Coalesce(std::vector<SDL_Rect>* rects, std::size_t most) {
+  auto touch = [](const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+  };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < rects->size() && !merged; ++i)
+      for (std::size_t j = i + 1; j < rects->size() && !merged; ++j)
+        if (touch((*rects)[i], (*rects)[j])) {
+          SDL_UnionRect(&(*rects)[i], &(*rects)[j], &(*rects)[i]);
+          rects->erase(rects->begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+  }
+  if (rects->size() <= most) return;
+  SDL_Rect all = rects->front();
+  for (const SDL_Rect& r : *rects) SDL_UnionRect(&all, &r, &all);
+  *rects = {all};
+}
+
+}  // namespace arvos::display::gui
