@@ -1,5 +1,7 @@
 #include "installer/detection/detection.h"
 
+#include <string.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -30,17 +32,40 @@ struct PurgeScan {
 
 void ScanTemplateKey(const char* keyName, void* context) {
   auto* scan = static_cast<PurgeScan*>(context);
-  char classToken[kTemplateKeyWorkSize];
-  ObjectHandle handle = 0;
-  if (!ReadTemplateKey(keyName, classToken, sizeof classToken, &handle)) return;
-  if (!InList(classToken, scan->classList)) return;
+  if (!TemplateKeyClassListed(keyName, scan->classList)) return;
   ++scan->count;
   if (!scan->deleteMode) return;
+  char classToken[kTemplateKeyWorkSize];
+  ObjectHandle handle = 0;
+  ReadTemplateKey(keyName, classToken, sizeof classToken, &handle);
   ShellDestroyObject(handle);
   ProfileWriteData(UserProfile, kShellTemplatesApp, keyName, nullptr, 0);
 }
 
 }  // namespace
+
+// Looked at in place, since on a crowded host nearly every name belongs to another class and
+// copying each one into a work copy first was most of the scan. A token that reaches the end
+// of the work copy of a longer name is cut, and names no class.
+bool TemplateKeyClassListed(const char* keyName, const char* const* classList) {
+  const char* start = keyName;
+  while (*start == ':') ++start;
+  const char* end = start;
+  while (*end != '\0' && *end != ':') ++end;
+  if (start == end) return false;
+  const std::size_t workEnd = kTemplateKeyWorkSize - 1;
+  if (static_cast<std::size_t>(end - keyName) >= workEnd && ::strnlen(keyName, kTemplateKeyWorkSize) > workEnd)
+    return false;
+  const std::size_t length = static_cast<std::size_t>(end - start);
+  // Compared in line: the first differing character, or the entry's end, ends each comparison.
+  for (const char* const* entry = classList; *entry; ++entry) {
+    const char* name = *entry;
+    std::size_t same = 0;
+    while (same < length && name[same] == start[same]) ++same;
+    if (same == length && name[same] == '\0') return true;
+  }
+  return false;
+}
 
 bool IsInstalled() {
   if (Present(kPlaceHandlesApp, nullptr) || Present(kDefaultsApp, nullptr)) return true;
