@@ -21,6 +21,8 @@ namespace {
 constexpr int kTemplateKeys = 100000;
 constexpr int kClasses = 10000;
 constexpr const char* kTemplatesApp = "ZL_Deskscape:Templates";
+// Detection may cost this many times the raw scan at most.
+constexpr double kGoal = 1.5;
 
 // A statement of the raw connection, finalised at the end of its scope.
 class RawStatement {
@@ -175,6 +177,8 @@ void IsInstalledOverRawScan(benchmark::State& state) {
   state.counters["is_installed_ms"] = detectionMs;
   state.counters["raw_scan_ms"] = scanMs;
   state.counters["ratio"] = detectionMs / scanMs;
+  state.counters["goal"] = kGoal;
+  state.counters["met"] = detectionMs / scanMs <= kGoal ? 1 : 0;
 }
 BENCHMARK(IsInstalledOverRawScan)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
