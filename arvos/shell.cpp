@@ -167,7 +167,8 @@ Shell::ClassesExtent Shell::MeasureClasses() {
     ++extent.count;
     extent.textBytes += name.size() + module.size();
   }
-  if (q.Failed()) {
+  // A database that cannot be used (damaged, or closed at the program's end) keeps nothing.
+  if (q.Failed() || !db_.Usable()) {
     ForgetClasses();
     return {};
   }
