@@ -153,8 +153,11 @@ TEST_F(ShellClasses, ListAfterTheMeasureShowsWhatChangedInBetween) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const ShellClass& registered : Desktop().Classes())
-      if (registered.name != "DSFolder") ASSERT_TRUE(Desktop().DeregisterClass(registered.name));
+    for (const ShellClass& registered : Desktop().Classes()) {
+      if (registered.name != "DSFolder") {
+        ASSERT_TRUE(Desktop().DeregisterClass(registered.name));
+      }
+    }
     ASSERT_TRUE(Desktop().RegisterClass("OvPlace", "OVANI"));
     if (c.measureInRolledBackRegistration) {
       arvos::Transaction outer(arvos::TheHost().Db());
