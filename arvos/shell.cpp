@@ -157,6 +157,9 @@ bool Shell::DeregisterClass(std::string_view name) {
 
 Shell::ClassesExtent Shell::MeasureClasses() {
   std::lock_guard lock(db_.Lock());
+  // Measured again before the listing is laid out (the size it is laid out in is checked): the
+  // classes kept by the first measure still stand for the database, and are not read again.
+  if (ClassesKept()) return {classSnapshot_.lengths.size(), classSnapshot_.texts.size()};
   ForgetClasses();
   Statement q(db_, "SELECT name, module FROM shell_classes ORDER BY id");
   ClassesExtent extent;
@@ -178,6 +181,11 @@ Shell::ClassesExtent Shell::MeasureClasses() {
   return extent;
 }
 
+// A database closed at the program's end has no connection to ask.
+bool Shell::ClassesKept() {
+  return classSnapshot_.held && db_.Usable() && db_.OutsideTransaction() && classSnapshot_.stamp == db_.CommitStamp();
+}
+
 // Keeps the snapshot's memory for the next measure, as the profile's list snapshot does.
 void Shell::ForgetClasses() {
   classSnapshot_.held = false;
@@ -197,8 +205,7 @@ std::vector<ShellClass> Shell::Classes() {
 std::size_t Shell::VisitClasses(const std::function<bool(std::string_view name, std::string_view module)>& visit) {
   std::lock_guard lock(db_.Lock());
   std::size_t visited = 0;
-  // A database closed at the program's end has no connection to ask.
-  if (classSnapshot_.held && db_.Usable() && db_.OutsideTransaction() && classSnapshot_.stamp == db_.CommitStamp()) {
+  if (ClassesKept()) {
     // Taken out while it is walked: a visitor may use the shell, even measure the classes again.
     ClassSnapshot classes = std::exchange(classSnapshot_, {});
     std::string_view texts = classes.texts;

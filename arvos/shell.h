@@ -146,6 +146,8 @@ class Shell {
     std::pair<std::int64_t, std::int64_t> stamp;
     bool held = false;
   };
+  // Whether the kept classes still stand for the database: nothing committed since, no transaction open.
+  bool ClassesKept();
   void ForgetClasses();
 
   Database& db_;

@@ -18,11 +18,20 @@ bool Present(const char* app, const char* key) {
   return ProfileQuerySize(UserProfile, app, key, &size) && size > 0;
 }
 
-bool InList(const char* name, const char* const* classList) {
-  for (const char* const* entry = classList; *entry; ++entry)
-    if (std::strcmp(name, *entry) == 0) return true;
+// Whether the `length` bytes at `name` are an entry of `classList`, compared in line: on a
+// crowded host this runs for every class and template key, where a library call for each entry
+// cost more than the comparison. The first differing character, or the entry's end, ends each.
+bool Listed(const char* name, std::size_t length, const char* const* classList) {
+  for (const char* const* entry = classList; *entry; ++entry) {
+    const char* listed = *entry;
+    std::size_t same = 0;
+    while (same < length && listed[same] == name[same]) ++same;
+    if (same == length && listed[same] == '\0') return true;
+  }
   return false;
 }
+
+bool InList(const char* name, const char* const* classList) { return Listed(name, std::strlen(name), classList); }
 
 struct PurgeScan {
   bool deleteMode;
@@ -56,15 +65,7 @@ bool TemplateKeyClassListed(const char* keyName, const char* const* classList) {
   const std::size_t workEnd = kTemplateKeyWorkSize - 1;
   if (static_cast<std::size_t>(end - keyName) >= workEnd && ::strnlen(keyName, kTemplateKeyWorkSize) > workEnd)
     return false;
-  const std::size_t length = static_cast<std::size_t>(end - start);
-  // Compared in line: the first differing character, or the entry's end, ends each comparison.
-  for (const char* const* entry = classList; *entry; ++entry) {
-    const char* name = *entry;
-    std::size_t same = 0;
-    while (same < length && name[same] == start[same]) ++same;
-    if (same == length && name[same] == '\0') return true;
-  }
-  return false;
+  return Listed(start, static_cast<std::size_t>(end - start), classList);
 }
 
 bool IsInstalled() {

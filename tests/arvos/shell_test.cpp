@@ -126,8 +126,9 @@ TEST_F(ShellClasses, RegisteringAgainReplacesTheModuleInItsPlace) {
   EXPECT_NE(Desktop().CreateObject("OvPlace", "Work", "", kDesktopId, CreateMode::kFailIfExists), 0u);
 }
 
-// The classes are usually listed right after they were measured; whatever changed in between,
-// by this connection, another one, or a transaction rolled back, the list is the database's.
+// The classes are usually measured, measured again and listed; whatever changed in between, by
+// this connection, another one, or a transaction rolled back, the measure and the list are the
+// database's.
 TEST_F(ShellClasses, ListAfterTheMeasureShowsWhatChangedInBetween) {
   InstallOvani("OVANI/OVANI.DLL");
   const std::string database = arvos::TheHost().Db().Path();
@@ -167,6 +168,7 @@ TEST_F(ShellClasses, ListAfterTheMeasureShowsWhatChangedInBetween) {
       EXPECT_EQ(Desktop().MeasureClasses().count, 2u);
     }
     c.change();
+    EXPECT_EQ(Desktop().MeasureClasses().count, c.expected.size());
     EXPECT_EQ(Desktop().Classes(), c.expected);
   }
 }
