@@ -367,4 +367,12 @@ Transaction::~Transaction() {
   }
 }
 
+std::pair<std::int64_t, std::int64_t> Database::CommitStamp() {
+  Statement q(*this, "PRAGMA data_version");
+  std::int64_t version = q.Step() ? q.ColumnInt(0) : -1;
+  return {version, db_ ? sqlite3_total_changes64(db_) : -1};
+}
+
+bool Database::OutsideTransaction() { return db_ && sqlite3_get_autocommit(db_) != 0; }
+
 }  // namespace arvos

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "arvos/codes.h"
@@ -70,6 +71,12 @@ class Database {
   const std::string& Path() const { return path_; }
   std::recursive_mutex& Lock() { return mutex_; }
   sqlite3* Handle() { return db_; }
+
+  // Changes whenever anything is committed: data_version for other connections, the count of
+  // changed rows for this one. Asked with the lock held.
+  std::pair<std::int64_t, std::int64_t> CommitStamp();
+  // True outside a transaction, where what was read cannot be rolled back.
+  bool OutsideTransaction();
 
   // Closes the connection, folding the journal back into the file, unless another thread is
   // inside a call or a transaction; the database is unusable afterwards. True when closed.

@@ -29,7 +29,7 @@ std::optional<std::uint32_t> Profile::QuerySize(std::string_view app, const std:
     return std::nullopt;
   }
   snapshot_.app = app;
-  snapshot_.stamp = ChangeStamp();
+  snapshot_.stamp = db_.CommitStamp();
   // Inside a transaction the list may yet be rolled back, which no stamp would show.
   snapshot_.held = sqlite3_get_autocommit(db_.Handle()) != 0;
   // Each name with its NUL, and the closing NUL.
@@ -58,7 +58,7 @@ std::size_t Profile::VisitKeyNames(std::string_view app, const std::function<boo
   std::size_t visited = 0;
   // A database closed at the program's end has no connection to ask.
   if (snapshot_.held && db_.Usable() && snapshot_.app == app && sqlite3_get_autocommit(db_.Handle()) != 0 &&
-      snapshot_.stamp == ChangeStamp()) {
+      snapshot_.stamp == db_.CommitStamp()) {
     // Taken out while it is walked: a visitor may use the profile, even ask for a list again.
     ListSnapshot list = std::exchange(snapshot_, {});
     std::size_t at = 0;
@@ -90,14 +90,6 @@ void Profile::ForgetList() {
   snapshot_.app.clear();
   snapshot_.names.clear();
   snapshot_.lengths.clear();
-}
-
-// Changes when anything is committed: data_version for other connections, the count of
-// changed rows for this one.
-std::pair<std::int64_t, std::int64_t> Profile::ChangeStamp() {
-  Statement q(db_, "PRAGMA data_version");
-  std::int64_t version = q.Step() ? q.ColumnInt(0) : -1;
-  return {version, sqlite3_total_changes64(db_.Handle())};
 }
 
 std::vector<std::string> Profile::Applications() {

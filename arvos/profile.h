@@ -48,7 +48,6 @@ class Profile {
     std::pair<std::int64_t, std::int64_t> stamp;
     bool held = false;
   };
-  std::pair<std::int64_t, std::int64_t> ChangeStamp();
   void ForgetList();
 
   Database& db_;

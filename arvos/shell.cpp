@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "arvos/database.h"
 #include "arvos/profile.h"
@@ -156,10 +157,40 @@ bool Shell::DeregisterClass(std::string_view name) {
 
 Shell::ClassesExtent Shell::MeasureClasses() {
   std::lock_guard lock(db_.Lock());
-  Statement q(db_, "SELECT count(*), coalesce(sum(length(CAST(name AS BLOB)) + length(CAST(module AS BLOB))), 0) "
-              "FROM shell_classes");
-  if (!q.Step()) return {};
-  return {static_cast<std::size_t>(q.ColumnInt(0)), static_cast<std::size_t>(q.ColumnInt(1))};
+  // Measured again before the listing is laid out (the size it is laid out in is checked): the
+  // classes kept by the first measure still stand for the database, and are not read again.
+  if (ClassesKept()) return {classSnapshot_.lengths.size(), classSnapshot_.texts.size()};
+  ForgetClasses();
+  Statement q(db_, "SELECT name, module FROM shell_classes ORDER BY id");
+  ClassesExtent extent;
+  while (q.Step()) {
+    std::string_view name = q.ColumnBytes(0), module = q.ColumnBytes(1);
+    classSnapshot_.texts.append(name).append(module);
+    classSnapshot_.lengths.emplace_back(static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(module.size()));
+    ++extent.count;
+    extent.textBytes += name.size() + module.size();
+  }
+  // A database that cannot be used (damaged, or closed at the program's end) keeps nothing.
+  if (q.Failed() || !db_.Usable()) {
+    ForgetClasses();
+    return {};
+  }
+  classSnapshot_.stamp = db_.CommitStamp();
+  // Inside a transaction the classes may yet be rolled back, which no stamp would show.
+  classSnapshot_.held = db_.OutsideTransaction();
+  return extent;
+}
+
+// A database closed at the program's end has no connection to ask.
+bool Shell::ClassesKept() {
+  return classSnapshot_.held && db_.Usable() && db_.OutsideTransaction() && classSnapshot_.stamp == db_.CommitStamp();
+}
+
+// Keeps the snapshot's memory for the next measure, as the profile's list snapshot does.
+void Shell::ForgetClasses() {
+  classSnapshot_.held = false;
+  classSnapshot_.texts.clear();
+  classSnapshot_.lengths.clear();
 }
 
 std::vector<ShellClass> Shell::Classes() {
@@ -173,8 +204,25 @@ std::vector<ShellClass> Shell::Classes() {
 
 std::size_t Shell::VisitClasses(const std::function<bool(std::string_view name, std::string_view module)>& visit) {
   std::lock_guard lock(db_.Lock());
-  Statement q(db_, "SELECT name, module FROM shell_classes ORDER BY id");
   std::size_t visited = 0;
+  if (ClassesKept()) {
+    // Taken out while it is walked: a visitor may use the shell, even measure the classes again.
+    ClassSnapshot classes = std::exchange(classSnapshot_, {});
+    std::string_view texts = classes.texts;
+    std::size_t at = 0;
+    for (auto [nameLength, moduleLength] : classes.lengths) {
+      ++visited;
+      if (!visit(texts.substr(at, nameLength), texts.substr(at + nameLength, moduleLength))) break;
+      at += nameLength + moduleLength;
+    }
+    if (!classSnapshot_.held) {
+      classSnapshot_ = std::move(classes);
+      ForgetClasses();
+    }
+    return visited;
+  }
+  ForgetClasses();
+  Statement q(db_, "SELECT name, module FROM shell_classes ORDER BY id");
   while (q.Step()) {
     ++visited;
     if (!visit(q.ColumnBytes(0), q.ColumnBytes(1))) break;

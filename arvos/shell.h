@@ -74,10 +74,11 @@ class Shell {
   bool DeregisterClass(std::string_view name);
   std::vector<ShellClass> Classes();
   // Calls visit(name, module) for each class in registration order until it answers false; the
-  // classes visited. The texts are only valid during the call.
+  // classes visited. The texts are only valid during the call. Right after a measure, with
+  // nothing committed since, the classes come from what the measure read.
   std::size_t VisitClasses(const std::function<bool(std::string_view name, std::string_view module)>& visit);
-  // How many classes are registered, and the bytes of their names and modules (no NULs), read
-  // without making a list of them.
+  // How many classes are registered, and the bytes of their names and modules (no NULs). The
+  // classes read are kept for a visit that follows.
   struct ClassesExtent {
     std::size_t count = 0;
     std::size_t textBytes = 0;
@@ -149,9 +150,23 @@ class Shell {
   // and `top` last; an object met again (a loop of folders) is taken once, with a Note.
   std::vector<ObjectHandle> Contents(ObjectHandle top);
 
+  // The classes the last measure read, kept for the visit that usually follows it (a size
+  // question, then the list), so that a long list is read from the database once. It stands
+  // for the classes only while nothing has been committed since, by this connection or any other.
+  struct ClassSnapshot {
+    std::string texts;                                           // each name, then its module
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lengths;  // each class's name and module
+    std::pair<std::int64_t, std::int64_t> stamp;
+    bool held = false;
+  };
+  // Whether the kept classes still stand for the database: nothing committed since, no transaction open.
+  bool ClassesKept();
+  void ForgetClasses();
+
   Database& db_;
   Profile& profile_;
   ModuleTable& modules_;
+  ClassSnapshot classSnapshot_;
   std::mutex classesMutex_;
   std::map<std::string, LoadedClass, std::less<>> loaded_;
 };

@@ -21,6 +21,8 @@ namespace {
 constexpr int kTemplateKeys = 100000;
 constexpr int kClasses = 10000;
 constexpr const char* kTemplatesApp = "ZL_Deskscape:Templates";
+// Detection may cost this many times the raw scan at most.
+constexpr double kGoal = 1.5;
 
 // A statement of the raw connection, finalised at the end of its scope.
 class RawStatement {
@@ -100,10 +102,16 @@ double Seconds(Work&& work) {
 // template list's size, the list itself (after its size, as the installer reads it), the
 // classes (their size, then the records), and the walk of the list by the installer's own code.
 struct Parts {
-  std::vector<double> size, list, classes, walk;
+  std::vector<double> size, list, classes, walk, rawKeys, rawClasses;
 };
 
-void MeasureParts(Parts* parts) {
+void MeasureParts(sqlite3* raw, Parts* parts) {
+  parts->rawKeys.push_back(Seconds([&] {
+    benchmark::DoNotOptimize(StepThrough(raw, "SELECT key FROM profile WHERE app = ?1", kTemplatesApp));
+  }));
+  parts->rawClasses.push_back(Seconds([&] {
+    benchmark::DoNotOptimize(StepThrough(raw, "SELECT name FROM shell_classes", nullptr));
+  }));
   std::uint32_t size = 0;
   parts->size.push_back(Seconds([&] { ProfileQuerySize(UserProfile, kTemplatesApp, nullptr, &size); }));
   std::vector<char> list(size ? size : 1);
@@ -115,11 +123,7 @@ void MeasureParts(Parts* parts) {
   std::uint32_t names = 0;
   parts->walk.push_back(Seconds([&] {
     WalkKeyNames(list.data(), length, [](const char* name, void* count) {
-      char classToken[kTemplateKeyWorkSize];
-      ObjectHandle handle = 0;
-      if (!ReadTemplateKey(name, classToken, sizeof classToken, &handle)) return;
-      for (const char* const* entry = ProductClassList; *entry; ++entry)
-        if (std::strcmp(classToken, *entry) == 0) ++*static_cast<std::uint32_t*>(count);
+      if (TemplateKeyClassListed(name, ProductClassList)) ++*static_cast<std::uint32_t*>(count);
     }, &names);
   }));
   benchmark::DoNotOptimize(names);
@@ -160,17 +164,21 @@ void IsInstalledOverRawScan(benchmark::State& state) {
   }
   state.counters["host_open_ms"] = bench::Median(opens) * 1000;
   state.counters["quick_check_ms"] = bench::Median(checks) * 1000;
-  sqlite3_close(raw);
   Parts parts;
-  for (int i = 0; i < 5; ++i) MeasureParts(&parts);
+  for (int i = 0; i < 5; ++i) MeasureParts(raw, &parts);
+  sqlite3_close(raw);
   state.counters["size_pass_ms"] = bench::Median(parts.size) * 1000;
   state.counters["list_pass_ms"] = bench::Median(parts.list) * 1000;
   state.counters["classes_ms"] = bench::Median(parts.classes) * 1000;
   state.counters["walk_ms"] = bench::Median(parts.walk) * 1000;
+  state.counters["raw_keys_ms"] = bench::Median(parts.rawKeys) * 1000;
+  state.counters["raw_classes_ms"] = bench::Median(parts.rawClasses) * 1000;
   double detectionMs = bench::Median(detection) * 1000, scanMs = bench::Median(scan) * 1000;
   state.counters["is_installed_ms"] = detectionMs;
   state.counters["raw_scan_ms"] = scanMs;
   state.counters["ratio"] = detectionMs / scanMs;
+  state.counters["goal"] = kGoal;
+  state.counters["met"] = detectionMs / scanMs <= kGoal ? 1 : 0;
 }
 BENCHMARK(IsInstalledOverRawScan)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The peak of a headless installation may be this much at most.
+constexpr double kGoalMiB = 8;
+
 void InstallPeakMemory(benchmark::State& state) {
   double firstMiB = 0, againMiB = 0;
   for (auto _ : state) {
@@ -27,6 +30,8 @@ void InstallPeakMemory(benchmark::State& state) {
   state.counters["install_mib"] = firstMiB;
   state.counters["reinstall_mib"] = againMiB;
   state.counters["peak_mib"] = std::max(firstMiB, againMiB);
+  state.counters["goal_mib"] = kGoalMiB;
+  state.counters["met"] = std::max(firstMiB, againMiB) <= kGoalMiB ? 1 : 0;
 }
 BENCHMARK(InstallPeakMemory)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -49,6 +49,9 @@ Waits Calibrate(bool logo) {
   return CountWaits(testing_support::ReadTrace(trace));
 }
 
+// The wall time may exceed the waits by this factor at most.
+constexpr double kGoal = 1.01;
+
 // Arg 0: logo display time 0, the wall time over the pauses alone. Arg 1: a default host,
 // the wall time over the pauses and the logo's display time.
 void InstallWallOverPauses(benchmark::State& state) {
@@ -86,6 +89,8 @@ void InstallWallOverPauses(benchmark::State& state) {
   state.counters["overhead_ms"] = wallMs - waitedMs;
   state.counters["work_ms"] = bench::Median(works);
   state.counters["ratio"] = wallMs / waitedMs;
+  state.counters["goal"] = kGoal;
+  state.counters["met"] = wallMs / waitedMs <= kGoal ? 1 : 0;
 }
 BENCHMARK(InstallWallOverPauses)->ArgName("logo")->Arg(0)->Arg(1)->UseManualTime()->Iterations(2)->Unit(
     benchmark::kMillisecond);

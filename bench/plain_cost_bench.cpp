@@ -268,6 +268,9 @@ std::vector<std::string> PlainArgv(const Calibration& calibration, const std::st
   return {PLAIN_INSTALL, root + "/profile.db", WriteScript(calibration.script, calibration.root, root)};
 }
 
+// The installer may cost this many times the plain program at most.
+constexpr double kGoal = 1.2;
+
 // The installer and the plain program alternate, so that a slow moment of the disk falls on both.
 void InstallerCostOverPlainProgram(benchmark::State& state) {
   bench::TempRoot calibrationRoot;
@@ -302,6 +305,8 @@ void InstallerCostOverPlainProgram(benchmark::State& state) {
   state.counters["installer_ms"] = bench::Median(installer) * 1000;
   state.counters["plain_ms"] = bench::Median(plain) * 1000;
   state.counters["ratio"] = bench::Median(ratios);
+  state.counters["goal"] = kGoal;
+  state.counters["met"] = bench::Median(ratios) <= kGoal ? 1 : 0;
   state.counters["installer_syncs"] = calibration.installerSyncs;
   state.counters["plain_syncs"] = plainSyncs;
   state.counters["transactions"] = calibration.script.transactions;

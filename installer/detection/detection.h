@@ -28,6 +28,10 @@ inline constexpr std::size_t kTemplateKeyWorkSize = 512;
 // an empty text, the handle as 0.
 bool ReadTemplateKey(const char* keyName, char* classToken, std::size_t classTokenSize, ObjectHandle* handle);
 
+// Whether the class token of a template key, as ReadTemplateKey reads it, equals an entry of
+// `classList` (closed by a null), compared byte for byte.
+bool TemplateKeyClassListed(const char* keyName, const char* const* classList);
+
 // Reads a place key name as a hexadecimal handle (blanks, an optional sign and "0x", hex
 // digits); false when it does not begin with a hexadecimal number that fits 32 bits.
 bool ReadHexHandle(const char* keyName, ObjectHandle* handle);

@@ -5,10 +5,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "arvos/database.h"
+#include "arvos/host.h"
 #include "boundary/shell.h"
+#include "tests/support/sqlite_file.h"
 #include "tests/support/shell_support.h"
 
 namespace {
@@ -120,6 +124,53 @@ TEST_F(ShellClasses, RegisteringAgainReplacesTheModuleInItsPlace) {
   EXPECT_FALSE(Desktop().RegisterClass("OvPlace", "C:\\OVANI\\NOTSO.DLL"));
   EXPECT_EQ(Desktop().Classes()[1], (ShellClass{"OvPlace", "C:\\OVANI\\OVANI.DLL"}));
   EXPECT_NE(Desktop().CreateObject("OvPlace", "Work", "", kDesktopId, CreateMode::kFailIfExists), 0u);
+}
+
+// The classes are usually measured, measured again and listed; whatever changed in between, by
+// this connection, another one, or a transaction rolled back, the measure and the list are the
+// database's.
+TEST_F(ShellClasses, ListAfterTheMeasureShowsWhatChangedInBetween) {
+  InstallOvani("OVANI/OVANI.DLL");
+  const std::string database = arvos::TheHost().Db().Path();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<ShellClass> expected;
+    bool measureInRolledBackRegistration = false;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, {{"DSFolder", ""}, {"OvPlace", "OVANI"}}},
+      {"a registration here", [this] { ASSERT_TRUE(Desktop().RegisterClass("OvAlarm", "OVANI")); },
+       {{"DSFolder", ""}, {"OvPlace", "OVANI"}, {"OvAlarm", "OVANI"}}},
+      {"a deregistration here", [this] { ASSERT_TRUE(Desktop().DeregisterClass("OvPlace")); }, {{"DSFolder", ""}}},
+      {"a registration by another connection",
+       [&database] {
+         testing_support::QueryFile(database,
+                                    "INSERT INTO shell_classes (name, module) VALUES (CAST('OvTime' AS BLOB), "
+                                    "CAST('OVANI' AS BLOB)) RETURNING 1");
+       },
+       {{"DSFolder", ""}, {"OvPlace", "OVANI"}, {"OvTime", "OVANI"}}},
+      {"a measure inside a registration that is rolled back", [] {}, {{"DSFolder", ""}, {"OvPlace", "OVANI"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const ShellClass& registered : Desktop().Classes()) {
+      if (registered.name != "DSFolder") {
+        ASSERT_TRUE(Desktop().DeregisterClass(registered.name));
+      }
+    }
+    ASSERT_TRUE(Desktop().RegisterClass("OvPlace", "OVANI"));
+    if (c.measureInRolledBackRegistration) {
+      arvos::Transaction outer(arvos::TheHost().Db());
+      ASSERT_TRUE(Desktop().RegisterClass("OvEvent", "OVANI"));
+      EXPECT_EQ(Desktop().MeasureClasses().count, 3u);
+    } else {
+      EXPECT_EQ(Desktop().MeasureClasses().count, 2u);
+    }
+    c.change();
+    EXPECT_EQ(Desktop().MeasureClasses().count, c.expected.size());
+    EXPECT_EQ(Desktop().Classes(), c.expected);
+  }
 }
 
 TEST_F(ShellClasses, DeregistrationLeavesTheObjects) {

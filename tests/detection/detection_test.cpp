@@ -276,6 +276,10 @@ const TemplateCase kTemplateCases[] = {
     {"a third token", "OvEvent:{h}:9", true, true},
     {"separators only", ":::", false, false},
     {"class cut off by the work copy", std::string(504, ':') + "OvEventX:{h}", false, false},
+    {"class reaching the work copy's end", std::string(504, ':') + "OvEvent:{h}", false, false},
+    {"class ending just before the work copy's end", std::string(503, ':') + "OvEvent:{h}", true, false},
+    {"class filling a name as long as the work copy", std::string(504, ':') + "OvEvent", true, false},
+    {"shorter than a product class", "OvEven:{h}", false, false},
     {"long key, class and handle whole", "OvEvent:{h}:" + std::string(600, 'x'), true, true},
 };
 
