@@ -22,6 +22,13 @@ void Watchdog::Begin(Slot slot) {
 void Watchdog::End(Slot slot) {
   std::lock_guard lock(mutex_);
   busy_[slot] = false;
+  if (timing_ && !Busy()) wake_.notify_all();
+}
+
+bool Watchdog::Busy() const {
+  for (bool busy : busy_)
+    if (busy) return true;
+  return false;
 }
 
 bool Watchdog::Deadline(Clock::time_point* deadline) const {
@@ -53,8 +60,11 @@ void Watchdog::Run() {
       waiting_ = false;
       continue;
     }
-    // Woken only at the deadline seen: stretches begun since are looked at then.
-    wake_.wait_until(lock, deadline, [&] { return stopping_; });
+    // Woken at the deadline seen (stretches begun since are looked at then), or as soon as
+    // nothing is watched any more.
+    timing_ = true;
+    wake_.wait_until(lock, deadline, [&] { return stopping_ || !Busy(); });
+    timing_ = false;
     Clock::time_point now = Clock::now();
     if (stopping_ || !Deadline(&deadline) || now < deadline) continue;
     lock.unlock();

@@ -26,7 +26,8 @@ class Watchdog {
   // and a wake sent to it through the window system and not yet taken.
   enum Slot { kWork, kWake, kSlots };
 
-  // A stretch begins, or ends. Cheap: the watchdog is woken only when it had nothing to watch.
+  // A stretch begins, or ends. Cheap: the watchdog is woken only when it had nothing to watch,
+  // or has nothing left to watch (so that an idle window leaves no timer running).
   void Begin(Slot slot = kWork);
   void End(Slot slot = kWork);
   // Ends the watchdog's thread; a stretch still running no longer counts.
@@ -41,10 +42,12 @@ class Watchdog {
   std::condition_variable wake_;
   // The earliest deadline of the stretches running; false when none runs.
   bool Deadline(Clock::time_point* deadline) const;
+  bool Busy() const;
 
   bool busy_[kSlots] = {};
   Clock::time_point since_[kSlots];
   bool waiting_ = false;  // the watchdog sleeps until a stretch begins
+  bool timing_ = false;   // the watchdog sleeps until a deadline
   bool stopping_ = false;
   std::thread thread_;
 };
