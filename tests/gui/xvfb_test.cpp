@@ -1,135 +1,20 @@
 // The graphical display end to end, under a real X server it starts itself: a person installs
 // and uninstalls with mouse and keyboard, and the host ends as a headless run's does.
-#include <functional>
-#include <memory>
-
-#include "arvos/display/gui/look.h"
-#include "installer/common/ids.h"
-#include "installer/resources/resources.h"
-#include "tests/gui/x_server.h"
-#include "tests/support/setup_program.h"
+#include "tests/gui/window_program.h"
 
 namespace gui_test {
 namespace {
 
-namespace win = arvos::window;
 namespace gui = arvos::display::gui;
 
-constexpr std::uint32_t kActiveTitle = 0x000080, kQuestionGreen = 0x008000, kInformationBlue = 0x0000FF,
-                        kWarningYellow = 0xFFFF00, kBlack = 0x000000;
-
-const win::DialogTemplate& InstallerTemplate() {
-  for (std::size_t i = 0; i < ProgramResources.dialogCount; ++i)
-    if (ProgramResources.dialogs[i].id == kInstallerDialogId) return ProgramResources.dialogs[i];
-  throw std::runtime_error("no installer dialog");
-}
-
-// Where the installer dialog's parts lie in the host window: the dialog is centred on the
-// 1024 x 768 screen, shown at 1:1 from the window's top left.
-struct InstallerLayout {
-  gui::Fonts fonts;
-  SDL_Rect client{};
-
-  bool Open() {
-    std::string why;
-    if (!gui::OpenFonts(&fonts, &why)) return false;
-    const win::DialogTemplate& t = InstallerTemplate();
-    int cx = fonts.units.X(t.cx), cy = fonts.units.Y(t.cy);
-    client = {(1024 - cx) / 2, 768 - ((768 - cy) / 2 + cy), cx, cy};
-    return true;
-  }
-  ~InstallerLayout() { gui::CloseFonts(&fonts); }
-
-  SDL_Rect Button(std::uint32_t id) const {
-    const win::DialogTemplate& t = InstallerTemplate();
-    for (std::size_t i = 0; i < t.controlCount; ++i) {
-      const win::ControlTemplate& c = t.controls[i];
-      if (c.id != id) continue;
-      int y = fonts.units.Y(c.y), cy = fonts.units.Y(c.cy);
-      return {client.x + fonts.units.X(c.x), client.y + client.h - (y + cy), fonts.units.X(c.cx), cy};
-    }
-    return {};
-  }
-  // The installer is the active window: its title bar is dark blue.
-  bool Active(const Shot& s) const {
-    return s.At(client.x + client.w / 2, client.y - gui::TitleHeight(fonts) / 2) == kActiveTitle;
-  }
-  // A button is enabled: its label, inside the focus mark, has black pixels.
-  bool Enabled(const Shot& s, std::uint32_t id) const {
-    SDL_Rect r = Button(id);
-    return s.Count(r.x + 6, r.y + 6, r.w - 12, r.h - 12, kBlack) > 10;
-  }
-};
-
-class GuiEndToEnd : public testing_support::SetupProgram {
- public:
-  void TearDown() override {
-    setup_.reset();
-    SetupProgram::TearDown();
-  }
-
-
+class GuiEndToEnd : public WindowProgram {
  protected:
-  // Reads the window until `ready` holds; a screen that never gets there fails the test.
-  void WaitFor(const std::function<bool(const Shot&)>& ready, const char* what) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (ready(ShotOf(x_, window_))) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    FAIL() << "the screen never showed " << what;
-  }
-  // Waits until a box's icon colour covers more than a few stray pixels of the screen.
-  void WaitForBox(std::uint32_t iconColour, const char* what) {
-    WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, iconColour) > 100; }, what);
-  }
-  void Click(const SDL_Rect& r) {
-    x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(r.x + r.w / 2),
-             std::to_string(r.y + r.h / 2), "click", "1"});
-  }
-  void Key(const char* name) { x_.Tool({"/usr/bin/xdotool", "key", name}); }
-
-  // Starts the installer in a window on a fresh host and waits for the installer dialog; false
-  // (after a failure or skip) when it cannot.
+  // Each window run starts on a fresh host.
   bool Launch() {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xdpyinfo"})
-      if (!Installed(tool)) {
-        skipped_ = std::string(tool) + " is not installed (scripts/setup-deps installs it)";
-        return false;
-      }
     FreshHost();
-    if (x_.Display().empty()) {
-      EXPECT_TRUE(x_.Start()) << "no X server could be started";
-    }
-    if (!layout_.fonts.text) {
-      EXPECT_TRUE(layout_.Open());
-    }
-    setup_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{Program()},
-        testing_support::Settings{{"ARVOS_DISPLAY", "gui"},
-                                  {"DISPLAY", x_.Display()},
-                                  {"SDL_VIDEODRIVER", "x11"},
-                                  {"ARVOS_ROOT", host_},
-                                  {"ARVOS_TIMESCALE", "0"},
-                                  {"ARVOS_TRACE", host_ + "/gui.trace"}});
-    Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
-    window_ = found.out.substr(0, found.out.find('\n'));
-    EXPECT_FALSE(window_.empty()) << setup_->Err();
-    if (window_.empty()) return false;
-    // Keys go where the pointer is: into the window.
-    x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, "4", "4"});
-    WaitFor([&](const Shot& s) { return layout_.Active(s) && layout_.Enabled(s, kButtonInstall); }, "the installer");
-    return !HasFailure();
+    return WindowProgram::Launch();
   }
-  const Outcome& End() { return setup_->WaitFor(std::chrono::seconds(30)); }
   testing_support::TraceRows GuiTrace() const { return testing_support::ReadTrace(host_ + "/gui.trace"); }
-
-  InstallerLayout layout_;
-  std::unique_ptr<ChildProcess> setup_;
-  std::string skipped_;
-
-  XServer x_;
-  std::string window_;
 };
 
 TEST_F(GuiEndToEnd, InstallAndUninstallByMouseAndKeyboard) {
@@ -143,7 +28,7 @@ TEST_F(GuiEndToEnd, InstallAndUninstallByMouseAndKeyboard) {
   const InstallerLayout& layout = layout_;
 
   // Install by mouse; the question and the success box by keyboard.
-  Click(layout.Button(kButtonInstall));
+  Click(layout.Control(kButtonInstall));
   WaitForBox(kQuestionGreen, "the question");
   Key("Return");
   WaitForBox(kInformationBlue, "success");
@@ -153,7 +38,7 @@ TEST_F(GuiEndToEnd, InstallAndUninstallByMouseAndKeyboard) {
   // each typed only once its box is up: a key typed while the uninstallation is busy would go to
   // the dialog and be lost.
   WaitFor([&](const Shot& s) { return layout.Active(s) && layout.Enabled(s, kButtonUninstall); }, "Uninstall enabled");
-  Click(layout.Button(kButtonUninstall));
+  Click(layout.Control(kButtonUninstall));
   WaitForBox(kWarningYellow, "the warning");
   Key("y");
   WaitForBox(kQuestionGreen, "the delete prompt");
@@ -179,7 +64,7 @@ TEST_F(GuiEndToEnd, TypedPathReachesTheInstaller) {
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     return;
   }
-  Click(layout_.Button(kFieldModuleDir));
+  Click(layout_.Control(kFieldModuleDir));
   Key("ctrl+u");
   x_.Tool({"/usr/bin/xdotool", "type", "--delay", "20", "C:\\Other Place"});
   Key("Return");
@@ -249,7 +134,7 @@ TEST_F(GuiEndToEnd, SmallerWindowShowsTheScreenScaled) {
                s.Count(0, 0, 640, 58, kBlack) == 640 * 58;
       },
       "the scaled screen");
-  Click(scaled(layout_.Button(kButtonInstall)));
+  Click(scaled(layout_.Control(kButtonInstall)));
   WaitFor([&](const Shot& s) { return s.Count(0, 0, s.width, s.height, kQuestionGreen) > 40; }, "the question");
   Key("n");
   WaitFor([&](const Shot& s) { return s.At(title.x + title.w / 2, title.y + title.h / 2) == kActiveTitle; },

@@ -168,4 +168,14 @@ Steps Fill(Steps steps, const std::map<std::string, std::string>& values) {
   return steps;
 }
 
+void ExpectSameOperations(const TraceRows& run, const TraceRows& replay, const OperationSelect& select) {
+  ASSERT_FALSE(select(run, "worker").empty()) << "the recorded run installed nothing";
+  for (const char* thread : {"main", "worker"}) {
+    SCOPED_TRACE(thread);
+    Steps want;
+    for (const TraceRow& r : select(run, thread)) want.push_back({r.op, r.args, r.result});
+    EXPECT_TRUE(SameSteps(select(replay, thread), want));
+  }
+}
+
 }  // namespace testing_support

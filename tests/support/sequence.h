@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/trace.h"
@@ -71,5 +73,10 @@ std::vector<Item> Part(const std::vector<Item>& items, std::size_t from, std::si
 // Replaces every "{NAME}" of the steps' fields by its value.
 Steps Fill(Steps steps, const std::map<std::string, std::string>& values);
 inline void Append(Steps* steps, const Steps& more) { steps->insert(steps->end(), more.begin(), more.end()); }
+
+// A replay made the same operations as the run it replays, on the program's main thread and its
+// worker's: `select` picks from a trace what must match, and how it is normalised.
+using OperationSelect = std::function<TraceRows(const TraceRows& trace, std::string_view thread)>;
+void ExpectSameOperations(const TraceRows& run, const TraceRows& replay, const OperationSelect& select);
 
 }  // namespace testing_support

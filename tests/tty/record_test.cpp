@@ -74,14 +74,7 @@ TEST_F(TtyRecordTest, PersonsRunRecordedAndReplayedHeadlessMakesTheSameOperation
                                                                line.find("dropped") != std::string::npos; }),
             0)
       << replay.err;
-  TraceRows person = ReadTrace(recorded), headless = ReadTrace(replayed);
-  ASSERT_FALSE(OfThread(person, "worker").empty()) << "the person's run installed nothing";
-  for (const char* thread : {"main", "worker"}) {
-    SCOPED_TRACE(thread);
-    Steps want;
-    for (const TraceRow& r : OfThread(person, thread)) want.push_back({r.op, r.args, r.result});
-    EXPECT_TRUE(SameSteps(OfThread(headless, thread), want));
-  }
+  ExpectSameOperations(ReadTrace(recorded), ReadTrace(replayed), OfThread);
 }
 
 }  // namespace
