@@ -1,5 +1,9 @@
 #include "arvos/display/display.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <mutex>
 #include <utility>
@@ -10,6 +14,7 @@
 #include "arvos/display/interface.h"
 #include "arvos/display/recorder.h"
 #include "arvos/display/tty.h"
+#include "arvos/host.h"
 #include "arvos/report.h"
 #include "arvos/shell.h"
 #include "arvos/window/model.h"
@@ -23,6 +28,12 @@ std::recursive_mutex gMutex;
 // Never destroyed at the process's end: window procedures may call the display until the very
 // end, after the static destructors have run.
 DisplayContext* gDisplay = nullptr;
+
+// The desktop shown alone: what its waiting command learns of a lost display.
+std::atomic<bool> gDesktopAlone{false};
+std::mutex gAloneMutex;
+std::condition_variable gAloneLost;
+bool gAloneDisplayLost = false;
 
 // A display whose thread is stuck in a session that stopped answering: it may still call the
 // display when the session wakes, so it is never deleted.
@@ -118,6 +129,14 @@ void DisplayContext::Lose(const std::string& why) {
   Use(headless);
   // What is on the screen now is looked at without waiting for the next change.
   headless->Changed();
+  std::lock_guard alone(gAloneMutex);
+  gAloneDisplayLost = true;
+  gAloneLost.notify_all();
+}
+
+bool DisplayContext::ShowsDesktop() {
+  std::lock_guard lock(mutex_);
+  return display_ && display_->ShowsDesktop();
 }
 
 DisplayContext::~DisplayContext() {
@@ -159,6 +178,27 @@ void StartDisplay() {
 void StopDisplay() {
   std::lock_guard lock(gMutex);
   if (gDisplay) gDisplay->Stop();
+}
+
+bool ShowDesktopAlone() {
+  StartDisplay();
+  {
+    std::lock_guard lock(gMutex);
+    if (!gDisplay->ShowsDesktop()) return false;
+    gDesktopAlone = true;
+  }
+  std::unique_lock lock(gAloneMutex);
+  gAloneLost.wait(lock, [] { return gAloneDisplayLost; });
+  return true;
+}
+
+bool DesktopAlone() { return gDesktopAlone; }
+
+void EndDesktopAlone() {
+  StopDisplay();
+  CloseHostDatabase();
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 void EndDisplay() {

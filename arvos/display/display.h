@@ -25,6 +25,8 @@ class DisplayContext {
 
   // Gives the terminal back as it was found; the process is about to end.
   void Stop();
+  // Whether the display in use shows the desktop to a person.
+  bool ShowsDesktop();
 
  private:
   // Makes `display` the model's observer and the shell's.
@@ -48,6 +50,16 @@ void StartDisplay();
 
 // Gives the terminal back as it was found; the process is about to end.
 void StopDisplay();
+
+// Shows the desktop alone, with no program, on the display of the settings: returns only when
+// that display shows no desktop (false; the headless display) or its connection is lost (true).
+// A person ends it by closing the host window, or with q in the terminal, which ends the
+// process as a program's end does.
+bool ShowDesktopAlone();
+// Whether the process shows the desktop alone; a key with no window to take it may then end it.
+bool DesktopAlone();
+// Gives the terminal back and ends the process, as a program's end does.
+[[noreturn]] void EndDesktopAlone();
 
 // Ends the process's display, so that the next StartDisplay starts one from the settings of
 // that moment. For tests, while no window is up.

@@ -28,6 +28,7 @@ class Headless : public Display {
   // Nothing to give back: the transcript is all it shows.
   void Stop() override {}
   void Finish() override;
+  bool ShowsDesktop() const override { return false; }
   OpenObserverFunction OpenObserver() const override { return &ObjectOpened; }
 
   void Changed() override;

@@ -29,6 +29,8 @@ class Display : public window::ModelObserver {
   // Whether a thread of the display may still wake in a session that stopped answering and
   // call it: such a display is never deleted.
   virtual bool Stuck() const { return false; }
+  // Whether a person sees the desktop on it; the headless display shows only a transcript.
+  virtual bool ShowsDesktop() const { return true; }
   // What tells a person that a desktop object opened without a window of its own; none by
   // default, the object's window being what the person sees.
   virtual OpenObserverFunction OpenObserver() const { return nullptr; }

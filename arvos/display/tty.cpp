@@ -18,6 +18,7 @@
 #include <cwchar>
 
 #include "arvos/display/active_input.h"
+#include "arvos/display/display.h"
 #include "arvos/display/keys.h"
 #include "arvos/settings.h"
 #include "arvos/text/codepage.h"
@@ -378,7 +379,11 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     return got;
   }
   window::WindowHandle active = Model::Get().Read([](const window::Windows& windows) { return windows.Active(); });
-  if (!active) return false;
+  if (!active) {
+    // With no program, the desktop alone ends by a key: the terminal has no window to close.
+    if (DesktopAlone() && !isKeyCode && (key == 'q' || key == 'Q')) EndDesktopAlone();
+    return false;
+  }
   if (menuOpen_) {
     // The system menu holds one item, Close: Enter chooses it, any other key closes the menu.
     menuOpen_ = false;

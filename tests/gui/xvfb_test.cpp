@@ -159,5 +159,27 @@ TEST_F(GuiEndToEnd, ClosingTheWindowClosesTheActiveDialog) {
   EXPECT_EQ(runs.back().result, "2");
 }
 
+// `arvos desktop` shows the desktop in the window with no program, and closing the host window
+// ends it as a program's end does.
+TEST_F(GuiEndToEnd, TheDesktopAloneEndsWhenItsWindowIsClosed) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd", "xdpyinfo"})
+    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup-deps installs it)";
+  RunSetup({"/USELIBPATH"});
+  ASSERT_TRUE(x_.Start()) << "no X server could be started";
+  setup_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{ARVOS_COMMAND, "desktop"},
+      testing_support::Settings{{"ARVOS_DISPLAY", "gui"}, {"DISPLAY", x_.Display()}, {"SDL_VIDEODRIVER", "x11"}});
+  Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+  window_ = found.out.substr(0, found.out.find('\n'));
+  ASSERT_FALSE(window_.empty()) << setup_->Err();
+  // The product's folder icon, yellow, on the teal desktop.
+  WaitForBox(kWarningYellow, "the desktop's folder icons");
+  Outcome closed = x_.Tool({X_CLOSE, window_});
+  ASSERT_EQ(closed.status, 0) << closed.err;
+  const Outcome& end = End();
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(end.err, "");
+}
+
 }  // namespace
 }  // namespace gui_test

@@ -230,6 +230,7 @@ TEST_F(CommandTest, HelpListsTheCommands) {
       {{"profile", "set", "--help"}, {"usage: arvos profile set", "APP", "KEY", "VALUE"}},
       {{"shell", "objects", "--help"}, {"usage: arvos shell objects", "--json"}},
       {{"path", "-h"}, {"usage: arvos path", "ARVOSPATH"}},
+      {{"shell", "create", "--help"}, {"usage: arvos shell create", "--from OBJECT", "FOLDER", "--json"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.words));
@@ -238,6 +239,14 @@ TEST_F(CommandTest, HelpListsTheCommands) {
     EXPECT_EQ(help.err, "");
     for (const char* part : c.parts) EXPECT_TRUE(Contains(help.out, part)) << part << " in\n" << help.out;
   }
+}
+
+// The desktop alone needs a display a person sees; the headless one shows nothing to close.
+TEST_F(CommandTest, DesktopOnTheHeadlessDisplayIsRefused) {
+  Outcome r = testing_support::RunArvos({"desktop"}, {{"ARVOS_DISPLAY", "headless"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(Contains(r.err, "the desktop needs the window or a terminal")) << r.err;
 }
 
 // A value is any text: one that begins with "-" is stored as it is, with or without "--".

@@ -98,5 +98,22 @@ TEST_F(TtyDesktopTest, AClickOnTheCloseMarkClosesTheFolderForGood) {
   EXPECT_FALSE(screen_->Contains("Address Book")) << screen_->Dump();
 }
 
+// `arvos desktop` shows the desktop with no program: the objects, the open folder, and q ends it
+// with the terminal given back.
+TEST_F(TtyDesktopTest, TheDesktopAloneShowsTheInstalledObjectsAndEndsWithQ) {
+  testing_support::Outcome install =
+      testing_support::RunProgram({OVANI_SETUP, "/USELIBPATH"}, {{"ARVOS_DISPLAY", "headless"}});
+  ASSERT_EQ(install.status, 0) << install.err;
+  PtyScreen& screen = Start({}, ARVOS_COMMAND, {"desktop"});
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains("Address Book"); })) << screen.Dump();
+  EXPECT_EQ(screen.Text(0, 0, 12), "Ovani Folder") << screen.Dump();
+  for (const char* item : kItems) EXPECT_TRUE(screen.Contains(item)) << item << "\n" << screen.Dump();
+  screen.Type("x");  // keys that end nothing are passed over
+  screen.Type("q");
+  ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+  EXPECT_TRUE(EndedWith(screen, 0));
+  EXPECT_TRUE(TerminalRestored(screen));
+}
+
 }  // namespace
 }  // namespace tty_test

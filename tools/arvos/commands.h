@@ -26,6 +26,7 @@ bool RootRefused();
 int InitCommand(const Arguments& a);
 int DrivesCommand(const Arguments& a);
 int PathCommand(const Arguments& a);
+int DesktopCommand(const Arguments& a);
 int ProfileList(const Arguments& a);
 int ProfileGet(const Arguments& a);
 int ProfileSet(const Arguments& a);

@@ -1,6 +1,7 @@
-// init, drives, path.
+// init, drives, path, desktop.
 #include <cstdio>
 
+#include "arvos/display/display.h"
 #include "arvos/host.h"
 #include "arvos/report.h"
 #include "arvos/root.h"
@@ -44,6 +45,15 @@ int PathCommand(const Arguments& a) {
   }
   std::printf("%s\n", r.linuxPath.c_str());
   return 0;
+}
+
+int DesktopCommand(const Arguments&) {
+  if (!arvos::TheHost().Db().Usable()) return 1;
+  if (arvos::display::ShowDesktopAlone()) return 1;  // its display was lost, which said so
+  std::fprintf(stderr,
+               "arvos: the desktop needs the window or a terminal, and the headless display was chosen "
+               "(ARVOS_DISPLAY=gui or tty, with a graphical session or a terminal)\n");
+  return 1;
 }
 
 }  // namespace tool

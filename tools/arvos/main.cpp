@@ -45,6 +45,8 @@ constexpr Verb kVerbs[] = {
     {nullptr, "init", "", false, "create the host root, or repair what is missing of it", tool::InitCommand},
     {nullptr, "drives", "", false, "show the drive map", tool::DrivesCommand},
     {nullptr, "path", "ARVOSPATH", false, "show the Linux path of an Arvos path", tool::PathCommand},
+    {nullptr, "desktop", "", false, "show the desktop in the window or the terminal until it is closed (q in the terminal)",
+     tool::DesktopCommand},
     {"profile", "list", "[APP]", false, "list the applications, or the keys of APP", tool::ProfileList},
     {"profile", "get", "APP KEY", false, "show a value", tool::ProfileGet},
     {"profile", "set", "APP KEY VALUE", false, "write a text value", tool::ProfileSet},
