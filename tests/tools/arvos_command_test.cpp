@@ -299,7 +299,7 @@ TEST_F(CommandTest, BadUseExitsTwoAndTouchesNothing) {
     const char* error;
   };
   const Case cases[] = {
-      {{"frobnicate"}, "unknown command 'frobnicate' (known: init, drives, path, profile, shell)"},
+      {{"frobnicate"}, "unknown command 'frobnicate' (known: init, drives, path, desktop, profile, shell)"},
       {{"--frobnicate"}, "The following argument was not expected: --frobnicate"},
       {{"init", "now"}, "init: The following argument was not expected: now"},
       {{"drives", "C"}, "drives: The following argument was not expected: C"},
