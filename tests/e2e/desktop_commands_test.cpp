@@ -94,6 +94,7 @@ TEST_F(E2eDesktopCommands, WhatCannotBeDoneIsSaidAndChangesNothing) {
       {{"shell", "move", lunch, lunch}, "is no folder"},
       {{"shell", "delete", "<DS_DESKTOP>"}, "the desktop cannot be deleted"},
       {{"shell", "delete", "4294967296"}, "no object '4294967296'"},
+      {{"shell", "delete", "4295032832"}, "no object '4295032832'"},  // 2^32 past the desktop's handle
       {{"shell", "open", "0"}, "no object '0'"},
   };
   const std::string before = Arvos({"shell", "objects", "--json"});

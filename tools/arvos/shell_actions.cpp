@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -16,14 +17,19 @@ namespace {
 
 arvos::Shell& Desktop() { return arvos::TheHost().Desktop(); }
 
-bool IsNumber(const std::string& word) {
-  return !word.empty() && word.size() <= 10 &&
-         std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); });
+// The handle a word names in decimal; 0 for a word that is no handle (too large included, so
+// that no number wraps round to another object's handle).
+arvos::ObjectHandle HandleOf(const std::string& word) {
+  if (word.empty() || word.size() > 10 ||
+      !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return 0;
+  unsigned long long value = std::stoull(word);
+  return value <= std::numeric_limits<arvos::ObjectHandle>::max() ? static_cast<arvos::ObjectHandle>(value) : 0;
 }
 
 // An object named by its handle or its object id; said on stderr when there is none.
 std::optional<arvos::ShellObject> Named(const std::string& name) {
-  arvos::ObjectHandle handle = IsNumber(name) ? static_cast<arvos::ObjectHandle>(std::stoul(name)) : 0;
+  arvos::ObjectHandle handle = HandleOf(name);
   if (!handle) handle = Desktop().QueryObject(name);
   auto found = handle ? Desktop().Object(handle) : std::nullopt;
   if (!found) std::fprintf(stderr, "arvos: no object '%s'\n", ShowBytes(name).c_str());
@@ -42,7 +48,10 @@ std::optional<arvos::ShellObject> NamedFolder(const std::string& name) {
 
 bool Registered(const std::string& className) {
   bool found = false;
-  Desktop().VisitClasses([&](std::string_view name, std::string_view) { return !(found = name == className); });
+  Desktop().VisitClasses([&](std::string_view name, std::string_view) {
+    found = name == className;
+    return !found;  // the walk stops at the class
+  });
   return found;
 }
 
