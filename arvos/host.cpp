@@ -58,6 +58,10 @@ void CloseHostDatabase() {
   if (Host* host = gReady.load(std::memory_order_acquire)) host->Db().CloseIfIdle();
 }
 
+void EndHostTrials() {
+  if (Host* host = gReady.load(std::memory_order_acquire)) host->Modules().EndTrials();
+}
+
 void ResetHost() {
   std::lock_guard lock(gHostMutex);
   gReady.store(nullptr, std::memory_order_release);

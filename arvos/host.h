@@ -53,6 +53,10 @@ Host& TheHost();
 // transaction on it, so that profile.db alone holds everything. For a program's end.
 void CloseHostDatabase();
 
+// Ends the module trials of the host, if one was built: its trial server ended and collected, and
+// the thread that started it waited for. For a program's end, before its static destructors.
+void EndHostTrials();
+
 // Drops the host and reads the settings again; the next TheHost() builds a new one. For tests,
 // when no other thread uses the host.
 void ResetHost();

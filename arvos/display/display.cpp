@@ -194,11 +194,12 @@ bool ShowDesktopAlone() {
 
 bool DesktopAlone() { return gDesktopAlone; }
 
-void EndDesktopAlone() {
+void EndDesktopAlone(int code) {
   StopDisplay();
+  EndHostTrials();
   CloseHostDatabase();
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(code);
 }
 
 void EndDisplay() {

@@ -58,8 +58,9 @@ void StopDisplay();
 bool ShowDesktopAlone();
 // Whether the process shows the desktop alone; a key with no window to take it may then end it.
 bool DesktopAlone();
-// Gives the terminal back and ends the process, as a program's end does.
-[[noreturn]] void EndDesktopAlone();
+// Gives the terminal back and ends the process with `code`, as a program's end does: no static
+// destructor runs under the display's threads.
+[[noreturn]] void EndDesktopAlone(int code);
 
 // Ends the process's display, so that the next StartDisplay starts one from the settings of
 // that moment. For tests, while no window is up.

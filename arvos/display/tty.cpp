@@ -381,7 +381,7 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
   window::WindowHandle active = Model::Get().Read([](const window::Windows& windows) { return windows.Active(); });
   if (!active) {
     // With no program, the desktop alone ends by a key: the terminal has no window to close.
-    if (DesktopAlone() && !isKeyCode && (key == 'q' || key == 'Q')) EndDesktopAlone();
+    if (DesktopAlone() && !isKeyCode && (key == 'q' || key == 'Q')) EndDesktopAlone(0);
     return false;
   }
   if (menuOpen_) {

@@ -49,7 +49,8 @@ int PathCommand(const Arguments& a) {
 
 int DesktopCommand(const Arguments&) {
   if (!arvos::TheHost().Db().Usable()) return 1;
-  if (arvos::display::ShowDesktopAlone()) return 1;  // its display was lost, which said so
+  // Its display lost, which said so: the display's threads may still run.
+  if (arvos::display::ShowDesktopAlone()) arvos::display::EndDesktopAlone(1);
   std::fprintf(stderr,
                "arvos: the desktop needs the window or a terminal, and the headless display was chosen "
                "(ARVOS_DISPLAY=gui or tty, with a graphical session or a terminal)\n");

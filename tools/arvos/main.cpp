@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arvos/host.h"
 #include "arvos/text/codepage.h"
 #include "tools/arvos/commands.h"
 
@@ -214,6 +215,9 @@ void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, st
       if (option->count() > 0) arguments.words[*name] = option->as<std::string>();
     // No verb works on a refused host root.
     status = tool::RootRefused() ? 1 : run(arguments);
+    // A verb that ran a class's hook loaded its module, which started the trials: they end
+    // before the process's static destructors run.
+    arvos::EndHostTrials();
   });
 }
 
