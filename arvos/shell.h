@@ -27,6 +27,10 @@ inline constexpr std::string_view kDesktopId = "<DS_DESKTOP>";
 inline constexpr std::string_view kFolderClass = "DSFolder";
 inline constexpr std::string_view kLocationApp = "ZL_Deskscape:Location";
 inline constexpr std::string_view kTemplatesApp = "ZL_Deskscape:Templates";
+// The pairs the host keeps in an object's setup for the desktop: where its icon lies in its
+// folder, and where an opened folder's window lies and how large it is.
+inline constexpr std::string_view kIconPlaceKey = "ICONPLACE";
+inline constexpr std::string_view kWindowPlaceKey = "WINDOWPLACE";
 
 // What ShellCreateObject does when the object exists already.
 enum class CreateMode { kFailIfExists, kUpdateIfExists };
@@ -105,6 +109,9 @@ class Shell {
   ObjectHandle CreateFromTemplate(ObjectHandle from, ObjectHandle folder);
   // Whether `inner` is `outer` or lies inside it at any depth.
   bool Holds(ObjectHandle outer, ObjectHandle inner);
+  // Sets one of the pairs the host keeps with an object for its own use (where the desktop shows
+  // it), without telling its class: no hook runs. False for an unknown handle or the desktop.
+  bool SetHostPair(ObjectHandle handle, std::string_view key, std::string_view value);
   // Marks an open object closed, as a person closing its window does. False for an unknown
   // handle or one that is not open.
   bool CloseObject(ObjectHandle handle);

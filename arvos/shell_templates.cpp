@@ -1,5 +1,5 @@
 // What a person does with the desktop's objects besides making and destroying them: moving one
-// into another folder, and making a new object from a template.
+// into another folder, making a new object from a template, and leaving it somewhere.
 #include <algorithm>
 #include <iterator>
 #include <set>
@@ -11,9 +11,9 @@
 namespace arvos {
 namespace {
 
-// What an object made from a template does not take over: the mark of a template, and the id
-// that names the template alone.
-constexpr std::string_view kNotCopied[] = {"TEMPLATE", "OBJECTID", "OPEN"};
+// What an object made from a template does not take over: the mark of a template, the id that
+// names the template alone, and where the template lies (the new object lies where it is made).
+constexpr std::string_view kNotCopied[] = {"TEMPLATE", "OBJECTID", "OPEN", kIconPlaceKey, kWindowPlaceKey};
 
 SetupPairs MadeFrom(const SetupPairs& templateSetup) {
   SetupPairs made;
@@ -67,6 +67,23 @@ ObjectHandle Shell::CreateFromTemplate(ObjectHandle from, ObjectHandle folder) {
   }
   Told(made != 0);
   return made;
+}
+
+bool Shell::SetHostPair(ObjectHandle handle, std::string_view key, std::string_view value) {
+  if (!handle || handle == kDesktop) return false;
+  bool done = false;
+  {
+    Transaction t(db_);
+    auto found = t.Ok() ? Object(handle) : std::nullopt;
+    if (found) {
+      SetupPairs setup = found->setup;
+      MergeSetup(setup, {{std::string(key), std::string(value)}});
+      Statement w(db_, "UPDATE shell_objects SET setup = ?2 WHERE handle = ?1");
+      w.Bind(1, std::int64_t{handle}).Bind(2, FormatSetup(setup));
+      done = w.Run() && t.Commit();
+    }
+  }
+  return Told(done);
 }
 
 }  // namespace arvos

@@ -12,6 +12,7 @@
 #include "arvos/posix.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/resources.h"
+#include "arvos/window/window_threads.h"
 #include "boundary/boundary.h"
 #include "boundary/run_report.h"
 
@@ -38,6 +39,7 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
   // Another thread's last call (the worker's end message) may have ended the program before
   // its trace line was written: it gets a moment to finish.
   boundary::WaitForCallsInFlight(200);
+  arvos::window::EndWindowThreads();
   arvos::display::StopDisplay();
   boundary::WriteRunReport();
   arvos::TheHost().Modules().EndTrials();

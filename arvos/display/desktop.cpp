@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <map>
 #include <mutex>
 #include <string>
@@ -49,13 +50,40 @@ const bool gObserving = (SetChangeObserver(&OnShellChange), true);
 
 using ClassModules = std::map<std::string, std::string, std::less<>>;
 
-// `modules` null: no picture.
-DesktopIcon IconOf(const ShellObject& object, const ClassModules* modules, PictureWait wait) {
-  DesktopIcon icon{object.handle, object.className, object.title, object.className == kFolderClass, {}};
-  if (!modules) return icon;
-  auto module = modules->find(object.className);
-  icon.picture =
-      ObjectIcon(object, module == modules->end() ? std::string_view() : std::string_view(module->second), wait);
+// "x,y" or "x,y,w,h" as kept in the setup; unset when the value is absent or not that.
+Place PlaceOf(const ShellObject& object, std::string_view key, int numbers) {
+  Place place;
+  auto value = SetupValue(object.setup, key);
+  if (!value) return place;
+  int n[4] = {};
+  int read = 0;
+  std::size_t at = 0;
+  while (read < numbers && at <= value->size()) {
+    std::size_t end = value->find(',', at);
+    if (end == std::string::npos) end = value->size();
+    auto [ptr, ec] = std::from_chars(value->data() + at, value->data() + end, n[read]);
+    if (ec != std::errc() || ptr != value->data() + end) return place;
+    ++read;
+    at = end + 1;
+  }
+  if (read != numbers || at <= value->size()) return place;
+  return {true, n[0], n[1], n[2], n[3]};
+}
+
+// `pictures` false: no picture.
+DesktopIcon IconOf(const ShellObject& object, const ClassModules& modules, bool pictures, PictureWait wait) {
+  DesktopIcon icon;
+  icon.handle = object.handle;
+  icon.className = object.className;
+  icon.title = object.title;
+  icon.isFolder = object.className == kFolderClass;
+  icon.isTemplate = IsTemplate(object);
+  auto module = modules.find(object.className);
+  icon.registered = icon.isFolder || module != modules.end();
+  icon.place = PlaceOf(object, kIconPlaceKey, 2);
+  // An object whose class is gone shows the generic picture, whatever its setup names.
+  if (pictures && icon.registered)
+    icon.picture = ObjectIcon(object, module == modules.end() ? std::string_view() : std::string_view(module->second), wait);
   return icon;
 }
 
@@ -94,23 +122,23 @@ DesktopView ReadDesktop(DesktopDetail detail) {
     // pictures are had afterwards, since a module's trial may take a while.
     std::lock_guard lock(TheHost().Db().Lock());
     objects = shell.Objects();
-    if (detail != DesktopDetail::kTitlesOnly) classModules = ReadClassModules(shell);
+    classModules = ReadClassModules(shell);
   }
-  const ClassModules* modules = detail != DesktopDetail::kTitlesOnly ? &classModules : nullptr;
+  const bool pictures = detail != DesktopDetail::kTitlesOnly;
   const PictureWait wait = detail == DesktopDetail::kWithPictures ? PictureWait::kWait : PictureWait::kLater;
   DesktopView view;
   std::map<ObjectHandle, std::size_t> folderAt;  // open folder -> its place in view.folders
   for (const ShellObject& object : objects) {
-    if (object.location == Shell::kDesktop) view.icons.push_back(IconOf(object, modules, wait));
+    if (object.location == Shell::kDesktop) view.icons.push_back(IconOf(object, classModules, pictures, wait));
     if (object.open && object.className == kFolderClass && object.handle != Shell::kDesktop) {
       folderAt[object.handle] = view.folders.size();
-      view.folders.push_back({object.handle, object.title, {}});
+      view.folders.push_back({object.handle, object.title, {}, PlaceOf(object, kWindowPlaceKey, 4)});
     }
   }
   // Handles grow with creation, so a folder's items come in handle order as they are met.
   for (const ShellObject& object : objects)
     if (auto it = folderAt.find(object.location); it != folderAt.end())
-      view.folders[it->second].items.push_back(IconOf(object, modules, wait));
+      view.folders[it->second].items.push_back(IconOf(object, classModules, pictures, wait));
   SortFolders(view.folders);
   return view;
 }
@@ -125,11 +153,6 @@ void PicturesArrived() {
 void WatchDesktop(std::function<void()> changed) {
   std::lock_guard lock(gWatcherMutex);
   gWatcher = std::move(changed);
-}
-
-bool OpenDesktopObject(ObjectHandle handle) {
-  Shell& shell = TheHost().Desktop();
-  return shell.Object(handle) && shell.SetObjectData(handle, "OPEN=DEFAULT");
 }
 
 void CloseFolder(ObjectHandle handle) {

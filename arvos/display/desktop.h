@@ -28,10 +28,6 @@ std::uint64_t DesktopVersion();
 // watcher at a time; nullptr stops watching.
 void WatchDesktop(std::function<void()> changed);
 
-// A person opened an icon (a double click): a folder opens as a window; other objects open as
-// the shell opens them. False for an unknown handle.
-bool OpenDesktopObject(ObjectHandle handle);
-
 // A person closed an opened folder's window.
 void CloseFolder(ObjectHandle handle);
 

@@ -22,12 +22,28 @@ struct IconPicture {
 // The icon of a module that its classes' objects show when they name none of their own.
 inline constexpr std::uint32_t kClassIconNumber = 1;
 
+// Where a person last left something on the desktop, in the window's pixels: an icon's place
+// (x, y of its cell's top left corner, from the top left of the desktop or of its folder's
+// inside), or a folder window's (x, y of its top left corner on the desktop, and its size).
+// `set` false: never placed, the display lays it out itself.
+struct Place {
+  bool set = false;
+  int x = 0, y = 0, w = 0, h = 0;
+
+  bool operator==(const Place&) const = default;
+};
+
 struct DesktopIcon {
   ObjectHandle handle = 0;
   std::string className;
   std::string title;  // in the host's code page, as stored
   bool isFolder = false;
   IconPicture picture;
+  bool isTemplate = false;
+  // False when the object's class is no longer registered: it shows with the generic picture,
+  // and opening it is refused.
+  bool registered = true;
+  Place place;
 
   bool operator==(const DesktopIcon&) const = default;
 };
@@ -36,6 +52,7 @@ struct OpenFolder {
   ObjectHandle handle = 0;
   std::string title;
   std::vector<DesktopIcon> items;  // in handle order
+  Place window;
 
   bool operator==(const OpenFolder&) const = default;
 };

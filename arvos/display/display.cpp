@@ -18,6 +18,7 @@
 #include "arvos/report.h"
 #include "arvos/shell.h"
 #include "arvos/window/model.h"
+#include "arvos/window/window_threads.h"
 
 namespace arvos::display {
 namespace {
@@ -195,6 +196,7 @@ bool ShowDesktopAlone() {
 bool DesktopAlone() { return gDesktopAlone; }
 
 void EndDesktopAlone(int code) {
+  window::EndWindowThreads();
   StopDisplay();
   EndHostTrials();
   CloseHostDatabase();

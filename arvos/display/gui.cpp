@@ -10,6 +10,7 @@
 
 #include "arvos/display/active_input.h"
 #include "arvos/display/desktop.h"
+#include "arvos/display/desktop_actions.h"
 #include "arvos/host.h"
 #include "arvos/posix.h"
 #include "arvos/window/dialog.h"

@@ -2,6 +2,7 @@
 // and pictures, the open folders with what they hold and in the order they opened, the version
 // and watcher that tell a display to redraw, and pictures from modules that cannot give them.
 #include "arvos/display/desktop.h"
+#include "arvos/display/desktop_actions.h"
 
 #include <algorithm>
 #include <atomic>

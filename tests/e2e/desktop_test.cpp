@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arvos/display/desktop.h"
+#include "arvos/display/desktop_actions.h"
 #include "arvos/host.h"
 #include "tests/support/setup_program.h"
 #include "tests/support/shell_support.h"

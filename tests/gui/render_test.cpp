@@ -545,11 +545,11 @@ TEST(BoxIconRender, EachStyleDrawsItsOwnIcon) {
 TEST(DesktopRender, IconsAndFolderWindow) {
   Canvas canvas;
   canvas.SetUp();
-  arvos::display::DesktopIcon calendar{7, "OvCalendar", "Calendar", false, {2, 2, {12, 12, 1, 1}}};
+  arvos::display::DesktopIcon calendar{7, "OvCalendar", "Calendar", false, {2, 2, {12, 12, 1, 1}}, false, true, {}};
   calendar.picture = {32, 32, std::vector<std::uint8_t>(32 * 32, 12)};
   calendar.picture.pixels[0] = 1;  // one dark-blue pixel at the top left
-  arvos::display::DesktopIcon folder{8, "DSFolder", "Ovani", true, {}};
-  arvos::display::DesktopView view{{folder, calendar}, {{8, "Ovani", {calendar}}}};
+  arvos::display::DesktopIcon folder{8, "DSFolder", "Ovani", true, {}, false, true, {}};
+  arvos::display::DesktopView view{{folder, calendar}, {{8, "Ovani", {calendar}, {}}}};
   gui::DrawScreen(canvas.Surface(), {}, view, canvas.Fonts(), {}, {});
   // The first cell holds the generic folder (yellow), the second the calendar's own picture.
   SDL_Rect first = gui::DesktopIconCell(0), second = gui::DesktopIconCell(1);
@@ -577,11 +577,11 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
   canvas.SetUp();
   const gui::Fonts& fonts = canvas.Fonts();
   auto icon = [](std::uint32_t handle, const char* title, std::uint8_t colour) {
-    arvos::display::DesktopIcon item{handle, "OvEvent", title, false, {}};
+    arvos::display::DesktopIcon item{handle, "OvEvent", title, false, {}, false, true, {}};
     item.picture = {32, 32, std::vector<std::uint8_t>(32 * 32, colour)};
     return item;
   };
-  arvos::display::OpenFolder templates{9, "Event Templates", {}};
+  arvos::display::OpenFolder templates{9, "Event Templates", {}, {}};
   for (std::uint32_t i = 0; i < 16; ++i) templates.items.push_back(icon(100 + i, "Meeting", 12));
   arvos::display::DesktopView first{{icon(7, "Calendar", 12)}, {templates}};
   struct Case {
@@ -590,7 +590,7 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
   };
   const Case cases[] = {
       {"an icon came", [&](auto* view, auto*) { view->icons.push_back(icon(8, "Ovani", 10)); }},
-      {"a folder opened", [&](auto* view, auto*) { view->folders.push_back({8, "Ovani", {icon(11, "Help", 9)}}); }},
+      {"a folder opened", [&](auto* view, auto*) { view->folders.push_back({8, "Ovani", {icon(11, "Help", 9)}, {}}); }},
       {"a folder's item changed", [&](auto* view, auto*) { view->folders[0].items[0].title = "Lunch"; }},
       {"a folder scrolled", [&](auto*, auto* state) { state->folderRows[9] = 1; }},
   };
@@ -678,10 +678,10 @@ TEST(DesktopRender, FolderScrollsToEveryItemAndKeepsTitlesInTheirCells) {
   Canvas canvas;
   canvas.SetUp();
   const gui::Fonts& fonts = canvas.Fonts();
-  arvos::display::OpenFolder folder{8, "Event Templates", {}};
+  arvos::display::OpenFolder folder{8, "Event Templates", {}, {}};
   for (std::uint32_t i = 0; i < 16; ++i) {
     arvos::display::DesktopIcon item{100 + i, "OvEvent", i % 2 ? "To-do (Medium-high Priority)" : "Medical\r\nAppointment",
-                                     false, {}};
+                                     false, {}, false, true, {}};
     item.picture = {32, 32, std::vector<std::uint8_t>(32 * 32, 12)};
     folder.items.push_back(item);
   }

@@ -14,6 +14,7 @@
 
 #include "arvos/host.h"
 #include "arvos/text/codepage.h"
+#include "arvos/window/window_threads.h"
 #include "tools/arvos/commands.h"
 
 namespace {
@@ -215,8 +216,9 @@ void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, st
       if (option->count() > 0) arguments.words[*name] = option->as<std::string>();
     // No verb works on a refused host root.
     status = tool::RootRefused() ? 1 : run(arguments);
-    // A verb that ran a class's hook loaded its module, which started the trials: they end
-    // before the process's static destructors run.
+    // A verb that ran a class's hook loaded its module, which started the trials, and may have
+    // had a window shown on a thread of its own: both end before the static destructors run.
+    arvos::window::EndWindowThreads();
     arvos::EndHostTrials();
   });
 }

@@ -1,0 +1,95 @@
+#include "arvos/display/desktop_actions.h"
+
+#include <string>
+
+#include "arvos/display/desktop.h"
+#include "arvos/host.h"
+#include "arvos/shell.h"
+#include "arvos/window/message_box.h"
+#include "arvos/window/window_threads.h"
+
+namespace arvos::display {
+namespace {
+
+constexpr const char* kDeleteCaption = "Delete";
+constexpr const char* kOpenCaption = "Open";
+
+std::string Quoted(const std::string& title) { return "\"" + title + "\""; }
+
+bool ClassRegistered(Shell& shell, std::string_view className) {
+  if (className == kFolderClass) return true;
+  bool found = false;
+  shell.VisitClasses([&](std::string_view name, std::string_view) {
+    found = name == className;
+    return !found;
+  });
+  return found;
+}
+
+void ShowBox(std::string text, std::uint32_t id, std::uint32_t style, std::function<void(window::Answer)> then) {
+  window::RunWindowThread([text = std::move(text), id, style, then = std::move(then)] {
+    window::Answer answer = window::MessageBox(window::kDesktopWindow, 0, text, id == kConfirmDeleteBox ? kDeleteCaption
+                                                                                                       : kOpenCaption,
+                                               id, style);
+    if (then) then(answer);
+  });
+}
+
+std::string PlaceText(const Place& place, int numbers) {
+  std::string text = std::to_string(place.x) + "," + std::to_string(place.y);
+  if (numbers == 4) text += "," + std::to_string(place.w) + "," + std::to_string(place.h);
+  return text;
+}
+
+}  // namespace
+
+bool OpenDesktopObject(ObjectHandle handle) {
+  Shell& shell = TheHost().Desktop();
+  auto object = handle == Shell::kDesktop ? std::nullopt : shell.Object(handle);
+  if (!object) return false;
+  if (!ClassRegistered(shell, object->className)) {
+    ShowBox(Quoted(object->title) + " cannot be opened: its class " + object->className + " is not registered.",
+            kNotRegisteredBox, window::box::kOk | window::box::kIconError, nullptr);
+    return false;
+  }
+  if (IsTemplate(*object)) return shell.CreateFromTemplate(handle, Shell::kDesktop) != 0;
+  return shell.SetObjectData(handle, "OPEN=DEFAULT");
+}
+
+std::string DeleteQuestion(const DesktopIcon& icon) {
+  return icon.isFolder ? "Are you sure you want to delete the folder " + Quoted(icon.title) + " and everything in it?"
+                       : "Are you sure you want to delete " + Quoted(icon.title) + "?";
+}
+
+bool AskToDeleteDesktopObject(ObjectHandle handle) {
+  Shell& shell = TheHost().Desktop();
+  auto object = handle == Shell::kDesktop ? std::nullopt : shell.Object(handle);
+  if (!object) return false;
+  DesktopIcon icon;
+  icon.title = object->title;
+  icon.isFolder = object->className == kFolderClass;
+  ShowBox(DeleteQuestion(icon), kConfirmDeleteBox, window::box::kYesNo | window::box::kIconQuestion | window::box::kDefault2,
+          [handle](window::Answer answer) {
+            if (answer == window::kAnswerYes) TheHost().Desktop().DestroyObject(handle);
+          });
+  return true;
+}
+
+bool DropDesktopObject(ObjectHandle handle, ObjectHandle folder, Place place) {
+  Shell& shell = TheHost().Desktop();
+  auto object = handle == Shell::kDesktop ? std::nullopt : shell.Object(handle);
+  if (!object) return false;
+  ObjectHandle placed = handle;
+  if (object->location != folder) {
+    placed = IsTemplate(*object) ? shell.CreateFromTemplate(handle, folder)
+                                 : shell.MoveObject(handle, folder) ? handle : 0;
+    if (!placed) return false;
+  }
+  return !place.set || shell.SetHostPair(placed, kIconPlaceKey, PlaceText(place, 2));
+}
+
+bool PlaceFolderWindow(ObjectHandle folder, Place window) {
+  return window.set && TheHost().Desktop().SetHostPair(folder, kWindowPlaceKey, PlaceText(window, 4));
+}
+
+}  // namespace arvos::display

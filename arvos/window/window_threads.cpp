@@ -1,0 +1,127 @@
+#include "arvos/window/window_threads.h"
+
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "arvos/window/messages.h"
+#include "arvos/window/model.h"
+#include "arvos/window/queue.h"
+
+namespace arvos::window {
+namespace {
+
+struct Running {
+  std::thread thread;
+  Queue* queue = nullptr;  // set once the thread has its queue, null again before it ends
+  bool done = false;
+};
+
+std::mutex gMutex;
+std::condition_variable gChanged;
+std::list<Running> gRunning;  // a list, so that each thread's entry stays where it is
+bool gEnding = false;
+
+void Serve(Running* self, const std::function<void()>& show) {
+  Queue* queue = QueueCreate();
+  {
+    std::lock_guard lock(gMutex);
+    self->queue = queue;
+  }
+  show();
+  {
+    std::lock_guard lock(gMutex);
+    self->queue = nullptr;
+  }
+  QueueDestroy();
+  std::lock_guard lock(gMutex);
+  self->done = true;
+  gChanged.notify_all();
+}
+
+// Joins the threads that have ended; under gMutex, which it lets go while it joins.
+void Reap(std::unique_lock<std::mutex>& lock) {
+  for (auto it = gRunning.begin(); it != gRunning.end();) {
+    if (!it->done) {
+      ++it;
+      continue;
+    }
+    std::thread ended = std::move(it->thread);
+    it = gRunning.erase(it);
+    lock.unlock();
+    ended.join();
+    lock.lock();
+    it = gRunning.begin();
+  }
+}
+
+// Asks every modal window of the threads' queues to quit.
+void AskToQuit() {
+  std::vector<Queue*> queues;
+  {
+    std::lock_guard lock(gMutex);
+    for (const Running& r : gRunning)
+      if (r.queue) queues.push_back(r.queue);
+  }
+  if (queues.empty()) return;
+  auto modal = Model::Get().Read([&queues](const Windows& windows) {
+    std::vector<WindowHandle> handles;
+    for (WindowHandle handle : windows.ModalWindows()) {
+      const Window* w = windows.Find(handle);
+      for (Queue* q : queues)
+        if (w && w->queue == q) handles.push_back(handle);
+    }
+    return handles;
+  });
+  for (WindowHandle handle : modal) Post(handle, msg::kQuit, 0, 0);
+}
+
+}  // namespace
+
+bool RunWindowThread(std::function<void()> show) {
+  std::unique_lock lock(gMutex);
+  if (gEnding) return false;
+  Reap(lock);
+  Running& entry = gRunning.emplace_back();
+  entry.thread = std::thread([self = &entry, show = std::move(show)] { Serve(self, show); });
+  return true;
+}
+
+void WaitWindowThreads() {
+  std::unique_lock lock(gMutex);
+  gChanged.wait(lock, [] {
+    for (const Running& r : gRunning)
+      if (!r.done) return false;
+    return true;
+  });
+  Reap(lock);
+}
+
+void EndWindowThreads() {
+  {
+    std::lock_guard lock(gMutex);
+    gEnding = true;
+  }
+  // A thread may be between its queue and its first window: ask again until all have ended.
+  std::unique_lock lock(gMutex);
+  while (true) {
+    bool all = true;
+    for (const Running& r : gRunning) all = all && r.done;
+    if (all) break;
+    lock.unlock();
+    AskToQuit();
+    lock.lock();
+    gChanged.wait_for(lock, std::chrono::milliseconds(20));
+  }
+  Reap(lock);
+}
+
+unsigned WindowThreadsRunning() {
+  std::lock_guard lock(gMutex);
+  unsigned n = 0;
+  for (const Running& r : gRunning) n += r.done ? 0 : 1;
+  return n;
+}
+
+}  // namespace arvos::window

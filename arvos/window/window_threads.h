@@ -1,0 +1,24 @@
+// Windows the host shows on its own behalf: a confirmation the desktop asks for, a module's
+// window opened from the desktop. Each runs on a thread of its own, with a queue, so that
+// whoever asked (a display's thread, a class's hook) goes on meanwhile.
+#pragma once
+
+#include <functional>
+
+namespace arvos::window {
+
+// Runs `show` (which loads and runs its modal windows) on a new thread with a queue of its
+// own. False when the host is ending and takes no more.
+bool RunWindowThread(std::function<void()> show);
+
+// Waits until every window thread started so far has ended.
+void WaitWindowThreads();
+
+// The host ends: the windows these threads run are asked to quit, and the threads are waited
+// for. No thread starts afterwards.
+void EndWindowThreads();
+
+// How many window threads run now.
+unsigned WindowThreadsRunning();
+
+}  // namespace arvos::window
