@@ -28,8 +28,9 @@ std::uint64_t gOpenings = 0;
 std::mutex gWatcherMutex;
 std::function<void()> gWatcher;
 
-// Pictures that arrived from modules loaded elsewhere; part of the desktop's version.
-std::atomic<std::uint64_t> gArrivals{0};
+// Changes of the view that are not the shell's: pictures that arrived from modules loaded
+// elsewhere, a folder raised. Part of the desktop's version.
+std::atomic<std::uint64_t> gViewChanges{0};
 
 void TellWatcher() {
   std::lock_guard lock(gWatcherMutex);
@@ -143,16 +144,27 @@ DesktopView ReadDesktop(DesktopDetail detail) {
   return view;
 }
 
-std::uint64_t DesktopVersion() { return ShellChangeCount() + gArrivals.load(); }
+std::uint64_t DesktopVersion() { return ShellChangeCount() + gViewChanges.load(); }
 
 void PicturesArrived() {
-  ++gArrivals;
+  ++gViewChanges;
   TellWatcher();
 }
 
 void WatchDesktop(std::function<void()> changed) {
   std::lock_guard lock(gWatcherMutex);
   gWatcher = std::move(changed);
+}
+
+void RaiseFolder(ObjectHandle handle) {
+  {
+    std::lock_guard lock(gMutex);
+    auto it = gOpenedAt.find(handle);
+    if (it != gOpenedAt.end() && it->second == gOpenings) return;  // on top already
+    gOpenedAt[handle] = ++gOpenings;
+  }
+  ++gViewChanges;
+  TellWatcher();
 }
 
 void CloseFolder(ObjectHandle handle) {

@@ -28,6 +28,9 @@ std::uint64_t DesktopVersion();
 // watcher at a time; nullptr stops watching.
 void WatchDesktop(std::function<void()> changed);
 
+// A person clicked an opened folder's window: it comes to the front, above the others.
+void RaiseFolder(ObjectHandle handle);
+
 // A person closed an opened folder's window.
 void CloseFolder(ObjectHandle handle);
 
