@@ -115,6 +115,7 @@ void EndWindowThreads() {
     gChanged.wait_for(lock, std::chrono::milliseconds(20));
   }
   Reap(lock);
+  gEnding = false;
 }
 
 unsigned WindowThreadsRunning() {

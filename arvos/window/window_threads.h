@@ -8,14 +8,14 @@
 namespace arvos::window {
 
 // Runs `show` (which loads and runs its modal windows) on a new thread with a queue of its
-// own. False when the host is ending and takes no more.
+// own. False while the host ends them.
 bool RunWindowThread(std::function<void()> show);
 
 // Waits until every window thread started so far has ended.
 void WaitWindowThreads();
 
 // The host ends: the windows these threads run are asked to quit, and the threads are waited
-// for. No thread starts afterwards.
+// for. No thread starts meanwhile.
 void EndWindowThreads();
 
 // How many window threads run now.
