@@ -12,9 +12,26 @@ namespace {
 constexpr std::uint32_t kWindowId = 300;
 constexpr std::uint32_t kOkId = 1;
 constexpr std::uint32_t kMonthId = 10;
-constexpr std::uint32_t kGridId = 11;
 constexpr std::uint32_t kEventsId = 12;
 constexpr std::uint32_t kTodosId = 13;
+constexpr std::uint32_t kFirstWeekdayId = 20;  // Monday's name, then the others
+constexpr std::uint32_t kFirstDayId = 100;     // + the day of the month
+
+// The layout, in dialog units from the lower left corner: the month's name on top, the days'
+// names under it, six weeks of days, the two lists side by side, the button at the bottom.
+constexpr std::int16_t kWindowCx = 240, kWindowCy = 160;
+constexpr std::int16_t kGridX = 64, kGridTop = 144, kCellCx = 16, kRowCy = 8;
+constexpr const char* kWeekdays[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+
+std::int16_t CellX(unsigned column) { return static_cast<std::int16_t>(kGridX + kCellCx * column); }
+// Row 0 holds the days' names.
+std::int16_t CellY(unsigned row) { return static_cast<std::int16_t>(kGridTop - kRowCy * (row + 1) - 2); }
+
+struct Item {
+  std::uint32_t kind, id;
+  std::int16_t x, y, cx, cy;
+  std::string text;
+};
 
 // The lists show so many titles, then how many more there are: the window has a fixed size.
 constexpr std::size_t kListedTitles = 5;
@@ -77,10 +94,7 @@ std::string ListText(const char* heading, const std::vector<std::string>& titles
 }
 
 std::string MonthTitle(std::uint32_t date) {
-  unsigned year = date / 10000, month = date / 100 % 100;
-  std::string title = std::string(kMonthNames[month - 1]) + " " + std::to_string(year);
-  // Centred over the grid's 28 characters.
-  return std::string((28 - title.size()) / 2, ' ') + title;
+  return std::string(kMonthNames[date / 100 % 100 - 1]) + " " + std::to_string(date / 10000);
 }
 
 bool IsTodoList(const ArvosHostServices* host, const ArvosObject* calendar) {
@@ -91,42 +105,44 @@ bool IsTodoList(const ArvosHostServices* host, const ArvosObject* calendar) {
 
 }  // namespace
 
-std::string MonthGrid(std::uint32_t date) {
+std::vector<DayCell> MonthCells(std::uint32_t date) {
   unsigned year = date / 10000, month = date / 100 % 100, today = date % 100;
   if (!Valid(year, month, today)) return {};
-  std::string grid = " Mo  Tu  We  Th  Fr  Sa  Su";
-  unsigned column = Weekday(year, month, 1);
-  grid += "\n" + std::string(4 * column, ' ');
-  for (unsigned day = 1; day <= DaysIn(year, month); ++day) {
-    char cell[8];
-    std::snprintf(cell, sizeof cell, day == today ? "[%2u]" : " %2u ", day);
-    grid += cell;
-    if (++column == 7 && day < DaysIn(year, month)) {
-      grid += "\n";
-      column = 0;
-    }
+  std::vector<DayCell> cells;
+  unsigned at = Weekday(year, month, 1);
+  for (unsigned day = 1; day <= DaysIn(year, month); ++day, ++at) {
+    char text[8];
+    std::snprintf(text, sizeof text, day == today ? "[%u]" : "%u", day);
+    cells.push_back({day, at % 7, at / 7, text});
   }
-  return grid;
+  return cells;
 }
 
 void CalendarOpened(const ArvosHostServices* host, const ArvosObject* calendar) {
   if (!host || host->version < 2 || !host->showWindow || !host->visitObjects || !host->today) return;
   std::uint32_t today = host->today();
-  std::string grid = MonthGrid(today);
-  if (grid.empty()) return;
-  std::string month = MonthTitle(today);
+  std::vector<DayCell> cells = MonthCells(today);
+  if (cells.empty()) return;
   Lists lists;
   host->visitObjects(kEventClass, Visit, &lists);
-  std::string events = ListText("Events:", lists.events, lists.moreEvents);
-  std::string todos = ListText("To-dos:", lists.todos, lists.moreTodos);
-  const ArvosWindowItem items[] = {
-      {ARVOS_ITEM_TEXT, kMonthId, 60, 140, 120, 8, month.c_str()},
-      {ARVOS_ITEM_TEXT, kGridId, 60, 82, 120, 56, grid.c_str()},
-      {ARVOS_ITEM_TEXT, kEventsId, 8, 22, 110, 56, events.c_str()},
-      {ARVOS_ITEM_TEXT, kTodosId, 122, 22, 110, 56, todos.c_str()},
-      {ARVOS_ITEM_CLOSE_BUTTON, kOkId, 100, 4, 40, 12, "OK"},
-  };
+  std::vector<Item> items;
+  std::string month = MonthTitle(today);
+  // Centred over the grid, a character being 4 units wide.
+  auto monthX = static_cast<std::int16_t>(kGridX + (7 * kCellCx - 4 * static_cast<int>(month.size())) / 2);
+  items.push_back({ARVOS_ITEM_TEXT, kMonthId, monthX, kGridTop, static_cast<std::int16_t>(4 * month.size() + 4), 8, month});
+  for (unsigned column = 0; column < 7; ++column)
+    items.push_back({ARVOS_ITEM_TEXT, kFirstWeekdayId + column, CellX(column), CellY(0), kCellCx, 8, kWeekdays[column]});
+  // Each day a text of its own: the columns stand in any font.
+  for (const DayCell& cell : cells)
+    items.push_back({ARVOS_ITEM_TEXT, kFirstDayId + cell.day, CellX(cell.column), CellY(cell.week + 1), kCellCx, 8,
+                     cell.text});
+  items.push_back({ARVOS_ITEM_TEXT, kEventsId, 8, 22, 110, 48, ListText("Events:", lists.events, lists.moreEvents)});
+  items.push_back({ARVOS_ITEM_TEXT, kTodosId, 122, 22, 110, 48, ListText("To-dos:", lists.todos, lists.moreTodos)});
+  items.push_back({ARVOS_ITEM_CLOSE_BUTTON, kOkId, 100, 4, 40, 12, "OK"});
+  std::vector<ArvosWindowItem> shown;
+  for (const Item& item : items)
+    shown.push_back({item.kind, item.id, item.x, item.y, item.cx, item.cy, item.text.c_str()});
   const ArvosWindowTemplate window = {kWindowId, IsTodoList(host, calendar) ? "Ovani To-Do List" : "Ovani Calendar",
-                                      240, 156, sizeof items / sizeof items[0], items};
+                                      kWindowCx, kWindowCy, static_cast<std::uint32_t>(shown.size()), shown.data()};
   host->showWindow(&window);
 }

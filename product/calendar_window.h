@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "arvos/class_interface.h"
 
@@ -10,6 +11,12 @@
 // through the host, when the host's services offer windows.
 void CalendarOpened(const ArvosHostServices* host, const ArvosObject* calendar);
 
-// The month of `date` (YYYYMMDD) as lines of day numbers under the days' names, Monday first,
-// the day itself as "[18]"; empty for no date.
-std::string MonthGrid(std::uint32_t date);
+// A day of the month where the window shows it: its column (0 for Monday) and week (0 for the
+// first), its text the number, the day that is today as "[18]".
+struct DayCell {
+  unsigned day, column, week;
+  std::string text;
+};
+
+// The days of the month of `date` (YYYYMMDD); empty for no date.
+std::vector<DayCell> MonthCells(std::uint32_t date);

@@ -1,6 +1,8 @@
 // The calendar's window as the product asks the host for it when a calendar or the to-do list
 // opens: the month of the host's date with that day marked, and the events and to-dos there are
 // by title, templates left out. The window is taken where the host would show it.
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +15,10 @@
 namespace {
 
 constexpr const char* kDesktopId = "<DS_DESKTOP>";
-constexpr uint32_t kMonthId = 10, kGridId = 11, kEventsId = 12, kTodosId = 13, kOkId = 1;
+constexpr uint32_t kMonthId = 10, kEventsId = 12, kTodosId = 13, kOkId = 1;
+constexpr uint32_t kFirstWeekdayId = 20, kFirstDayId = 100;
+
+using Week = std::vector<std::string>;  // Monday first; "" where no day of the month stands
 
 std::vector<arvos::ModuleWindow> gShown;
 
@@ -48,6 +53,34 @@ class CalendarWindow : public testing_support::OvaniHost {
     return gShown.front();
   }
 
+  // The days' names and the weeks as the window places them: a day stands in the column of the
+  // name above it, the weeks from the top down.
+  static std::vector<Week> Weeks(const arvos::ModuleWindow& window) {
+    std::map<int, int> columns;  // x -> column
+    std::map<int, Week, std::greater<>> rows;  // y -> week
+    Week names;
+    for (const auto& item : window.items)
+      if (item.id >= kFirstWeekdayId && item.id < kFirstWeekdayId + 7) {
+        columns[item.x] = static_cast<int>(item.id - kFirstWeekdayId);
+        names.push_back(item.text);
+      }
+    EXPECT_EQ(columns.size(), 7u);
+    for (const auto& item : window.items) {
+      if (item.id <= kFirstDayId || item.id > kFirstDayId + 31) continue;
+      auto column = columns.find(item.x);
+      if (column == columns.end()) {
+        ADD_FAILURE() << "day " << item.text << " stands in no column";
+        continue;
+      }
+      Week& week = rows[item.y];
+      week.resize(7);
+      week[column->second] = item.text;
+    }
+    std::vector<Week> weeks{names};
+    for (auto& [y, week] : rows) weeks.push_back(week);
+    return weeks;
+  }
+
   static std::string Text(const arvos::ModuleWindow& window, uint32_t id) {
     for (const auto& item : window.items)
       if (item.id == id) return item.text;
@@ -60,29 +93,31 @@ TEST_F(CalendarWindow, ShowsTheMonthWithTodayMarked) {
   auto window = Opened(Make("OvCalendar", "Ovani"));
   ASSERT_TRUE(window);
   EXPECT_EQ(window->title, "Ovani Calendar");
-  EXPECT_EQ(Text(*window, kMonthId), "       December 2026");
-  EXPECT_EQ(Text(*window, kGridId),
-            " Mo  Tu  We  Th  Fr  Sa  Su\n"
-            "      1   2   3   4   5   6 \n"
-            "  7   8   9  10  11  12  13 \n"
-            " 14  15  16  17 [18] 19  20 \n"
-            " 21  22  23  24  25  26  27 \n"
-            " 28  29  30  31 ");
+  EXPECT_EQ(Text(*window, kMonthId), "December 2026");
+  const std::vector<Week> want = {
+      {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"},
+      {"", "1", "2", "3", "4", "5", "6"},
+      {"7", "8", "9", "10", "11", "12", "13"},
+      {"14", "15", "16", "17", "[18]", "19", "20"},
+      {"21", "22", "23", "24", "25", "26", "27"},
+      {"28", "29", "30", "31", "", "", ""},
+  };
+  EXPECT_EQ(Weeks(*window), want);
   ASSERT_EQ(window->items.back().kind, ARVOS_ITEM_CLOSE_BUTTON);
   EXPECT_EQ(window->items.back().id, kOkId);
 }
 
-// Months that start on a Monday or end on a Sunday, and a leap day, lay out whole.
+// Months that start on a Monday or end on a Sunday, a leap day, and six weeks lay out whole.
 TEST_F(CalendarWindow, LaysOutMonthsFromTheirFirstWeekday) {
   struct Case {
     const char* today;
-    const char* firstLine;  // after the days' names
-    const char* lastLine;
+    Week first, last;
+    std::size_t weeks;
   };
   const Case cases[] = {
-      {"2024-02-29", "              1   2   3   4 ", " 26  27  28 [29]"},
-      {"2027-02-01", "[ 1]  2   3   4   5   6   7 ", " 22  23  24  25  26  27  28 "},
-      {"2026-11-30", "                          1 ", "[30]"},
+      {"2024-02-29", {"", "", "", "1", "2", "3", "4"}, {"26", "27", "28", "[29]", "", "", ""}, 5},
+      {"2027-02-01", {"[1]", "2", "3", "4", "5", "6", "7"}, {"22", "23", "24", "25", "26", "27", "28"}, 4},
+      {"2026-11-30", {"", "", "", "", "", "", "1"}, {"[30]", "", "", "", "", "", ""}, 6},
   };
   ObjectHandle calendar = Make("OvCalendar", "Ovani");
   for (const Case& c : cases) {
@@ -90,10 +125,10 @@ TEST_F(CalendarWindow, LaysOutMonthsFromTheirFirstWeekday) {
     SetSetting("ARVOS_TODAY", c.today);
     auto window = Opened(calendar);
     ASSERT_TRUE(window);
-    std::string grid = Text(*window, kGridId);
-    std::size_t first = grid.find('\n') + 1;
-    EXPECT_EQ(grid.substr(first, grid.find('\n', first) - first), c.firstLine);
-    EXPECT_EQ(grid.substr(grid.rfind('\n') + 1), c.lastLine);
+    std::vector<Week> weeks = Weeks(*window);
+    ASSERT_EQ(weeks.size(), c.weeks + 1);
+    EXPECT_EQ(weeks[1], c.first);
+    EXPECT_EQ(weeks.back(), c.last);
   }
 }
 
