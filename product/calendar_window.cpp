@@ -20,7 +20,7 @@ constexpr std::uint32_t kFirstDayId = 100;     // + the day of the month
 // The layout, in dialog units from the lower left corner: the month's name on top, the days'
 // names under it, six weeks of days, the two lists side by side, the button at the bottom.
 constexpr std::int16_t kWindowCx = 240, kWindowCy = 160;
-constexpr std::int16_t kGridX = 64, kGridTop = 144, kCellCx = 16, kRowCy = 8;
+constexpr std::int16_t kGridX = 50, kGridTop = 144, kCellCx = 20, kRowCy = 8;
 constexpr const char* kWeekdays[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
 
 std::int16_t CellX(unsigned column) { return static_cast<std::int16_t>(kGridX + kCellCx * column); }
