@@ -100,6 +100,25 @@ void ReadScreen(Settings& s) {
   s.screenHeight = h;
 }
 
+// A real date of the Gregorian calendar from 1900 on: a window that shows the month must be
+// able to lay it out.
+void ReadToday(Settings& s) {
+  std::string value = Env("ARVOS_TODAY");
+  if (value.empty()) return;
+  unsigned y = 0, m = 0, d = 0;
+  bool shaped = value.size() == 10 && value[4] == '-' && value[7] == '-' &&
+                ParseUnsigned(std::string_view(value).substr(0, 4), &y) &&
+                ParseUnsigned(std::string_view(value).substr(5, 2), &m) &&
+                ParseUnsigned(std::string_view(value).substr(8, 2), &d);
+  static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+  if (!shaped || y < 1900 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] || (m == 2 && d == 29 && !leap)) {
+    ReportError("ARVOS_TODAY must be a date YYYY-MM-DD, not '" + value + "'; using the system clock's date");
+    return;
+  }
+  s.today = y * 10000 + m * 100 + d;
+}
+
 Settings ReadSettings(unsigned generation) {
   Settings s;
   s.generation = generation;
@@ -114,6 +133,7 @@ Settings ReadSettings(unsigned generation) {
   s.faults = Env("ARVOS_FAULTS");
   ReadVersion(s);
   ReadScreen(s);
+  ReadToday(s);
   return s;
 }
 

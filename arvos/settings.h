@@ -23,6 +23,7 @@ struct Settings {
   std::optional<std::string> version;  // ARVOS_VERSION, MAJOR.MINOR; overrides arvos.conf
   unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels, for the headless display
   unsigned screenHeight = 768;
+  unsigned today = 0;                  // ARVOS_TODAY, YYYY-MM-DD, as YYYYMMDD; 0: the system clock's date
   unsigned generation = 0;             // changes with every reload, so caches can tell
 };
 

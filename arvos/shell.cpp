@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "arvos/database.h"
+#include "arvos/module_window.h"
 #include "arvos/profile.h"
 #include "arvos/report.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 // Hooks are plain C functions without context: they reach the profile of the one shell.
 Profile* gHookProfile = nullptr;
+Shell* gHookShell = nullptr;
 
 int HookWriteString(const char* app, const char* key, const char* text) {
   if (!gHookProfile || !app) return 0;
@@ -34,19 +36,33 @@ std::uint32_t HookQueryString(const char* app, const char* key, char* buffer, st
   return static_cast<std::uint32_t>(n + 1);
 }
 
+// The objects are read before the first visit: a visitor may use the shell meanwhile.
+std::uint32_t HookVisitObjects(const char* className, ArvosObjectVisitor visit, void* context) {
+  if (!gHookShell || !className || !visit) return 0;
+  std::uint32_t visited = 0;
+  for (const ShellObject& o : gHookShell->Objects()) {
+    if (o.className != className || IsTemplate(o)) continue;
+    ++visited;
+    if (!visit(context, o.handle, o.title.c_str(), FormatSetup(o.setup).c_str())) break;
+  }
+  return visited;
+}
+
 const ArvosClassDescriptor kFolderDescriptor = {ARVOS_CLASS_INTERFACE_VERSION, "DSFolder", "Folder",
-                                                nullptr, nullptr, nullptr};
+                                                nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
 const ArvosHostServices& HookServices() {
-  static const ArvosHostServices services{ARVOS_CLASS_INTERFACE_VERSION, HookWriteString, HookQueryString};
+  static const ArvosHostServices services{ARVOS_CLASS_INTERFACE_VERSION, HookWriteString, HookQueryString,
+                                          ServeShowWindow, HookVisitObjects, ServeToday};
   return services;
 }
 
 Shell::Shell(Database& db, Profile& profile, ModuleTable& modules)
     : db_(db), profile_(profile), modules_(modules) {
   gHookProfile = &profile;
+  gHookShell = this;
   static_assert(kDesktop == 65536, "the schema creates the desktop with this handle");
   Prepare();
 }
@@ -67,7 +83,9 @@ const ArvosClassDescriptor* Shell::LoadDescriptor(std::string_view module, std::
   auto query = reinterpret_cast<ArvosQueryClassFunction>(modules_.Symbol(*handle, ARVOS_QUERY_CLASS_SYMBOL));
   std::string name(className);
   const ArvosClassDescriptor* descriptor = query ? query(name.c_str()) : nullptr;
-  bool valid = descriptor && descriptor->version == ARVOS_CLASS_INTERFACE_VERSION && descriptor->name &&
+  // A module built for an earlier version has a shorter descriptor: its version says which hooks exist.
+  bool valid = descriptor && descriptor->version >= 1 && descriptor->version <= ARVOS_CLASS_INTERFACE_VERSION &&
+               descriptor->name &&
                name == descriptor->name;
   if (!valid) {
     modules_.Free(*handle);

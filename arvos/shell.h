@@ -94,7 +94,8 @@ class Shell {
   // and without one by class, title and location.
   ObjectHandle CreateObject(std::string_view className, const char* title, std::string_view setup,
                             std::string_view location, CreateMode mode);
-  // Merges the pairs into the object's setup; OPEN=DEFAULT opens it. False for an unknown handle.
+  // Merges the pairs into the object's setup; OPEN=DEFAULT opens it, and the class's opened hook
+  // runs on this thread once that has committed. False for an unknown handle.
   bool SetObjectData(ObjectHandle handle, std::string_view setup);
   ObjectHandle QueryObject(std::string_view objectId);
   // Destroys an object, a folder with all it holds. False for an unknown handle or the desktop.
@@ -140,6 +141,8 @@ class Shell {
   const ArvosClassDescriptor* LoadDescriptor(std::string_view module, std::string_view className, ModuleHandle* handle);
   void Forget(std::string_view className);
   void Notify(const ShellObject& object, const SetupPairs& pairs, ArvosObjectHook ArvosClassDescriptor::*hook);
+  // Runs the class's opened hook, from version 2, once the opening has committed.
+  void NotifyOpened(ObjectHandle handle, const SetupPairs& pairs);
 
   std::optional<ObjectHandle> FindExisting(std::string_view className, const std::string& title,
                                            const std::optional<std::string>& objectId, ObjectHandle location);

@@ -120,6 +120,22 @@ void Shell::Notify(const ShellObject& object, const SetupPairs& pairs, ArvosObje
   (descriptor->*hook)(&HookServices(), &view);
 }
 
+// Outside every transaction: the hook may take its time (show a window), and a hook that fails
+// cannot undo an opening that has happened.
+void Shell::NotifyOpened(ObjectHandle handle, const SetupPairs& pairs) {
+  if (!db_.OutsideTransaction()) {
+    Note("opened hook of object " + std::to_string(handle) + " skipped: it was opened inside a transaction");
+    return;
+  }
+  auto object = Object(handle);
+  if (!object) return;
+  const ArvosClassDescriptor* descriptor = Descriptor(object->className);
+  if (!descriptor || descriptor->version < 2 || !descriptor->opened) return;
+  std::string setup = FormatSetup(pairs);
+  ArvosObject view{object->handle, object->className.c_str(), object->title.c_str(), setup.c_str()};
+  descriptor->opened(&HookServices(), &view);
+}
+
 bool Shell::Record(const ShellObject& object) {
   if (!object.objectId.empty() && !profile_.Write(kLocationApp, object.objectId, HandleValue(object.handle)))
     return false;
@@ -200,7 +216,9 @@ bool Shell::Update(ObjectHandle handle, const std::string* title, const SetupPai
 ObjectHandle Shell::CreateObject(std::string_view className, const char* title, std::string_view setup,
                                  std::string_view location, CreateMode mode) {
   ObjectHandle handle = Create(className, title, setup, location, mode);
-  Told(handle != 0, handle && Opens(setup) ? handle : 0);
+  bool opened = handle && Opens(setup);
+  Told(handle != 0, opened ? handle : 0);
+  if (opened) NotifyOpened(handle, *ParseSetup(setup));
   return handle;
 }
 
@@ -232,7 +250,10 @@ bool Shell::SetObjectData(ObjectHandle handle, std::string_view setup) {
     Transaction t(db_);
     done = t.Ok() && Update(handle, nullptr, *pairs) && t.Commit();
   }
-  return Told(done, SetupValue(*pairs, kOpenKey) ? handle : 0);
+  bool opened = done && SetupValue(*pairs, kOpenKey);
+  Told(done, opened ? handle : 0);
+  if (opened) NotifyOpened(handle, *pairs);
+  return done;
 }
 
 std::vector<ObjectHandle> Shell::Contents(ObjectHandle top) {

@@ -1,12 +1,14 @@
 // OVANI.DLL: the Ovani product's desktop classes, as the shell sees them. The hooks do to
 // the user profile what the product's classes do: places record their handles, the calendar
-// keeps its settings, the alarm answers a shutdown request.
+// keeps its settings and shows its window when opened, the alarm answers a shutdown request.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "arvos/class_interface.h"
+#include "product/calendar_window.h"
 #include "product/names.h"
+#include "product/setup_value.h"
 
 namespace {
 
@@ -14,19 +16,6 @@ std::string HexHandle(std::uint32_t handle) {
   char text[9];
   std::snprintf(text, sizeof text, "%X", handle);
   return text;
-}
-
-// The value of KEY in a "KEY=VALUE;..." setup text, or empty.
-std::string SetupValue(const char* setup, const std::string& key) {
-  std::string text = setup ? setup : "";
-  std::string prefix = key + "=";
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    if (text.compare(start, prefix.size(), prefix) == 0) return text.substr(start + prefix.size(), end - start - prefix.size());
-    start = end + 1;
-  }
-  return {};
 }
 
 void PlaceCreated(const ArvosHostServices* host, const ArvosObject* place) {
@@ -53,14 +42,14 @@ void AlarmSetup(const ArvosHostServices* host, const ArvosObject* alarm) {
 }
 
 constexpr ArvosClassDescriptor kClasses[] = {
-    {ARVOS_CLASS_INTERFACE_VERSION, kCalendarClass, "Calendar", CalendarCreated, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, kTransientClass, "Transient", nullptr, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, kEventClass, "Event", nullptr, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, kPlaceClass, "Place", PlaceCreated, nullptr, PlaceDestroyed},
-    {ARVOS_CLASS_INTERFACE_VERSION, kTimeClass, "Time", nullptr, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, kAlarmClass, "Alarm", AlarmCreated, AlarmSetup, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, kAddressBookClass, "Address Book", nullptr, nullptr, nullptr},
-    {ARVOS_CLASS_INTERFACE_VERSION, kPersonClass, "Person", nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kCalendarClass, "Calendar", CalendarCreated, nullptr, nullptr, CalendarOpened},
+    {ARVOS_CLASS_INTERFACE_VERSION, kTransientClass, "Transient", nullptr, nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kEventClass, "Event", nullptr, nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kPlaceClass, "Place", PlaceCreated, nullptr, PlaceDestroyed, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kTimeClass, "Time", nullptr, nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kAlarmClass, "Alarm", AlarmCreated, AlarmSetup, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kAddressBookClass, "Address Book", nullptr, nullptr, nullptr, nullptr},
+    {ARVOS_CLASS_INTERFACE_VERSION, kPersonClass, "Person", nullptr, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "arvos/display/gui.h"
 #include "arvos/display/headless.h"
 #include "arvos/display/interface.h"
+#include "arvos/display/module_windows.h"
 #include "arvos/display/recorder.h"
 #include "arvos/display/tty.h"
 #include "arvos/host.h"
@@ -29,6 +30,9 @@ std::recursive_mutex gMutex;
 // Never destroyed at the process's end: window procedures may call the display until the very
 // end, after the static destructors have run.
 DisplayContext* gDisplay = nullptr;
+
+// Modules' windows are shown wherever the displays are linked in, whichever display comes.
+const bool gShowingModuleWindows = (SetModuleWindowShower(&ShowModuleWindow), true);
 
 // The desktop shown alone: what its waiting command learns of a lost display.
 std::atomic<bool> gDesktopAlone{false};

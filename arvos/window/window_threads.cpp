@@ -3,8 +3,11 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 
+#include "arvos/report.h"
 #include "arvos/window/messages.h"
 #include "arvos/window/model.h"
 #include "arvos/window/queue.h"
@@ -84,7 +87,14 @@ bool RunWindowThread(std::function<void()> show) {
   if (gEnding) return false;
   Reap(lock);
   Running& entry = gRunning.emplace_back();
-  entry.thread = std::thread([self = &entry, show = std::move(show)] { Serve(self, show); });
+  try {
+    entry.thread = std::thread([self = &entry, show = std::move(show)] { Serve(self, show); });
+  } catch (const std::system_error& e) {
+    // An entry without its thread would never be done: every wait for the threads would hang.
+    gRunning.pop_back();
+    ReportError(std::string("a window could not be shown: no thread for it (") + e.what() + ")");
+    return false;
+  }
   return true;
 }
 

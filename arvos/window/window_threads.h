@@ -8,7 +8,7 @@
 namespace arvos::window {
 
 // Runs `show` (which loads and runs its modal windows) on a new thread with a queue of its
-// own. False while the host ends them.
+// own. False while the host ends them, or when no thread can be started (said on stderr).
 bool RunWindowThread(std::function<void()> show);
 
 // Waits until every window thread started so far has ended.

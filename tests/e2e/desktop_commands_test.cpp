@@ -33,6 +33,11 @@ class E2eDesktopCommands : public SetupProgram {
     return 0;
   }
 
+  // An event made on the desktop from the template titled `title`, moved into `folder`.
+  void Make(const std::string& title, const std::string& folder) {
+    ArvosJson({"shell", "create", "--from", std::to_string(Handle("OvEvent", title)), folder, "--json"});
+  }
+
   std::vector<std::string> PlaceKeys() {
     std::vector<std::string> keys;
     Json profile = ArvosJson({"profile", "dump", "--json"});
@@ -76,6 +81,39 @@ TEST_F(E2eDesktopCommands, TheInstalledObjectsByHand) {
   EXPECT_NE(open.err.find("its class OvEvent is not registered"), std::string::npos) << open.err;
   Arvos({"shell", "delete", event});
   EXPECT_EQ(Handle("OvEvent", "Lunch"), 0u);
+}
+
+// The installation opens only its folder; opening the calendar afterwards shows its window,
+// which the headless display closes unless an answer does, and the command then ends.
+TEST_F(E2eDesktopCommands, OpeningTheCalendarShowsItsWindowUntilItCloses) {
+  Outcome install = RunSetup({"/USELIBPATH"});
+  ASSERT_EQ(install.status, 0);
+  for (const std::string& line : install.transcript) EXPECT_EQ(line.find("dialog 300 "), std::string::npos) << line;
+  Make("Lunch", "<OVANI_EVENTSFOLDER>");
+  struct Case {
+    const char* object;
+    const char* answers;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"<OVANI_CALENDAR>", "",
+       {"dialog 300 \"Ovani Calendar\" shown", "default: close request", "dialog 300 \"Ovani Calendar\" dismissed (2)"}},
+      {"<OVANI_CALENDAR>", "press:1",
+       {"dialog 300 \"Ovani Calendar\" shown", "action press:1", "dialog 300 \"Ovani Calendar\" dismissed (1)"}},
+      {"<OVANI_CALENDARTODO>", "key:escape",
+       {"dialog 300 \"Ovani To-Do List\" shown", "action key:escape",
+        "dialog 300 \"Ovani To-Do List\" dismissed (2)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.object) + " " + c.answers);
+    Outcome open = testing_support::RunArvos({"shell", "open", c.object, "--json"},
+                                             {{"ARVOS_ANSWERS", c.answers}, {"ARVOS_TODAY", "2026-12-18"}});
+    EXPECT_EQ(open.status, 0);
+    EXPECT_EQ(open.transcript, c.lines);
+    Json shown = Json::parse(open.out, nullptr, false);
+    ASSERT_FALSE(shown.is_discarded()) << open.out;
+    EXPECT_EQ(shown["open"], true);
+  }
 }
 
 TEST_F(E2eDesktopCommands, WhatCannotBeDoneIsSaidAndChangesNothing) {

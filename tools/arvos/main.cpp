@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arvos/display/display.h"
 #include "arvos/host.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/window_threads.h"
@@ -217,8 +218,11 @@ void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, st
     // No verb works on a refused host root.
     status = tool::RootRefused() ? 1 : run(arguments);
     // A verb that ran a class's hook loaded its module, which started the trials, and may have
-    // had a window shown on a thread of its own: both end before the static destructors run.
+    // had a window shown on a thread of its own, on a display started for it: all end before
+    // the static destructors run, the terminal given back.
     arvos::window::EndWindowThreads();
+    arvos::display::StopDisplay();
+    arvos::display::EndDisplay();
     arvos::EndHostTrials();
   });
 }

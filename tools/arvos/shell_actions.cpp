@@ -1,5 +1,6 @@
 // shell create | move | delete | open: what a person does with the desktop's objects by hand,
-// through the same shell calls, transactions and class hooks.
+// through the same shell calls, transactions and class hooks; open waits for the window its
+// class shows to close.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "arvos/host.h"
+#include "arvos/window/window_threads.h"
 #include "tools/arvos/commands.h"
 #include "tools/arvos/shell_json.h"
 #include "tools/arvos/text.h"
@@ -127,7 +129,11 @@ int ShellOpen(const Arguments& a) {
                  ShowBytes(object->title).c_str(), ShowBytes(object->className).c_str());
     return 1;
   }
-  return Desktop().SetObjectData(object->handle, "OPEN=DEFAULT") ? Show(a, object->handle) : Refused("open the object");
+  if (!Desktop().SetObjectData(object->handle, "OPEN=DEFAULT")) return Refused("open the object");
+  // The window its class showed is the opening's outcome: a person closes it, or the headless
+  // display does, before the object is shown as opened.
+  arvos::window::WaitWindowThreads();
+  return Show(a, object->handle);
 }
 
 }  // namespace tool
