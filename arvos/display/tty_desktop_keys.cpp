@@ -128,9 +128,12 @@ ObjectHandle Tty::Selected() const {
 void Tty::FixSelections() {
   if (opening_ && ListOf(opening_)) keyList_ = std::exchange(opening_, 0);
   if (!ListOf(keyList_)) {
-    // Its folder closed: the keys go back to the column, onto the folder's own icon there.
-    selections_[0].object = keyList_;
-    keyList_ = 0;
+    // Its folder closed: the keys go back onto the folder's own icon, in the list that shows
+    // it, else to the column.
+    ObjectHandle closed = keyList_;
+    ObjectHandle holder = ShownIn(desktop_, closed);
+    keyList_ = holder == Shell::kDesktop ? 0 : holder;
+    selections_[keyList_].object = closed;
   }
   selections_.try_emplace(keyList_);
   for (auto kept = selections_.begin(); kept != selections_.end();) {
@@ -161,10 +164,10 @@ void Tty::MoveSelection(int step, bool toEnd) {
   s.index = toEnd ? (step < 0 ? 0 : last) : std::clamp(s.index + step, 0, last);
   s.object = (*list)[static_cast<std::size_t>(s.index)].handle;
   // A folder's list scrolls to keep the selection in its box.
-  for (const FolderList& shown : folderLists_) {
-    if (shown.handle != keyList_) continue;
-    if (s.index < shown.first) ScrollFolder(shown, s.index);
-    if (s.index >= shown.first + shown.shown) ScrollFolder(shown, s.index - shown.shown + 1);
+  for (const FolderList& drawn : folderLists_) {
+    if (drawn.handle != keyList_) continue;
+    if (s.index < drawn.first) ScrollFolder(drawn, s.index);
+    if (s.index >= drawn.first + drawn.shown) ScrollFolder(drawn, s.index - drawn.shown + 1);
   }
 }
 

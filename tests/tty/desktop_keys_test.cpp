@@ -91,8 +91,23 @@ TEST_F(TtyDesktopKeysTest, TheArrowsMoveTheSelectionAndTabGoesThroughTheFolderBo
   EXPECT_TRUE(EndedWith(screen, 0));
 }
 
+// In a box shorter than its list the selection scrolls the list, both ways.
+TEST_F(TtyDesktopKeysTest, TheSelectionScrollsAFolderListLongerThanItsBox) {
+  PtyScreen& screen = StartDesktop();
+  screen.Resize(10, kCols);
+  ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_TAB, VTERM_MOD_NONE, "Places"));
+  ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_DOWN, VTERM_MOD_NONE, "Event Templates"));
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains("[x] Event Templates") && Selection(screen) == "Lunch"; }))
+      << screen.Dump();
+  ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_END, VTERM_MOD_NONE, "To-do (Low Priority)"));
+  EXPECT_FALSE(screen.Contains("Lunch")) << screen.Dump();
+  ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_HOME, VTERM_MOD_NONE, "Lunch"));
+  EXPECT_FALSE(screen.Contains("Low Priority")) << screen.Dump();
+}
+
 // Enter on a folder opens its box with the keys in it; Enter on a template there makes a new
-// object of its class on the desktop, the template staying where it was.
+// object of its class on the desktop, the template staying where it was and selected.
 TEST_F(TtyDesktopKeysTest, EnterOpensAFolderAndMakesAnObjectFromATemplate) {
   PtyScreen& screen = StartDesktop();
   ASSERT_EQ(Objects("title", "Lunch").size(), 1u);
@@ -117,6 +132,11 @@ TEST_F(TtyDesktopKeysTest, EnterOpensAFolderAndMakesAnObjectFromATemplate) {
   EXPECT_EQ(lunches[1]["location"], "<DS_DESKTOP>");
   EXPECT_EQ(lunches[1]["class"], "OvEvent");
   EXPECT_EQ(lunches[1]["setup"].get<std::string>().find("TEMPLATE"), std::string::npos);
+
+  // Closed, the folder gives the keys back to the box that lists it.
+  screen.Press(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(screen.WaitGone("[x] Event Templates")) << screen.Dump();
+  EXPECT_TRUE(screen.WaitUntil([&] { return Selection(screen) == "Event Templates"; })) << screen.Dump();
 }
 
 // Delete asks first: No keeps the object, Yes deletes it and the selection goes to the neighbour
