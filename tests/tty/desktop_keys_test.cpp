@@ -101,9 +101,9 @@ TEST_F(TtyDesktopKeysTest, TheSelectionScrollsAFolderListLongerThanItsBox) {
   ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains("[x] Event Templates") && Selection(screen) == "Lunch"; }))
       << screen.Dump();
   ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_END, VTERM_MOD_NONE, "To-do (Low Priority)"));
-  EXPECT_FALSE(screen.Contains("Lunch")) << screen.Dump();
+  EXPECT_TRUE(screen.WaitGone("Lunch")) << screen.Dump();
   ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_HOME, VTERM_MOD_NONE, "Lunch"));
-  EXPECT_FALSE(screen.Contains("Low Priority")) << screen.Dump();
+  EXPECT_TRUE(screen.WaitGone("Low Priority")) << screen.Dump();
 }
 
 // Enter on a folder opens its box with the keys in it; Enter on a template there makes a new
