@@ -92,7 +92,7 @@ class Tty : public Display {
   // Reads the desktop again when it changed since the last look.
   void RefreshDesktop();
   void DrawDesktop(const window::Scene& scene);
-  void DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols, ObjectHandle selected);
+  void DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols, bool hasKeys);
   bool HandleDesktopClick(const window::Scene& scene, int row, int col);
   // The wheel over a folder's box that no dialog covers scrolls its list by `step` rows.
   bool HandleDesktopWheel(const window::Scene& scene, int row, int col, int step);

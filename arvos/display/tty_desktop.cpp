@@ -115,7 +115,7 @@ void Tty::DrawDesktop(const window::Scene& scene) {
     int rows = std::max(3, std::min(static_cast<int>(folder.items.size()) + 2, screenRows_));
     int natural = std::max(kFolderMinCols, std::min(std::max(Width(folder.title) + 8, longest + 4), screenCols_));
     Box box = PlaceFolder(rows, natural, screenRows_, screenCols_, taken);
-    DrawFolder(folder, box.top, box.left, box.rows, box.cols, keyList_ == folder.handle ? selected : 0);
+    DrawFolder(folder, box.top, box.left, box.rows, box.cols, keys && keyList_ == folder.handle);
     taken.push_back({box, kOverFolder});
   }
 }
@@ -124,9 +124,10 @@ void Tty::DrawDesktop(const window::Scene& scene) {
 // many as the box holds from the first one scrolled to; `^` and `v` on its right edge say that
 // more lies above or below.
 // The box with the desktop's keys has bold lines, its selected item in reverse.
-void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols, ObjectHandle selected) {
+void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols, bool hasKeys) {
+  ObjectHandle selected = hasKeys ? Selected() : 0;
   SetClip(top, left, rows, cols);
-  PutBox(top, left, rows, cols, selected ? A_BOLD : A_NORMAL);
+  PutBox(top, left, rows, cols, hasKeys ? A_BOLD : A_NORMAL);
   PutText(top, left + 1, kCloseMark, 3, A_NORMAL, false);
   closeMarks_.push_back({folder.handle, Area{top, left + 1, 1, 3}});
   PutText(top, left + 4, " " + OneLine(folder.title) + " ", cols - 5, A_BOLD, false);
