@@ -200,10 +200,12 @@ class Tty : public Display {
     std::string text;
     MenuChoice choice = MenuChoice::kOpen;
     ObjectHandle target = 0;
+    std::string place;  // where Move takes the object
   };
   struct DesktopMenu {
     bool open = false;
     ObjectHandle object = 0;
+    std::string title;
     std::vector<DesktopMenuItem> items;
     std::size_t chosen = 0;
     Area box;

@@ -224,7 +224,8 @@ void Tty::DoDesktopAction(DesktopAction action) {
       if (const DesktopIcon* icon = Find(*ListOf(keyList_), selected)) {
         if (icon->isFolder) opening_ = selected;
         // One whose class is no longer registered says so in a box of its own.
-        if (!OpenDesktopObject(selected) && icon->registered) desktopNotice_ = "\"" + OneLine(icon->title) + "\" could not be opened.";
+        if (!OpenDesktopObject(selected) && icon->registered)
+          desktopNotice_ = "\"" + OneLine(icon->title) + "\" could not be opened.";
       }
       return;
   }
@@ -239,8 +240,9 @@ void Tty::OpenDesktopMenu() {
   menu.items.push_back({'o', "Open", MenuChoice::kOpen, 0});
   menu.items.push_back({'d', "Delete", MenuChoice::kDelete, 0});
   char digit = '1';
-  auto addMove = [&](ObjectHandle target, const std::string& title) {
-    menu.items.push_back({digit <= '9' ? digit++ : '\0', "Move to " + OneLine(title), MenuChoice::kMove, target});
+  if (const DesktopIcon* icon = Find(*ListOf(keyList_), selected)) menu.title = OneLine(icon->title);
+  auto addMove = [&](ObjectHandle target, const std::string& place) {
+    menu.items.push_back({digit <= '9' ? digit++ : '\0', "Move to " + OneLine(place), MenuChoice::kMove, target, OneLine(place)});
   };
   if (keyList_ != 0) addMove(Shell::kDesktop, "the desktop");
   for (ObjectHandle list : ListsInTabOrder(desktop_)) {
@@ -273,6 +275,7 @@ bool Tty::HandleDesktopMenuKey(const DesktopInput& input) {
 void Tty::ChooseFromDesktopMenu(std::size_t item) {
   DesktopMenuItem chosen = desktopMenu_.items[item];
   ObjectHandle object = desktopMenu_.object;
+  std::string title = desktopMenu_.title;
   desktopMenu_.open = false;
   dirty_ = true;
   switch (chosen.choice) {
@@ -280,7 +283,7 @@ void Tty::ChooseFromDesktopMenu(std::size_t item) {
     case MenuChoice::kDelete: return DoDesktopAction(Action::kDelete);
     case MenuChoice::kMove:
       if (!DropDesktopObject(object, chosen.target, Place{}))
-        desktopNotice_ = chosen.text + " was refused.";
+        desktopNotice_ = "\"" + title + "\" could not be moved to " + chosen.place + ".";
       return;
   }
 }

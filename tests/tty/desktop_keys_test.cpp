@@ -193,6 +193,28 @@ TEST_F(TtyDesktopKeysTest, TheMenuMovesAnObjectOntoTheDesktop) {
       << "the box keeps the keys, on the neighbour\n" << screen.Dump();
 }
 
+// A move the open lists cannot foresee being refused (a folder into one it holds, whose box
+// shows apart from it) is said on the last row until the next key, and nothing moves.
+TEST_F(TtyDesktopKeysTest, ARefusedMoveIsSaidAndMovesNothing) {
+  PtyScreen& screen = StartDesktop();
+  ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_TAB, VTERM_MOD_NONE, "Places"));
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitUntil([&] { return Selection(screen) == "Favorite Place"; })) << screen.Dump();
+  ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_TAB, VTERM_MOD_SHIFT, "Places"));
+  screen.Press(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(screen.WaitUntil([&] { return !screen.Contains("Address Book") && Selection(screen) == "Ovani Folder"; }))
+      << screen.Dump();
+  screen.Type("m");
+  ASSERT_TRUE(screen.WaitFor("1 Move to Places")) << screen.Dump();
+  screen.Type("1");
+  const std::string said = "\"Ovani Folder\" could not be moved to Places.";
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.Text(kRows - 1, 0, static_cast<int>(said.size())) == said; }))
+      << screen.Dump();
+  EXPECT_EQ(Objects("objectId", "<OVANI_INSTALLFOLDER>")[0]["location"], "<DS_DESKTOP>");
+  screen.Press(VTERM_KEY_DOWN);
+  EXPECT_TRUE(screen.WaitGone("could not be moved")) << screen.Dump();
+}
+
 // Escape or c on a folder's box closes it and the keys go back to its icon; Enter opens it again.
 TEST_F(TtyDesktopKeysTest, AKeyClosesAFolderBoxAndEnterOpensItAgain) {
   PtyScreen& screen = StartDesktop();
