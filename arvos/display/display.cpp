@@ -144,6 +144,11 @@ bool DisplayContext::ShowsDesktop() {
   return display_ && display_->ShowsDesktop();
 }
 
+void DisplayContext::Redraw() {
+  std::lock_guard lock(mutex_);
+  if (display_) display_->Changed();
+}
+
 DisplayContext::~DisplayContext() {
   std::shared_ptr<Display> shown, lost;
   {
@@ -191,6 +196,9 @@ bool ShowDesktopAlone() {
     std::lock_guard lock(gMutex);
     if (!gDisplay->ShowsDesktop()) return false;
     gDesktopAlone = true;
+    // Drawn again: the desktop alone shows what it takes keys with (the terminal's selection),
+    // and the display may have drawn before it knew.
+    gDisplay->Redraw();
   }
   std::unique_lock lock(gAloneMutex);
   gAloneLost.wait(lock, [] { return gAloneDisplayLost; });

@@ -27,6 +27,8 @@ class DisplayContext {
   void Stop();
   // Whether the display in use shows the desktop to a person.
   bool ShowsDesktop();
+  // Asks the display to draw again: it shows something that the model does not hold.
+  void Redraw();
 
  private:
   // Makes `display` the model's observer and the shell's.

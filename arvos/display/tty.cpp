@@ -113,6 +113,31 @@ int ReadSequenceEnd(std::mutex& cursesMutex) {
   return ERR;
 }
 
+// What the terminal sent after an Escape, read at once: a key of the table whose sequence the
+// terminal library did not know (`sequence`, with `key` empty for a sequence of no key of the
+// table), Alt and a character (`alt`), or nothing more: the Escape key alone. A cursor key sent
+// in the other cursor-key mode must not reach a dialog as its last letter, a mnemonic.
+struct AfterEscape {
+  bool sequence = false;
+  std::optional<window::Key> key;
+  int alt = 0;
+};
+
+AfterEscape ReadAfterEscape(std::mutex& cursesMutex) {
+  int next = ReadAtOnce(cursesMutex);
+  if (next == '[' || next == 'O') {
+    if (int last = ReadSequenceEnd(cursesMutex); last != ERR) return {true, SequenceKeyOf(last), 0};
+  }
+  if (next != ERR && next > 32 && next < 127) return {false, std::nullopt, next};
+  // Any other byte is a key of its own, typed right after the Escape: Escape and then Enter
+  // are both kept.
+  if (next != ERR) {
+    std::lock_guard lock(cursesMutex);
+    ::ungetch(next);
+  }
+  return {};
+}
+
 // Whether the locale has a multibyte form for `c`: in the C locale only ASCII has one.
 bool CanWrite(wchar_t c) {
   char bytes[MB_LEN_MAX];
@@ -380,9 +405,18 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
   }
   window::WindowHandle active = Model::Get().Read([](const window::Windows& windows) { return windows.Active(); });
   if (!active) {
-    // With no program, the desktop alone ends by a key: the terminal has no window to close.
-    if (DesktopAlone() && !isKeyCode && (key == 'q' || key == 'Q')) EndDesktopAlone(0);
-    return false;
+    // Only the desktop alone takes keys: between a program's dialogs they would act on it.
+    if (!DesktopAlone()) return false;
+    DesktopInput input;
+    if (!isKeyCode && key == 27) {
+      AfterEscape after = ReadAfterEscape(cursesMutex_);
+      if (after.alt || (after.sequence && !after.key)) return false;
+      input.key = after.sequence ? after.key : window::kKeyEscape;
+    } else {
+      input.key = TerminalKeyOf(key, isKeyCode);
+    }
+    if (!input.key) (isKeyCode ? input.function : input.character) = key;
+    return HandleDesktopKey(input);
   }
   if (menuOpen_) {
     // The system menu holds one item, Close: Enter chooses it, any other key closes the menu.
@@ -396,19 +430,11 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     dirty_ = true;
     return true;
   }
-  if (key == 27) {
-    // Escape followed at once by a character is Alt and that character: a mnemonic. Followed by
-    // "[" or "O" and more, it is a key that ncurses does not know, such as a cursor key sent in
-    // the other cursor-key mode: its last letter must not reach the dialog as a mnemonic.
-    int next = ReadAtOnce(cursesMutex_);
-    if (next == '[' || next == 'O') {
-      if (int last = ReadSequenceEnd(cursesMutex_); last != ERR) {
-        auto sequenceKey = SequenceKeyOf(last);
-        return sequenceKey && PostKeyTo(active, *sequenceKey);
-      }
-    }
-    if (next != ERR && next > 32 && next < 127)
-      return PostKeyTo(active, window::kKeyAltChar, static_cast<unsigned char>(next));
+  if (!isKeyCode && key == 27) {
+    // Escape followed at once by a character is Alt and that character: a mnemonic.
+    AfterEscape after = ReadAfterEscape(cursesMutex_);
+    if (after.sequence) return after.key && PostKeyTo(active, *after.key);
+    if (after.alt) return PostKeyTo(active, window::kKeyAltChar, static_cast<unsigned char>(after.alt));
     // Alone, it is the Escape key of the table.
   }
   if (auto tableKey = TerminalKeyOf(key, isKeyCode)) return PostKeyTo(active, *tableKey);
@@ -422,6 +448,10 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
 void Tty::HandleClick(int row, int col) {
   window::Scene scene = Model::Get().Snapshot();
   window::WindowHandle active = scene.active;
+  if (desktopMenu_.open && !active) {
+    HandleDesktopMenuClick(row, col);
+    return;
+  }
   if (!menuOpen_ && HandleDesktopClick(scene, row, col)) return;
   const window::SceneFrame* frame = scene.Frame(active);
   if (!frame) return;

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -91,13 +92,45 @@ class Tty : public Display {
   // Reads the desktop again when it changed since the last look.
   void RefreshDesktop();
   void DrawDesktop(const window::Scene& scene);
-  void DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols);
+  void DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols, bool hasKeys);
   bool HandleDesktopClick(const window::Scene& scene, int row, int col);
   // The wheel over a folder's box that no dialog covers scrolls its list by `step` rows.
   bool HandleDesktopWheel(const window::Scene& scene, int row, int col, int step);
   bool Covered(const window::Scene& scene, int row, int col) const;
   struct FolderList;
   void ScrollFolder(const FolderList& list, int first);
+  // Whether the desktop takes the keys: it shows alone and no window is up.
+  static bool DesktopTakesKeys(const window::Scene& scene);
+
+
+ public:
+  // The desktop's keys (tty_desktop_keys.cpp), read into the key table's terms first: a key of
+  // the table, else a typed character or a key code of the terminal library.
+  struct DesktopInput {
+    std::optional<window::Key> key;
+    int character = 0;
+    int function = 0;
+  };
+  enum class DesktopAction : int;
+
+ private:
+  bool HandleDesktopKey(const DesktopInput& input);
+  bool HandleDesktopMenuKey(const DesktopInput& input);
+  void DoDesktopAction(DesktopAction action);
+  // The objects a list shows: 0 the desktop's column, else an open folder's box; nullptr for a
+  // folder not open.
+  const std::vector<DesktopIcon>* ListOf(ObjectHandle list) const;
+  // After the desktop changed: each list's selection on its object, or on the neighbour that
+  // took its place; the keys back on the column when their folder closed.
+  void FixSelections();
+  ObjectHandle Selected() const;
+  void MoveSelection(int step, bool toEnd);
+  void SwitchList(int step);
+  void OpenDesktopMenu();
+  void ChooseFromDesktopMenu(std::size_t item);
+  void DrawDesktopMenu();
+  // A click while the desktop's menu is open: an item is chosen, anywhere else closes it.
+  void HandleDesktopMenuClick(int row, int col);
   const window::Bitmap& BitmapOf(std::uint32_t handle);
   MenuPlace MenuPlaceOf(const Placement& at) const;
   bool HandleInput(int key, bool isKeyCode);
@@ -150,6 +183,36 @@ class Tty : public Display {
   };
   std::vector<FolderList> folderLists_;
   std::map<ObjectHandle, int> folderFirst_;
+  // The list that has the desktop's keys (0: the column) and each list's selection: the object
+  // and its place in the list, which its neighbour takes when it goes.
+  struct Selection {
+    ObjectHandle object = 0;
+    int index = 0;
+  };
+  ObjectHandle keyList_ = 0;
+  std::map<ObjectHandle, Selection> selections_;
+  ObjectHandle opening_ = 0;  // a folder opened by Enter: its box takes the keys once it shows
+  Area selectionDrawn_;       // where the selection stood when last drawn; empty when hidden
+  // The menu of the selected object, chosen by arrows and Enter or an item's letter.
+  enum class MenuChoice { kOpen, kDelete, kMove };
+  struct DesktopMenuItem {
+    char letter = 0;
+    std::string text;
+    MenuChoice choice = MenuChoice::kOpen;
+    ObjectHandle target = 0;
+    std::string place;  // where Move takes the object
+  };
+  struct DesktopMenu {
+    bool open = false;
+    ObjectHandle object = 0;
+    std::string title;
+    std::vector<DesktopMenuItem> items;
+    std::size_t chosen = 0;
+    Area box;
+  };
+  DesktopMenu desktopMenu_;
+  // A line on the last row that says what a key could not do; gone with the next key.
+  std::string desktopNotice_;
   std::thread thread_;
 };
 

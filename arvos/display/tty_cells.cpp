@@ -54,6 +54,19 @@ void PutText(int row, int col, const std::string& text, int width, attr_t attr, 
   }
 }
 
+std::string OneLine(const std::string& title) {
+  std::string line;
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    if (title[i] == '\r' || title[i] == '\n') {
+      if (title[i] == '\r' && i + 1 < title.size() && title[i + 1] == '\n') ++i;
+      line += ' ';
+    } else {
+      line += title[i];
+    }
+  }
+  return line;
+}
+
 void PutBox(int top, int left, int rows, int cols, attr_t attr) {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) PutCell(top + r, left + c, ' ');

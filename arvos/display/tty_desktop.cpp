@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arvos/display/display.h"
 #include "arvos/display/tty.h"
 #include "arvos/display/tty_cells.h"
 
@@ -38,21 +39,18 @@ int Overlap(const Box& a, const Box& b) {
   return rows > 0 && cols > 0 ? rows * cols : 0;
 }
 
-// A title on one line: its line breaks (CR, LF or both) as one blank each.
-std::string OneLine(const std::string& title) {
-  std::string line;
-  for (std::size_t i = 0; i < title.size(); ++i) {
-    if (title[i] == '\r' || title[i] == '\n') {
-      if (title[i] == '\r' && i + 1 < title.size() && title[i + 1] == '\n') ++i;
-      line += ' ';
-    } else {
-      line += title[i];
-    }
-  }
-  return line;
-}
+// What a list shows of an object: its title on one line, after a `?` when its class is no
+// longer registered, so that the generic icon's meaning shows in the terminal too.
+std::string Shown(const DesktopIcon& icon) { return (icon.registered ? "" : "?") + OneLine(icon.title); }
 
+int Width(const DesktopIcon& icon) { return static_cast<int>(Shown(icon).size()); }
 int Width(const std::string& text) { return static_cast<int>(OneLine(text).size()); }
+
+// How an object's title is drawn: reverse when it has the desktop's keys, dim when its class
+// is no longer registered.
+attr_t LookOf(const DesktopIcon& icon, bool selected) {
+  return (selected ? A_REVERSE : A_NORMAL) | (icon.registered ? A_NORMAL : A_DIM);
+}
 
 // The box of least cost for a folder of `rows` x `natural` cells: first the widest, then the
 // topmost, then the leftmost of equal cost.
@@ -81,10 +79,16 @@ void Tty::RefreshDesktop() {
   desktopVersion_ = version;
   desktop_ = ReadDesktop(DesktopDetail::kTitlesOnly);
   desktopRead_ = true;
+  FixSelections();
 }
+
+bool Tty::DesktopTakesKeys(const window::Scene& scene) { return DesktopAlone() && !scene.active; }
 
 void Tty::DrawDesktop(const window::Scene& scene) {
   RefreshDesktop();
+  bool keys = DesktopTakesKeys(scene);
+  ObjectHandle selected = keys ? Selected() : 0;
+  selectionDrawn_ = Area{-1, -1, 0, 0};
   closeMarks_.clear();
   folderLists_.clear();
   std::vector<Taken> taken;
@@ -96,20 +100,22 @@ void Tty::DrawDesktop(const window::Scene& scene) {
   SetClip(0, 0, screenRows_, screenCols_);
   for (int i = 0; i < iconRows; ++i) {
     const DesktopIcon& icon = desktop_.icons[static_cast<std::size_t>(i)];
-    iconCols = std::max(iconCols, std::min(Width(icon.title), kIconColumnCols));
-    PutText(i, 0, OneLine(icon.title), kIconColumnCols, A_NORMAL, false);
+    iconCols = std::max(iconCols, std::min(Width(icon), kIconColumnCols));
+    bool chosen = keyList_ == 0 && selected != 0 && icon.handle == selected;
+    if (chosen) selectionDrawn_ = Area{i, 0, 1, std::min(Width(icon), kIconColumnCols)};
+    PutText(i, 0, Shown(icon), kIconColumnCols, LookOf(icon, chosen), false);
   }
   if (iconRows > 0) taken.push_back({{0, 0, iconRows, iconCols}, kOverIcons});
   for (const OpenFolder& folder : desktop_.folders) {
     int longest = 0;
-    for (const DesktopIcon& item : folder.items) longest = std::max(longest, Width(item.title));
+    for (const DesktopIcon& item : folder.items) longest = std::max(longest, Width(item));
     // The box is as wide as its longest title where the terminal leaves room (see PlaceFolder)
     // and as high as its list, as far as the screen allows: a longer list scrolls. A box that
     // cannot fit the screen stays at its least size, drawn cut at the screen's edges.
     int rows = std::max(3, std::min(static_cast<int>(folder.items.size()) + 2, screenRows_));
     int natural = std::max(kFolderMinCols, std::min(std::max(Width(folder.title) + 8, longest + 4), screenCols_));
     Box box = PlaceFolder(rows, natural, screenRows_, screenCols_, taken);
-    DrawFolder(folder, box.top, box.left, box.rows, box.cols);
+    DrawFolder(folder, box.top, box.left, box.rows, box.cols, keys && keyList_ == folder.handle);
     taken.push_back({box, kOverFolder});
   }
 }
@@ -117,9 +123,11 @@ void Tty::DrawDesktop(const window::Scene& scene) {
 // A folder's box: its close mark and title on the top edge, an item's title a row inside, as
 // many as the box holds from the first one scrolled to; `^` and `v` on its right edge say that
 // more lies above or below.
-void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols) {
+// The box with the desktop's keys has bold lines, its selected item in reverse.
+void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols, bool hasKeys) {
+  ObjectHandle selected = hasKeys ? Selected() : 0;
   SetClip(top, left, rows, cols);
-  PutBox(top, left, rows, cols, A_NORMAL);
+  PutBox(top, left, rows, cols, hasKeys ? A_BOLD : A_NORMAL);
   PutText(top, left + 1, kCloseMark, 3, A_NORMAL, false);
   closeMarks_.push_back({folder.handle, Area{top, left + 1, 1, 3}});
   PutText(top, left + 4, " " + OneLine(folder.title) + " ", cols - 5, A_BOLD, false);
@@ -133,9 +141,12 @@ void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int 
   folderLists_.push_back(list);
   SetClip(top + 1, left + 1, rows - 2, cols - 2);
   if (folder.items.empty()) PutText(top + 1, left + 2, "(empty)", cols - 3, A_DIM, false);
-  for (int i = first; i < items && i - first < shown; ++i)
-    PutText(top + 1 + i - first, left + 2, OneLine(folder.items[static_cast<std::size_t>(i)].title), cols - 3, A_NORMAL,
-            false);
+  for (int i = first; i < items && i - first < shown; ++i) {
+    const DesktopIcon& item = folder.items[static_cast<std::size_t>(i)];
+    bool chosen = selected != 0 && item.handle == selected;
+    if (chosen) selectionDrawn_ = Area{top + 1 + i - first, left + 2, 1, std::min(Width(item), cols - 3)};
+    PutText(top + 1 + i - first, left + 2, Shown(item), cols - 3, LookOf(item, chosen), false);
+  }
 }
 
 bool Tty::Covered(const window::Scene& scene, int row, int col) const {

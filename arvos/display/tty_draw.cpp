@@ -168,6 +168,14 @@ void Tty::Draw() {
   // closed, and a stopped display reads nothing.
   DrawDesktop(scene);
   for (const window::SceneFrame& frame : scene.frames) DrawFrame(scene, frame);
+  // A window that comes up takes the keys from the desktop's menu, which would else wait
+  // behind it.
+  if (scene.active) desktopMenu_.open = false;
+  if (desktopMenu_.open) DrawDesktopMenu();
+  if (!desktopNotice_.empty() && DesktopTakesKeys(scene)) {
+    SetClip(0, 0, screenRows_, screenCols_);
+    PutText(screenRows_ - 1, 0, desktopNotice_, screenCols_, A_REVERSE, false);
+  }
   const window::SceneFrame* active = scene.Frame(scene.active);
   if (menuOpen_ && active) DrawMenu(scene, *active);
   if (active) DrawSizeNotice(scene, active->frame);
