@@ -237,8 +237,8 @@ void Tty::OpenDesktopMenu() {
   DesktopMenu menu;
   menu.open = true;
   menu.object = selected;
-  menu.items.push_back({'o', "Open", MenuChoice::kOpen, 0});
-  menu.items.push_back({'d', "Delete", MenuChoice::kDelete, 0});
+  menu.items.push_back({'o', "Open", MenuChoice::kOpen, 0, {}});
+  menu.items.push_back({'d', "Delete", MenuChoice::kDelete, 0, {}});
   char digit = '1';
   if (const DesktopIcon* icon = Find(*ListOf(keyList_), selected)) menu.title = OneLine(icon->title);
   auto addMove = [&](ObjectHandle target, const std::string& place) {

@@ -160,7 +160,9 @@ TEST_F(TtyDesktopKeysTest, DeleteAsksFirstAndTheNeighbourTakesTheSelection) {
     ASSERT_TRUE(screen.WaitGone("Are you sure")) << screen.Dump();
     EXPECT_FALSE(screen.Contains("Move to")) << "the desktop took a key while the box was up\n" << screen.Dump();
     // Yes deletes once the box has gone: the box's thread asks the shell then.
-    if (!answer.kept) ASSERT_TRUE(screen.WaitGone("To-Do List")) << screen.Dump();
+    if (!answer.kept) {
+      ASSERT_TRUE(screen.WaitGone("To-Do List")) << screen.Dump();
+    }
     EXPECT_EQ(Objects("objectId", "<OVANI_CALENDARTODO>").size(), answer.kept ? 1u : 0u);
   }
   EXPECT_TRUE(screen.WaitUntil([&] { return Selection(screen) == "Address Book"; })) << screen.Dump();
