@@ -4,6 +4,7 @@
 
 #include "arvos/display/desktop.h"
 #include "arvos/host.h"
+#include "arvos/setup_string.h"
 #include "arvos/shell.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/window_threads.h"
@@ -41,6 +42,15 @@ std::string PlaceText(const Place& place, int numbers) {
   return text;
 }
 
+// A place is kept from the top left of the folder that holds the icon: one that moved elsewhere,
+// or was made from a template elsewhere (which copies the template's setup), has none there yet.
+// False when nothing was made.
+bool ForgetIconPlace(const ShellObject& from, ObjectHandle placed) {
+  if (!placed) return false;
+  if (SetupValue(from.setup, kIconPlaceKey)) TheHost().Desktop().SetHostPair(placed, kIconPlaceKey, "");
+  return true;
+}
+
 }  // namespace
 
 bool OpenDesktopObject(ObjectHandle handle) {
@@ -52,7 +62,7 @@ bool OpenDesktopObject(ObjectHandle handle) {
             kNotRegisteredBox, window::box::kOk | window::box::kIconError, nullptr);
     return false;
   }
-  if (IsTemplate(*object)) return shell.CreateFromTemplate(handle, Shell::kDesktop) != 0;
+  if (IsTemplate(*object)) return ForgetIconPlace(*object, shell.CreateFromTemplate(handle, Shell::kDesktop));
   return shell.SetObjectData(handle, "OPEN=DEFAULT");
 }
 
@@ -84,6 +94,7 @@ bool DropDesktopObject(ObjectHandle handle, ObjectHandle folder, Place place) {
     placed = IsTemplate(*object) ? shell.CreateFromTemplate(handle, folder)
                                  : shell.MoveObject(handle, folder) ? handle : 0;
     if (!placed) return false;
+    if (!place.set) return ForgetIconPlace(*object, placed);
   }
   return !place.set || shell.SetHostPair(placed, kIconPlaceKey, PlaceText(place, 2));
 }
