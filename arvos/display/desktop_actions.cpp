@@ -42,15 +42,6 @@ std::string PlaceText(const Place& place, int numbers) {
   return text;
 }
 
-// A place is kept from the top left of the folder that holds the icon: one that moved elsewhere,
-// or was made from a template elsewhere (which copies the template's setup), has none there yet.
-// False when nothing was made.
-bool ForgetIconPlace(const ShellObject& from, ObjectHandle placed) {
-  if (!placed) return false;
-  if (SetupValue(from.setup, kIconPlaceKey)) TheHost().Desktop().SetHostPair(placed, kIconPlaceKey, "");
-  return true;
-}
-
 }  // namespace
 
 bool OpenDesktopObject(ObjectHandle handle) {
@@ -62,7 +53,7 @@ bool OpenDesktopObject(ObjectHandle handle) {
             kNotRegisteredBox, window::box::kOk | window::box::kIconError, nullptr);
     return false;
   }
-  if (IsTemplate(*object)) return ForgetIconPlace(*object, shell.CreateFromTemplate(handle, Shell::kDesktop));
+  if (IsTemplate(*object)) return shell.CreateFromTemplate(handle, Shell::kDesktop) != 0;
   return shell.SetObjectData(handle, "OPEN=DEFAULT");
 }
 
@@ -94,7 +85,10 @@ bool DropDesktopObject(ObjectHandle handle, ObjectHandle folder, Place place) {
     placed = IsTemplate(*object) ? shell.CreateFromTemplate(handle, folder)
                                  : shell.MoveObject(handle, folder) ? handle : 0;
     if (!placed) return false;
-    if (!place.set) return ForgetIconPlace(*object, placed);
+    // A place is kept from the top left of the folder that holds the icon: one moved elsewhere
+    // has none there yet. (One made from a template is made without its template's.)
+    if (!place.set && placed == handle && SetupValue(object->setup, kIconPlaceKey))
+      return shell.SetHostPair(placed, kIconPlaceKey, "");
   }
   return !place.set || shell.SetHostPair(placed, kIconPlaceKey, PlaceText(place, 2));
 }

@@ -205,8 +205,8 @@ TEST_F(DesktopWindow, TemplatesDragsDeleteAndFolderPlaces) {
   EndDesktop();
 }
 
-// An event whose class was deregistered shows the unknown object's grey page, opens nothing, and
-// can still be deleted.
+// An event whose class was deregistered shows the unknown object's grey page and can still be
+// deleted, from the right button's menu; while the question is up the desktop takes no input.
 TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {
   ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
   arvos::ResetHost();
@@ -239,11 +239,22 @@ TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {
   int px = cell.x + (cell.w - gui::kIconSize) / 2, py = cell.y + 2;
   WaitFor([&](const Shot& s) { return s.Count(px, py, gui::kIconSize, gui::kIconSize, kPageGrey) > 200; },
           "the grey page");
-  Press(cell.x + 40, cell.y + 20, 1);
-  Key("Delete");
+  // Deleted from the right button's menu.
+  x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(cell.x + 40),
+           std::to_string(cell.y + 20), "click", "3"});
+  gui::ScreenState menu;
+  menu.iconMenu = {event, cell.x + 40, cell.y + 20};
+  SDL_Rect remove = gui::IconMenuItemRect(Fonts(), menu, 1);
+  WaitFor([&](const Shot& s) { return s.Count(remove.x, remove.y, remove.w, remove.h, kPageGrey) > remove.w * 4; },
+          "the icon's menu");
+  Press(remove.x + remove.w / 2, remove.y + remove.h / 2, 1);
   WaitForBox(kQuestionGreen, "the question");
+  // While the box is up the desktop takes nothing: a double click on the folder opens nothing.
+  SDL_Rect folder = gui::DesktopIconCell(0);
+  Press(folder.x + 40, folder.y + 20, 2);
   Key("y");
-  WaitForView([](const DesktopView& v) { return v.icons.size() == 2; }, "the event deleted");
+  view = WaitForView([](const DesktopView& v) { return v.icons.size() == 2; }, "the event deleted");
+  EXPECT_TRUE(view.folders.empty()) << "the desktop took a double click while the box was up";
   EndDesktop();
 }
 
