@@ -205,6 +205,37 @@ TEST_F(DesktopWindow, TemplatesDragsDeleteAndFolderPlaces) {
   EndDesktop();
 }
 
+// The keys move the selection in a folder's grid, Right an item and Down a row, and Enter opens
+// what is selected: here a template, which makes an event of its title on the desktop.
+TEST_F(DesktopWindow, KeysMoveTheSelectionAndEnterOpensIt) {
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  DesktopView view = Read();
+  ASSERT_EQ(view.folders.size(), 1u);
+  int templatesAt = IndexOf(view.folders[0].items, "Event Templates");
+  ASSERT_GE(templatesAt, 0);
+  if (!StartDesktop()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  SDL_Rect templatesWindow = gui::FolderRect(1);
+  SDL_Point at = Middle(gui::FolderIconCell(Fonts(), gui::FolderRect(0), templatesAt));
+  Press(at.x, at.y, 2);
+  view = WaitForView([](const DesktopView& v) { return FolderTitled(v, "Event Templates") != nullptr; },
+                     "the opened Event Templates");
+  std::vector<display::DesktopIcon> templates = FolderTitled(view, "Event Templates")->items;
+  int perRow = gui::FolderPerRow(Fonts(), templatesWindow);
+  ASSERT_GT(static_cast<int>(templates.size()), perRow + 1);
+  at = Middle(gui::FolderIconCell(Fonts(), templatesWindow, 0));
+  Press(at.x, at.y, 1);
+  Key("Right");
+  Key("Down");
+  Key("Return");
+  view = WaitForView([](const DesktopView& v) { return v.icons.size() == 3; }, "a new event on the desktop");
+  ASSERT_EQ(view.icons.size(), 3u);
+  EXPECT_EQ(view.icons[2].title, templates[static_cast<std::size_t>(perRow + 1)].title);
+  EndDesktop();
+}
+
 // An event whose class was deregistered shows the unknown object's grey page and can still be
 // deleted, from the right button's menu; while the question is up the desktop takes no input.
 TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {

@@ -315,25 +315,31 @@ constexpr std::size_t kMostRects = 8;
 void Screen::Redraw() {
   double start = ThreadCpuMs();
   window::Scene next = host_->Snapshot();
+  bool desktopMoved = false;
   if (std::uint64_t stamp = host_->DesktopStamp(); stamp != desktopStamp_) {
     desktopStamp_ = stamp;
     hostDesktop_ = host_->Desktop();
     KeepCascade();
     ForgetGone();
+    desktopMoved = true;
   }
   // A program's modal window takes the input from the desktop, what the pointer held included.
   if (next.active != 0) LetGo();
-  DesktopView desktop = ShownDesktop();
+  // The desktop is copied only when it or a window the pointer holds moved: a frame of a dialog
+  // alone costs nothing of it.
+  desktopMoved = desktopMoved || livePlaces_ != livePlacesDrawn_;
+  DesktopView desktop = desktopMoved ? ShownDesktop() : DesktopView{};
   ScreenState state = State();
   Damage damage;
   damage.whole = std::exchange(whole_, false);
   if (!damage.whole) {
     damage = SceneDamage(scene_, next, fonts_, drawnState_.menuOpen, state.menuOpen);
-    if (!(desktop == desktop_) || !(state == drawnState_))
-      DesktopDamage(desktop_, desktop, drawnState_, state, fonts_, static_cast<int>(width_), static_cast<int>(height_),
-                    &damage);
+    if (desktopMoved || !(state == drawnState_))
+      DesktopDamage(desktop_, desktopMoved ? desktop : desktop_, drawnState_, state, fonts_, static_cast<int>(width_),
+                    static_cast<int>(height_), &damage);
   }
-  desktop_ = std::move(desktop);
+  if (desktopMoved) desktop_ = std::move(desktop);
+  livePlacesDrawn_ = livePlaces_;
   scene_ = std::move(next);
   drawnState_ = state;
   if (damage.Empty()) return;

@@ -145,6 +145,7 @@ class Screen : public GuiScreen {
   };
   Press press_;
   std::map<ObjectHandle, Place> livePlaces_;  // folder windows being moved or sized
+  std::map<ObjectHandle, Place> livePlacesDrawn_;
   std::map<ObjectHandle, Place> cascade_;     // where each folder window never placed first showed
   ObjectHandle selected_ = 0;
   DraggedIcon dragged_;
