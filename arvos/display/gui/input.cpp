@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 #include "arvos/display/gui/desktop_layout.h"
