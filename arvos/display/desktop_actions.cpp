@@ -4,6 +4,7 @@
 
 #include "arvos/display/desktop.h"
 #include "arvos/host.h"
+#include "arvos/setup_string.h"
 #include "arvos/shell.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/window_threads.h"
@@ -84,6 +85,10 @@ bool DropDesktopObject(ObjectHandle handle, ObjectHandle folder, Place place) {
     placed = IsTemplate(*object) ? shell.CreateFromTemplate(handle, folder)
                                  : shell.MoveObject(handle, folder) ? handle : 0;
     if (!placed) return false;
+    // A place is kept from the top left of the folder that holds the icon: one moved elsewhere
+    // has none there yet. (One made from a template is made without its template's.)
+    if (!place.set && placed == handle && SetupValue(object->setup, kIconPlaceKey))
+      return shell.SetHostPair(placed, kIconPlaceKey, "");
   }
   return !place.set || shell.SetHostPair(placed, kIconPlaceKey, PlaceText(place, 2));
 }

@@ -60,6 +60,8 @@ struct OpenFolder {
 struct DesktopView {
   std::vector<DesktopIcon> icons;    // the desktop's own objects, in handle order
   std::vector<OpenFolder> folders;   // opened folders, the most recently opened last
+
+  bool operator==(const DesktopView&) const = default;
 };
 
 }  // namespace arvos::display

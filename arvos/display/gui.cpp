@@ -13,6 +13,7 @@
 #include "arvos/display/desktop_actions.h"
 #include "arvos/host.h"
 #include "arvos/posix.h"
+#include "arvos/shell.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/queue.h"
 #include "arvos/window/resources.h"
@@ -155,6 +156,18 @@ void Gui::OpenObject(ObjectHandle handle) {
 }
 void Gui::CloseFolderWindow(ObjectHandle handle) {
   if (!lost_) CloseFolder(handle);
+}
+void Gui::DeleteObject(ObjectHandle handle) {
+  if (!lost_) AskToDeleteDesktopObject(handle);
+}
+bool Gui::DropObject(ObjectHandle handle, ObjectHandle folder, const Place& place) {
+  return !lost_ && DropDesktopObject(handle, folder ? folder : Shell::kDesktop, place);
+}
+void Gui::PlaceFolder(ObjectHandle folder, const Place& window) {
+  if (!lost_) PlaceFolderWindow(folder, window);
+}
+void Gui::RaiseFolder(ObjectHandle folder) {
+  if (!lost_) display::RaiseFolder(folder);
 }
 
 void Gui::EndHost() {

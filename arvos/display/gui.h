@@ -46,6 +46,10 @@ class Gui : public Display, public GuiHost {
   std::uint64_t DesktopStamp() override;
   void OpenObject(ObjectHandle handle) override;
   void CloseFolderWindow(ObjectHandle handle) override;
+  void DeleteObject(ObjectHandle handle) override;
+  bool DropObject(ObjectHandle handle, ObjectHandle folder, const Place& place) override;
+  void PlaceFolder(ObjectHandle folder, const Place& window) override;
+  void RaiseFolder(ObjectHandle folder) override;
   void EndHost() override;
   void Lost(const std::string& why) override;
 

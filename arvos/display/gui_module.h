@@ -47,6 +47,16 @@ class GuiHost {
   virtual std::uint64_t DesktopStamp() = 0;
   virtual void OpenObject(ObjectHandle handle) = 0;
   virtual void CloseFolderWindow(ObjectHandle handle) = 0;
+  // A person asked to delete an object: the host asks them first, in a box of its own, and the
+  // module goes on drawing meanwhile.
+  virtual void DeleteObject(ObjectHandle handle) = 0;
+  // A person dropped an icon into `folder` (0: the desktop itself) with its cell at `place`
+  // (unset: where the display lays it out); false when the host refused it.
+  virtual bool DropObject(ObjectHandle handle, ObjectHandle folder, const Place& place) = 0;
+  // A folder's window was moved or sized to `window`, kept for the next start.
+  virtual void PlaceFolder(ObjectHandle folder, const Place& window) = 0;
+  // A person pressed on a folder's window: it comes above the others.
+  virtual void RaiseFolder(ObjectHandle folder) = 0;
   // The host ends, as when its program's entry returns.
   virtual void EndHost() = 0;
   // The connection to the graphical session broke or stopped answering after the window

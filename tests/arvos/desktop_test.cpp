@@ -331,3 +331,36 @@ TEST_F(DesktopPictures, ComeFromTrialsElsewhereWithoutWaiting) {
 }
 
 }  // namespace
+
+// What a drop and a moved window leave for the next read: a place within the folder that holds
+// the icon, none once it moved to another folder, a window's place on its folder; a folder
+// dropped into itself is refused and stays as it was.
+TEST_F(DesktopRead, DropsAndWindowPlacesAreKeptWhereTheyBelong) {
+  ObjectHandle folder = Create("DSFolder", "Ovani", "OBJECTID=<F>;OPEN=DEFAULT");
+  ObjectHandle place = Create("OvPlace", "Home", "");
+  auto find = [](ObjectHandle handle) {
+    display::DesktopView view = display::ReadDesktop(display::DesktopDetail::kTitlesOnly);
+    for (const auto& icon : view.icons)
+      if (icon.handle == handle) return std::make_pair(Shell::kDesktop, icon.place);
+    for (const auto& f : view.folders)
+      for (const auto& item : f.items)
+        if (item.handle == handle) return std::make_pair(f.handle, item.place);
+    return std::make_pair(ObjectHandle{0}, display::Place{});
+  };
+  const display::Place at{true, 300, 200, 0, 0}, inFolder{true, 20, 130, 0, 0};
+  ASSERT_TRUE(display::DropDesktopObject(place, Shell::kDesktop, at));
+  EXPECT_EQ(find(place), std::make_pair(Shell::kDesktop, at));
+  ASSERT_TRUE(display::DropDesktopObject(place, folder, {}));
+  EXPECT_EQ(find(place), std::make_pair(folder, display::Place{})) << "the desktop's place is not the folder's";
+  ASSERT_TRUE(display::DropDesktopObject(place, folder, inFolder));
+  EXPECT_EQ(find(place), std::make_pair(folder, inFolder));
+
+  EXPECT_FALSE(display::DropDesktopObject(folder, folder, at));
+  EXPECT_EQ(find(folder), std::make_pair(Shell::kDesktop, display::Place{}));
+
+  const display::Place window{true, 500, 300, 320, 250};
+  ASSERT_TRUE(display::PlaceFolderWindow(folder, window));
+  auto folders = display::ReadDesktop(display::DesktopDetail::kTitlesOnly).folders;
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0].window, window);
+}

@@ -62,7 +62,9 @@ class DialogRenderTest : public window_test::WindowTest {
   // The screen of a scene, or only its part within `area`.
   void DrawIn(const win::Scene& scene, const SDL_Rect* area, bool menuOpen = false) {
     gui::Images images{[this](std::uint32_t handle) { return Decoded(handle); }, nullptr};
-    gui::DrawScreen(canvas_.Surface(), scene, {}, canvas_.Fonts(), images, gui::ScreenState{menuOpen, {}}, area);
+    gui::ScreenState state;
+    state.menuOpen = menuOpen;
+    gui::DrawScreen(canvas_.Surface(), scene, {}, canvas_.Fonts(), images, state, area);
   }
   std::vector<std::uint32_t> Pixels() const {
     const SDL_Surface* s = canvas_.Surface();
@@ -569,6 +571,39 @@ TEST(DesktopRender, IconsAndFolderWindow) {
   canvas.TearDown();
 }
 
+// An object whose class is gone shows neither its own picture nor the generic object's, whatever
+// its view carries; the selected icon's title is drawn on the selection's colour.
+TEST(DesktopRender, UnregisteredIconAndSelection) {
+  Canvas canvas;
+  canvas.SetUp();
+  arvos::display::DesktopIcon plain{7, "OvEvent", "Lunch", false, {}, false, true, {}};
+  arvos::display::DesktopIcon gone = plain;
+  gone.handle = 8;
+  gone.registered = false;
+  gone.picture = {32, 32, std::vector<std::uint8_t>(32 * 32, 12)};
+  arvos::display::DesktopView view{{plain, gone}, {}};
+  gui::ScreenState state;
+  state.selected = 8;
+  gui::DrawScreen(canvas.Surface(), {}, view, canvas.Fonts(), {}, state);
+  auto picture = [](int index) {
+    SDL_Rect cell = gui::DesktopIconCell(index);
+    return SDL_Rect{cell.x + (cell.w - gui::kIconSize) / 2, cell.y + 2, gui::kIconSize, gui::kIconSize};
+  };
+  EXPECT_EQ(canvas.Count(picture(1), gui::kStandardColours[12]), 0) << "the picture of a class that is gone";
+  EXPECT_GT(canvas.Count(picture(1), gui::colour::kFace), 200) << "the grey page";
+  EXPECT_GT(canvas.Count(picture(1), gui::colour::kDark), 40) << "its question mark";
+  EXPECT_GT(canvas.Count(picture(0), gui::colour::kLight), 200) << "the generic object's white page";
+  EXPECT_LT(canvas.Count(picture(1), gui::colour::kLight), 40);
+  SDL_Rect titles[2];
+  for (int i = 0; i < 2; ++i) {
+    SDL_Rect cell = gui::DesktopIconCell(i);
+    titles[i] = {cell.x, cell.y + gui::kIconTitleTop, cell.w, canvas.Fonts().lineHeight};
+  }
+  EXPECT_GT(canvas.Count(titles[1], gui::colour::kSelection), 50) << "the selected title";
+  EXPECT_EQ(canvas.Count(titles[0], gui::colour::kSelection), 0);
+  canvas.TearDown();
+}
+
 // The desktop changing under the installer dialog, as an installation changes it: an icon that
 // comes, a folder that opens, a folder whose items change and one that scrolls. Only their places
 // are drawn again, the dialog above them stays whole, and the screen is the one drawn whole.
@@ -593,6 +628,13 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
       {"a folder opened", [&](auto* view, auto*) { view->folders.push_back({8, "Ovani", {icon(11, "Help", 9)}, {}}); }},
       {"a folder's item changed", [&](auto* view, auto*) { view->folders[0].items[0].title = "Lunch"; }},
       {"a folder scrolled", [&](auto*, auto* state) { state->folderRows[9] = 1; }},
+      {"a folder moved", [&](auto* view, auto*) { view->folders[0].window = {true, 480, 420, 420, 300}; }},
+      {"a folder sized", [&](auto* view, auto*) { view->folders[0].window = {true, 140, 48, 300, 200}; }},
+      {"an icon placed", [&](auto* view, auto*) { view->icons[0].place = {true, 860, 600, 0, 0}; }},
+      {"an icon selected", [&](auto*, auto* state) { state->selected = 7; }},
+      {"a folder's item selected", [&](auto*, auto* state) { state->selected = 101; }},
+      {"an icon dragged", [&](auto*, auto* state) { state->dragged = {7, 820, 560}; }},
+      {"the icon menu opened", [&](auto*, auto* state) { state->iconMenu = {7, 860, 40}; }},
   };
   // A frame above the desktop's places, as the installer dialog lies above the folders.
   arvos::window::Scene scene;

@@ -1,6 +1,9 @@
 #include "arvos/display/gui/damage.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "arvos/display/gui/desktop_layout.h"
 
 namespace arvos::display::gui {
 namespace {
@@ -90,17 +93,56 @@ Damage SceneDamage(const Scene& before, const Scene& after, const Fonts& fonts, 
   return damage;
 }
 
+namespace {
+
+// Where an icon lies on the screen as `view` and `state` draw it: its cell on the desktop, or its
+// folder window's whole place (its cell cut to it would do, but a folder redraws cheaply).
+std::optional<SDL_Rect> IconPlace(const DesktopView& view, const ScreenState& state, ObjectHandle handle) {
+  for (std::size_t i = 0; i < view.icons.size(); ++i)
+    if (view.icons[i].handle == handle) return DesktopIconRect(state, static_cast<int>(i), view.icons[i]);
+  for (std::size_t i = 0; i < view.folders.size(); ++i)
+    for (const DesktopIcon& item : view.folders[i].items)
+      if (item.handle == handle) return FolderWindowRect(state, static_cast<int>(i), view.folders[i]);
+  return std::nullopt;
+}
+
+}  // namespace
+
 void DesktopDamage(const DesktopView& before, const DesktopView& after, const ScreenState& stateBefore,
                    const ScreenState& stateAfter, const Fonts& fonts, int screenWidth, int screenHeight, Damage* damage) {
-  for (std::size_t i = 0; i < std::max(before.icons.size(), after.icons.size()); ++i)
-    if (i >= before.icons.size() || i >= after.icons.size() || !(before.icons[i] == after.icons[i]))
-      damage->Add(DesktopIconCell(static_cast<int>(i)), screenWidth, screenHeight);
+  auto add = [&](const SDL_Rect& r) { damage->Add(r, screenWidth, screenHeight); };
+  for (std::size_t i = 0; i < std::max(before.icons.size(), after.icons.size()); ++i) {
+    int index = static_cast<int>(i);
+    bool was = i < before.icons.size(), is = i < after.icons.size();
+    SDL_Rect cellBefore = was ? DesktopIconRect(stateBefore, index, before.icons[i]) : SDL_Rect{};
+    SDL_Rect cellAfter = is ? DesktopIconRect(stateAfter, index, after.icons[i]) : SDL_Rect{};
+    if (was && is && before.icons[i] == after.icons[i] && SDL_RectEquals(&cellBefore, &cellAfter)) continue;
+    if (was) add(cellBefore);
+    if (is) add(cellAfter);
+  }
   for (std::size_t i = 0; i < std::max(before.folders.size(), after.folders.size()); ++i) {
     int index = static_cast<int>(i);
-    bool same = i < before.folders.size() && i < after.folders.size() && before.folders[i] == after.folders[i] &&
+    bool was = i < before.folders.size(), is = i < after.folders.size();
+    SDL_Rect placeBefore = was ? FolderWindowRect(stateBefore, index, before.folders[i]) : SDL_Rect{};
+    SDL_Rect placeAfter = is ? FolderWindowRect(stateAfter, index, after.folders[i]) : SDL_Rect{};
+    bool same = was && is && before.folders[i] == after.folders[i] && SDL_RectEquals(&placeBefore, &placeAfter) &&
                 FolderFirstRow(stateBefore, fonts, index, before.folders[i]) ==
                     FolderFirstRow(stateAfter, fonts, index, after.folders[i]);
-    if (!same) damage->Add(FolderRect(index), screenWidth, screenHeight);
+    if (same) continue;
+    if (was) add(placeBefore);
+    if (is) add(placeAfter);
+  }
+  if (stateBefore.selected != stateAfter.selected) {
+    for (auto place : {IconPlace(before, stateBefore, stateBefore.selected), IconPlace(after, stateAfter, stateAfter.selected)})
+      if (place) add(*place);
+  }
+  if (!(stateBefore.dragged == stateAfter.dragged)) {
+    for (const DraggedIcon& d : {stateBefore.dragged, stateAfter.dragged})
+      if (d.handle) add({d.x, d.y, kIconCellWidth, kIconCellHeight});
+  }
+  if (!(stateBefore.iconMenu == stateAfter.iconMenu)) {
+    if (stateBefore.iconMenu.handle) add(IconMenuRect(fonts, stateBefore));
+    if (stateAfter.iconMenu.handle) add(IconMenuRect(fonts, stateAfter));
   }
 }
 

@@ -30,8 +30,9 @@ struct Damage {
 Damage SceneDamage(const window::Scene& before, const window::Scene& after, const Fonts& fonts, bool menuBefore,
                    bool menuAfter);
 
-// Adds the places of the desktop that differ: each icon that changed, came or went, and each
-// opened folder that did, or that scrolled.
+// Adds the places of the desktop that differ: each icon that changed, moved, came or went, each
+// opened folder that did, moved, was sized or scrolled, the selected icon's place before and
+// after, the dragged icon's, and the icon menu's.
 void DesktopDamage(const DesktopView& before, const DesktopView& after, const ScreenState& stateBefore,
                    const ScreenState& stateAfter, const Fonts& fonts, int screenWidth, int screenHeight, Damage* damage);
 

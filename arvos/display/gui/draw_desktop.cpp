@@ -1,7 +1,8 @@
-// The desktop: its objects as icons in a column from the top left, and each opened folder as a
-// window of icons above them.
+// The desktop: its objects as icons, in a column from the top left or where a person left them,
+// and each opened folder as a window of icons above them; the selected icon highlighted.
 #include <algorithm>
 
+#include "arvos/display/gui/desktop_layout.h"
 #include "arvos/display/gui/icons.h"
 #include "arvos/display/gui/paint.h"
 #include "arvos/display/gui/render.h"
@@ -10,15 +11,20 @@ namespace arvos::display::gui {
 namespace {
 
 // An icon in its cell: the picture centred at the top, the title wrapped beneath it in as many
-// lines as the cell holds, drawn within the cell so that it never runs into the next row.
-void DrawIcon(SDL_Surface* s, const SDL_Rect& cell, const DesktopIcon& icon, const Fonts& fonts, SDL_Color text) {
-  DrawIconPicture(s, cell.x + (cell.w - kIconSize) / 2, cell.y + 2, icon);
+// lines as the cell holds, drawn within the cell so that it never runs into the next row. A
+// selected icon's picture is framed and its title shown on the selection's colour.
+void DrawIcon(SDL_Surface* s, const SDL_Rect& cell, const DesktopIcon& icon, const Fonts& fonts, SDL_Color text,
+              bool selected) {
+  int px = cell.x + (cell.w - kIconSize) / 2;
+  DrawIconPicture(s, px, cell.y + 2, icon);
+  if (selected) Outline(s, {px - 2, cell.y, kIconSize + 4, kIconSize + 4}, colour::kSelection);
   auto lines = WrapPixels(fonts.text, icon.title, cell.w - 4);
   Clip clip(s, cell);
   for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(IconTitleLines(fonts, cell)); ++i) {
     int w = TextWidth(fonts.text, lines[i]);
-    DrawText(s, fonts.text, cell.x + (cell.w - w) / 2, cell.y + kIconSize + 4 + static_cast<int>(i) * fonts.lineHeight,
-             lines[i], text, false);
+    int x = cell.x + (cell.w - w) / 2, y = cell.y + kIconSize + 4 + static_cast<int>(i) * fonts.lineHeight;
+    if (selected) Fill(s, {x - 2, y, w + 4, fonts.lineHeight}, colour::kSelection);
+    DrawText(s, fonts.text, x, y, lines[i], selected ? colour::kTitleText : text, false);
   }
 }
 
@@ -32,17 +38,24 @@ void DrawArrow(SDL_Surface* s, const SDL_Rect& button, bool up) {
   }
 }
 
-void DrawScrollBar(SDL_Surface* s, const Fonts& fonts, const SDL_Rect& outer, std::size_t items, int firstRow) {
+void DrawScrollBar(SDL_Surface* s, const Fonts& fonts, const SDL_Rect& outer, std::size_t slots, int firstRow) {
   Fill(s, FolderScrollBar(fonts, outer), {0xE0, 0xE0, 0xE0, 0xFF});
   DrawArrow(s, FolderScrollUp(fonts, outer), true);
   DrawArrow(s, FolderScrollDown(fonts, outer), false);
-  SDL_Rect thumb = FolderScrollThumb(fonts, outer, items, firstRow);
+  SDL_Rect thumb = FolderScrollThumb(fonts, outer, slots, firstRow);
   Fill(s, thumb, colour::kFace);
   Raised(s, thumb);
 }
 
-void DrawFolder(SDL_Surface* s, int index, const OpenFolder& folder, const Fonts& fonts, int firstRow) {
-  SDL_Rect outer = FolderRect(index);
+// The grip at the lower right corner, where the window is sized: three diagonal strokes.
+void DrawGrip(SDL_Surface* s, const SDL_Rect& outer) {
+  int right = outer.x + outer.w - 2, bottom = outer.y + outer.h - 2;
+  for (int stroke = 4; stroke <= 12; stroke += 4)
+    for (int i = 0; i < stroke; ++i) PutPixel(s, right - i, bottom - stroke + i, colour::kShadow);
+}
+
+void DrawFolder(SDL_Surface* s, const SDL_Rect& outer, const OpenFolder& folder, const Fonts& fonts, int firstRow,
+                ObjectHandle selected) {
   Fill(s, outer, colour::kFace);
   Raised(s, outer);
   SDL_Rect title = FolderTitleRect(fonts, outer);
@@ -66,28 +79,61 @@ void DrawFolder(SDL_Surface* s, int index, const OpenFolder& folder, const Fonts
   {
     Clip clip(s, cells);
     for (std::size_t i = 0; i < folder.items.size(); ++i) {
-      SDL_Rect cell = FolderIconCell(fonts, outer, static_cast<int>(i), firstRow);
-      if (SDL_HasIntersection(&cell, &cells)) DrawIcon(s, cell, folder.items[i], fonts, colour::kText);
+      SDL_Rect cell = FolderItemRect(fonts, outer, static_cast<int>(i), folder.items[i], firstRow);
+      if (SDL_HasIntersection(&cell, &cells))
+        DrawIcon(s, cell, folder.items[i], fonts, colour::kText, folder.items[i].handle == selected);
     }
   }
-  if (FolderLastFirstRow(fonts, outer, folder.items.size()) > 0) DrawScrollBar(s, fonts, outer, folder.items.size(), firstRow);
+  std::size_t slots = FolderSlots(fonts, outer, folder);
+  if (FolderLastFirstRow(fonts, outer, slots) > 0) DrawScrollBar(s, fonts, outer, slots, firstRow);
+  DrawGrip(s, outer);
+}
+
+const DesktopIcon* IconOf(const DesktopView& desktop, ObjectHandle handle) {
+  for (const DesktopIcon& icon : desktop.icons)
+    if (icon.handle == handle) return &icon;
+  for (const OpenFolder& folder : desktop.folders)
+    for (const DesktopIcon& item : folder.items)
+      if (item.handle == handle) return &item;
+  return nullptr;
+}
+
+void DrawIconMenu(SDL_Surface* s, const Fonts& fonts, const ScreenState& state) {
+  static const char* const kItems[kIconMenuItems] = {"Open", "Delete"};
+  SDL_Rect menu = IconMenuRect(fonts, state);
+  Fill(s, menu, colour::kFace);
+  Raised(s, menu);
+  for (int i = 0; i < kIconMenuItems; ++i) {
+    SDL_Rect item = IconMenuItemRect(fonts, state, i);
+    DrawText(s, fonts.text, item.x + 8, item.y + 3, kItems[i], colour::kText, false);
+  }
 }
 
 }  // namespace
 
 int FolderFirstRow(const ScreenState& state, const Fonts& fonts, int index, const OpenFolder& folder) {
   auto it = state.folderRows.find(folder.handle);
-  return ClampFolderRow(fonts, FolderRect(index), folder.items.size(), it == state.folderRows.end() ? 0 : it->second);
+  SDL_Rect outer = FolderWindowRect(state, index, folder);
+  return ClampFolderRow(fonts, outer, FolderSlots(fonts, outer, folder), it == state.folderRows.end() ? 0 : it->second);
 }
 
 void DrawDesktop(SDL_Surface* s, const DesktopView& desktop, const Fonts& fonts, const ScreenState& state) {
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, colour::kDesktop.r, colour::kDesktop.g, colour::kDesktop.b));
   for (std::size_t i = 0; i < desktop.icons.size(); ++i)
-    DrawIcon(s, DesktopIconCell(static_cast<int>(i)), desktop.icons[i], fonts, colour::kTitleText);
+    DrawIcon(s, DesktopIconRect(state, static_cast<int>(i), desktop.icons[i]), desktop.icons[i], fonts,
+             colour::kTitleText, desktop.icons[i].handle == state.selected);
   for (std::size_t i = 0; i < desktop.folders.size(); ++i) {
     int index = static_cast<int>(i);
-    DrawFolder(s, index, desktop.folders[i], fonts, FolderFirstRow(state, fonts, index, desktop.folders[i]));
+    DrawFolder(s, FolderWindowRect(state, index, desktop.folders[i]), desktop.folders[i], fonts,
+               FolderFirstRow(state, fonts, index, desktop.folders[i]), state.selected);
   }
+}
+
+void DrawDesktopAbove(SDL_Surface* s, const DesktopView& desktop, const Fonts& fonts, const ScreenState& state) {
+  if (state.dragged.handle)
+    if (const DesktopIcon* icon = IconOf(desktop, state.dragged.handle))
+      DrawIcon(s, {state.dragged.x, state.dragged.y, kIconCellWidth, kIconCellHeight}, *icon, fonts, colour::kText, true);
+  if (state.iconMenu.handle) DrawIconMenu(s, fonts, state);
 }
 
 }  // namespace arvos::display::gui

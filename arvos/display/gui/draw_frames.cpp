@@ -86,6 +86,7 @@ void DrawScreen(SDL_Surface* target, const window::Scene& scene, const DesktopVi
   SDL_SetClipRect(target, area);
   DrawDesktop(target, desktop, fonts, state);
   for (const window::SceneFrame& frame : scene.frames) DrawFrame(target, scene, frame, fonts, images);
+  DrawDesktopAbove(target, desktop, fonts, state);
   if (const window::SceneFrame* active = scene.Frame(scene.active); active && state.menuOpen)
     DrawMenu(target, scene, *active, fonts);
   SDL_SetClipRect(target, nullptr);

@@ -64,6 +64,25 @@ void GenericObject(SDL_Surface* s, int x, int y) {
   for (int line = 0; line < 5; ++line) Fill(s, {x + 10, y + 8 + 4 * line, 12, 1}, colour::kShadow);
 }
 
+// An object whose class is no longer registered: a grey page with a question mark, so that it
+// shows as neither a folder nor an object that still opens.
+constexpr const char* kQuestionMark[] = {
+    "..####..", ".##..##.", ".##..##.", ".....##.", "....##..", "...##...", "...##...", "........", "...##...",
+    "...##...",
+};
+
+void UnknownObject(SDL_Surface* s, int x, int y) {
+  Fill(s, {x + 6, y + 2, 20, 28}, colour::kFace);
+  Outline(s, {x + 6, y + 2, 20, 28}, colour::kShadow);
+  Fill(s, {x + 7, y + 3, 18, 1}, colour::kLight);
+  int row = 0;
+  for (const char* line : kQuestionMark) {
+    for (int col = 0; line[col]; ++col)
+      if (line[col] == '#') Fill(s, {x + 8 + 2 * col, y + 6 + 2 * row, 2, 2}, colour::kDark);
+    ++row;
+  }
+}
+
 }  // namespace
 
 const window::BitmapArrayElement* BestIcon(const std::vector<window::BitmapArrayElement>& elements,
@@ -113,6 +132,10 @@ void DrawBoxIcon(SDL_Surface* target, int x, int y, int size, std::uint32_t boxS
 
 void DrawIconPicture(SDL_Surface* target, int x, int y, const DesktopIcon& icon) {
   const IconPicture& p = icon.picture;
+  if (!icon.registered) {
+    UnknownObject(target, x, y);
+    return;
+  }
   if (p.pixels.empty() || p.pixels.size() < std::size_t(p.width) * p.height) {
     if (icon.isFolder) GenericFolder(target, x, y);
     else GenericObject(target, x, y);

@@ -26,7 +26,8 @@ SDL_Surface* IconSurface(const window::BitmapArrayElement& element);
 void DrawBoxIcon(SDL_Surface* target, int x, int y, int size, std::uint32_t boxStyle, const Fonts& fonts);
 
 // A desktop icon's picture in the 16 standard colours, or the generic folder or object
-// picture when it has none, in a kIconSize square at (x, y).
+// picture when it has none, or the unknown object's when its class is not registered, in a
+// kIconSize square at (x, y).
 void DrawIconPicture(SDL_Surface* target, int x, int y, const DesktopIcon& icon);
 
 }  // namespace arvos::display::gui

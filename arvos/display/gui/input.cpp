@@ -1,11 +1,11 @@
-// The person's input: keys as the terminal display reads them, clicks on the active window, its
-// system menu, and the desktop's icons and folders.
+// The person's input: keys as the terminal display reads them, clicks on the active window and
+// its system menu; what reaches the desktop goes on in desktop_input.cpp.
 #include <SDL.h>
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 
+#include "arvos/display/gui/desktop_layout.h"
 #include "arvos/display/gui/screen.h"
 #include "arvos/display/keys.h"
 #include "arvos/text/codepage.h"
@@ -76,7 +76,7 @@ void Screen::HandleKey(const SDL_KeyboardEvent& event) {
     Paste();
     return taken();
   }
-  if (HandleFolderKey(code)) return taken();
+  if (HandleDesktopKey(code) || HandleFolderKey(code)) return taken();
   if (auto key = WindowKeyOf(code, mods)) {
     host_->Key(*key, 0);
     return taken();
@@ -120,6 +120,10 @@ void Screen::HandleClick(int x, int y, int clicks) {
     if (active && Holds(MenuItemRect(fonts_, ClientRect(scene_, active->frame)), x, y)) host_->ChooseClose();
     return;
   }
+  if (iconMenu_.handle) {
+    ChooseFromIconMenu(IconMenuItemAt(fonts_, State(), x, y));
+    return;
+  }
   if (active) {
     const window::Window& frame = active->frame;
     SDL_Rect client = ClientRect(scene_, frame);
@@ -144,101 +148,8 @@ void Screen::HandleClick(int x, int y, int clicks) {
     }
   }
   // Only the active window takes input; a click on another frame does nothing.
-  for (const window::SceneFrame& f : scene_.frames) {
-    SDL_Rect client = ClientRect(scene_, f.frame);
-    if (Holds(OuterRect(fonts_, client, f.frame), x, y)) return;
-  }
-  HandleDesktopClick(x, y, clicks);
-}
-
-// Folders lie above the desktop's icons, the last opened on top; a double click opens an icon.
-// A click on a folder gives it the scroll keys until a click elsewhere.
-bool Screen::HandleDesktopClick(int x, int y, int clicks) {
-  keyFolder_ = 0;
-  for (int i = static_cast<int>(desktop_.folders.size()) - 1; i >= 0; --i) {
-    const OpenFolder& folder = desktop_.folders[static_cast<std::size_t>(i)];
-    SDL_Rect outer = FolderRect(i);
-    if (!Holds(outer, x, y)) continue;
-    if (Holds(FolderCloseRect(fonts_, outer), x, y)) {
-      host_->CloseFolderWindow(folder.handle);
-      return true;
-    }
-    keyFolder_ = folder.handle;
-    if (HandleFolderScrollClick(i, folder, x, y)) return true;
-    SDL_Rect inside = FolderInside(fonts_, outer);
-    int first = FolderFirstRow(ScreenState{false, folderRows_}, fonts_, i, folder);
-    for (std::size_t k = 0; k < folder.items.size(); ++k)
-      if (clicks >= 2 && Holds(inside, x, y) && Holds(FolderIconCell(fonts_, outer, static_cast<int>(k), first), x, y))
-        host_->OpenObject(folder.items[k].handle);
-    return true;
-  }
-  for (std::size_t k = 0; k < desktop_.icons.size(); ++k)
-    if (clicks >= 2 && Holds(DesktopIconCell(static_cast<int>(k)), x, y)) {
-      host_->OpenObject(desktop_.icons[k].handle);
-      return true;
-    }
-  return false;
-}
-
-}  // namespace arvos::display::gui
-
-namespace arvos::display::gui {
-
-void Screen::ScrollFolder(int index, const OpenFolder& folder, int firstRow) {
-  int row = ClampFolderRow(fonts_, FolderRect(index), folder.items.size(), firstRow);
-  if (row == FolderFirstRow(ScreenState{false, folderRows_}, fonts_, index, folder)) return;
-  folderRows_[folder.handle] = row;
-  dirty_ = true;
-}
-
-// The arrows move a row, the track beside the thumb a window's worth of rows.
-bool Screen::HandleFolderScrollClick(int index, const OpenFolder& folder, int x, int y) {
-  SDL_Rect outer = FolderRect(index);
-  if (FolderLastFirstRow(fonts_, outer, folder.items.size()) == 0 || !Holds(FolderScrollBar(fonts_, outer), x, y))
-    return false;
-  int first = FolderFirstRow(ScreenState{false, folderRows_}, fonts_, index, folder);
-  int page = std::max(1, FolderInside(fonts_, outer).h / FolderCellHeight(fonts_) - 1);
-  SDL_Rect thumb = FolderScrollThumb(fonts_, outer, folder.items.size(), first);
-  if (Holds(FolderScrollUp(fonts_, outer), x, y)) ScrollFolder(index, folder, first - 1);
-  else if (Holds(FolderScrollDown(fonts_, outer), x, y)) ScrollFolder(index, folder, first + 1);
-  else if (y < thumb.y) ScrollFolder(index, folder, first - page);
-  else if (y >= thumb.y + thumb.h) ScrollFolder(index, folder, first + page);
-  return true;
-}
-
-// The wheel scrolls the topmost folder under the pointer, where no window of a program lies over it.
-void Screen::HandleWheel(int x, int y, int rows) {
-  for (const window::SceneFrame& f : scene_.frames)
-    if (Holds(OuterRect(fonts_, ClientRect(scene_, f.frame), f.frame), x, y)) return;
-  for (int i = static_cast<int>(desktop_.folders.size()) - 1; i >= 0; --i) {
-    const OpenFolder& folder = desktop_.folders[static_cast<std::size_t>(i)];
-    if (!Holds(FolderRect(i), x, y)) continue;
-    ScrollFolder(i, folder, FolderFirstRow(ScreenState{false, folderRows_}, fonts_, i, folder) + rows);
-    return;
-  }
-}
-
-// Up, Down, Page Up, Page Down, Home and End scroll the folder clicked last.
-bool Screen::HandleFolderKey(SDL_Keycode code) {
-  if (keyFolder_ == 0) return false;
-  for (std::size_t i = 0; i < desktop_.folders.size(); ++i) {
-    const OpenFolder& folder = desktop_.folders[i];
-    if (folder.handle != keyFolder_) continue;
-    int index = static_cast<int>(i);
-    int first = FolderFirstRow(ScreenState{false, folderRows_}, fonts_, index, folder);
-    int page = std::max(1, FolderInside(fonts_, FolderRect(index)).h / FolderCellHeight(fonts_) - 1);
-    switch (code) {
-      case SDLK_UP: ScrollFolder(index, folder, first - 1); return true;
-      case SDLK_DOWN: ScrollFolder(index, folder, first + 1); return true;
-      case SDLK_PAGEUP: ScrollFolder(index, folder, first - page); return true;
-      case SDLK_PAGEDOWN: ScrollFolder(index, folder, first + page); return true;
-      case SDLK_HOME: ScrollFolder(index, folder, 0); return true;
-      case SDLK_END: ScrollFolder(index, folder, INT_MAX / 2); return true;
-      default: return false;
-    }
-  }
-  keyFolder_ = 0;  // closed meanwhile
-  return false;
+  if (OnFrame(x, y)) return;
+  HandleDesktopPress(x, y, clicks);
 }
 
 }  // namespace arvos::display::gui

@@ -95,7 +95,7 @@ int IconTitleLines(const Fonts& fonts, const SDL_Rect& cell);
 inline constexpr int kFolderCellWidth = 96;
 inline constexpr int kFolderTitleLines = 3;
 inline constexpr int kScrollBarWidth = 16;
-SDL_Rect FolderRect(int index);          // the folder window, title bar included
+SDL_Rect FolderRect(int index);          // the folder window, title bar included, where none was kept
 SDL_Rect FolderTitleRect(const Fonts& fonts, const SDL_Rect& folder);
 SDL_Rect FolderCloseRect(const Fonts& fonts, const SDL_Rect& folder);
 SDL_Rect FolderInside(const Fonts& fonts, const SDL_Rect& folder);  // the white area of its items

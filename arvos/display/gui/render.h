@@ -22,10 +22,30 @@ struct Images {
   SDL_Surface* titleIcon = nullptr;  // the program's icon for title bars; null: none drawn
 };
 
+// An icon being dragged: drawn with its cell's top left at (x, y), above everything of the desktop.
+struct DraggedIcon {
+  ObjectHandle handle = 0;  // 0: none
+  int x = 0, y = 0;
+  bool operator==(const DraggedIcon&) const = default;
+};
+
+// The menu of an icon's right button, with its top left at (x, y).
+struct IconMenu {
+  ObjectHandle handle = 0;  // 0: closed
+  int x = 0, y = 0;
+  bool operator==(const IconMenu&) const = default;
+};
+
 struct ScreenState {
   bool menuOpen = false;  // the active window's system menu is open
   // The first row each opened folder shows, by the folder's handle; a folder not named shows its first.
   std::map<ObjectHandle, int> folderRows;
+  int screenWidth = 1024, screenHeight = 768;
+  ObjectHandle selected = 0;  // the one selected icon, on the desktop or in a folder; 0: none
+  DraggedIcon dragged;
+  IconMenu iconMenu;
+
+  bool operator==(const ScreenState&) const = default;
 };
 
 // Draws the screen, or only the part of it within `area`: the desktop, its opened folders, then
@@ -34,6 +54,8 @@ void DrawScreen(SDL_Surface* target, const window::Scene& scene, const DesktopVi
                 const Images& images, const ScreenState& state, const SDL_Rect* area = nullptr);
 
 void DrawDesktop(SDL_Surface* target, const DesktopView& desktop, const Fonts& fonts, const ScreenState& state = {});
+// What lies above every window: the icon being dragged and the icon menu.
+void DrawDesktopAbove(SDL_Surface* target, const DesktopView& desktop, const Fonts& fonts, const ScreenState& state);
 // The first row an opened folder shows, kept within its rows.
 int FolderFirstRow(const ScreenState& state, const Fonts& fonts, int index, const OpenFolder& folder);
 void DrawControl(SDL_Surface* target, const SDL_Rect& rect, const window::Window& control, bool focused,

@@ -315,33 +315,40 @@ constexpr std::size_t kMostRects = 8;
 void Screen::Redraw() {
   double start = ThreadCpuMs();
   window::Scene next = host_->Snapshot();
-  DesktopView desktop;
   bool desktopMoved = false;
   if (std::uint64_t stamp = host_->DesktopStamp(); stamp != desktopStamp_) {
     desktopStamp_ = stamp;
-    desktop = host_->Desktop();
+    hostDesktop_ = host_->Desktop();
+    KeepCascade();
+    ForgetGone();
     desktopMoved = true;
   }
+  // A program's modal window takes the input from the desktop, what the pointer held included.
+  if (next.active != 0) LetGo();
+  // The desktop is copied only when it or a window the pointer holds moved: a frame of a dialog
+  // alone costs nothing of it.
+  desktopMoved = desktopMoved || livePlaces_ != livePlacesDrawn_;
+  DesktopView desktop = desktopMoved ? ShownDesktop() : DesktopView{};
+  ScreenState state = State();
   Damage damage;
   damage.whole = std::exchange(whole_, false);
   if (!damage.whole) {
-    damage = SceneDamage(scene_, next, fonts_, menuDrawn_, menuOpen_);
-    if (desktopMoved || folderRows_ != folderRowsDrawn_)
-      DesktopDamage(desktop_, desktopMoved ? desktop : desktop_, ScreenState{menuDrawn_, folderRowsDrawn_},
-                    ScreenState{menuOpen_, folderRows_}, fonts_, static_cast<int>(width_), static_cast<int>(height_),
-                    &damage);
+    damage = SceneDamage(scene_, next, fonts_, drawnState_.menuOpen, state.menuOpen);
+    if (desktopMoved || !(state == drawnState_))
+      DesktopDamage(desktop_, desktopMoved ? desktop : desktop_, drawnState_, state, fonts_, static_cast<int>(width_),
+                    static_cast<int>(height_), &damage);
   }
   if (desktopMoved) desktop_ = std::move(desktop);
+  livePlacesDrawn_ = livePlaces_;
   scene_ = std::move(next);
-  menuDrawn_ = menuOpen_;
-  folderRowsDrawn_ = folderRows_;
+  drawnState_ = state;
   if (damage.Empty()) return;
   std::vector<SDL_Rect> rects = damage.whole ? std::vector<SDL_Rect>{{0, 0, static_cast<int>(width_), static_cast<int>(height_)}}
                                              : std::move(damage.rects);
   Coalesce(&rects, kMostRects);
   Images images{[this](std::uint32_t handle) { return BitmapOf(handle); }, titleIcon_};
   for (const SDL_Rect& area : rects)
-    DrawScreen(surface_, scene_, desktop_, fonts_, images, ScreenState{menuOpen_, folderRows_}, &area);
+    DrawScreen(surface_, scene_, desktop_, fonts_, images, drawnState_, &area);
   ++frames_;
   Upload(rects);
   NoteFrame(ThreadCpuMs() - start);
@@ -403,8 +410,15 @@ void Screen::Handle(const SDL_Event& event) {
     case SDL_TEXTINPUT: HandleText(event.text.text); break;
     case SDL_MOUSEBUTTONDOWN: {
       int x = 0, y = 0;
+      if (!ToScreen(event.button.x, event.button.y, &x, &y)) break;
+      if (event.button.button == SDL_BUTTON_LEFT) HandleClick(x, y, event.button.clicks);
+      else if (event.button.button == SDL_BUTTON_RIGHT) HandleRightPress(x, y);
+      break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      int x = 0, y = 0;
       if (event.button.button == SDL_BUTTON_LEFT && ToScreen(event.button.x, event.button.y, &x, &y))
-        HandleClick(x, y, event.button.clicks);
+        HandleRelease(x, y);
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -414,7 +428,12 @@ void Screen::Handle(const SDL_Event& event) {
       if (rows != 0 && ToScreen(wx, wy, &x, &y)) HandleWheel(x, y, rows);
       break;
     }
-    case SDL_MOUSEMOTION: askPointer_ = true; break;
+    case SDL_MOUSEMOTION: {
+      askPointer_ = true;
+      int x = 0, y = 0;
+      if (press_.kind != Press::kNone && ToScreen(event.motion.x, event.motion.y, &x, &y)) HandlePointerMove(x, y);
+      break;
+    }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         if (!host_->CloseRequest()) host_->EndHost();

@@ -43,8 +43,23 @@ class Screen : public GuiScreen {
   void HandleKey(const SDL_KeyboardEvent& key);
   void HandleText(const char* utf8);
   void HandleClick(int x, int y, int clicks);
-  bool HandleDesktopClick(int x, int y, int clicks);
-  bool HandleFolderScrollClick(int index, const OpenFolder& folder, int x, int y);
+  // The desktop's input (desktop_input.cpp).
+  ScreenState State() const;
+  DesktopView ShownDesktop() const;
+  void KeepCascade();
+  bool OnFrame(int x, int y) const;
+  void LetGo();
+  void ForgetGone();
+  void Select(ObjectHandle handle);
+  void PressIcon(const DesktopIcon& icon, const SDL_Rect& cell, int x, int y, int clicks);
+  void HandleDesktopPress(int x, int y, int clicks);
+  void HandlePointerMove(int x, int y);
+  void HandleRelease(int x, int y);
+  void HandleRightPress(int x, int y);
+  void ChooseFromIconMenu(int item);
+  bool HandleDesktopKey(SDL_Keycode code);
+  bool MoveSelection(int step, bool rows);
+  void HandleFolderScrollClick(int index, const OpenFolder& folder, int x, int y);
   void HandleWheel(int x, int y, int rows);
   bool HandleFolderKey(SDL_Keycode code);
   void ScrollFolder(int index, const OpenFolder& folder, int firstRow);
@@ -110,14 +125,31 @@ class Screen : public GuiScreen {
   SDL_Rect shown_{0, 0, 0, 0};  // where the screen lies in the host window
   window::Scene scene_;  // as the screen shows it
   bool whole_ = true;     // the next frame draws the whole screen
-  bool menuDrawn_ = false;
-  std::map<ObjectHandle, int> folderRowsDrawn_;
-  DesktopView desktop_;
+  ScreenState drawnState_;  // as the screen shows it
+  DesktopView hostDesktop_;  // as the host last gave it
+  DesktopView desktop_;      // as the screen shows it: the host's, with what the pointer holds
   std::uint64_t desktopStamp_ = ~0ull;
   std::map<std::uint32_t, window::Bitmap> bitmaps_;
   bool menuOpen_ = false;
   std::map<ObjectHandle, int> folderRows_;  // the first row each folder shows
   ObjectHandle keyFolder_ = 0;              // the folder clicked last, which the scroll keys move
+  // A press of the left button on the desktop, until its release: on an icon, on a folder
+  // window's title bar (a move) or on its right or bottom edge (a resize).
+  struct Press {
+    enum Kind { kNone, kIcon, kMove, kResize } kind = kNone;
+    ObjectHandle handle = 0;
+    int x = 0, y = 0;    // where it was pressed
+    SDL_Rect start{};    // the icon's cell or the folder window then
+    unsigned edges = 0;  // a resize's ResizeEdge
+    bool moved = false;  // past kDragStart: a drag, not a click
+  };
+  Press press_;
+  std::map<ObjectHandle, Place> livePlaces_;  // folder windows being moved or sized
+  std::map<ObjectHandle, Place> livePlacesDrawn_;
+  std::map<ObjectHandle, Place> cascade_;     // where each folder window never placed first showed
+  ObjectHandle selected_ = 0;
+  DraggedIcon dragged_;
+  IconMenu iconMenu_;
   bool dropText_ = false;    // the text of a key already taken as a key of its own follows
   bool askPointer_ = true;   // something happened that may change the pointer
   bool waitShown_ = false;

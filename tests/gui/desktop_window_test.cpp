@@ -1,0 +1,293 @@
+// The desktop in the window as a person works with it, under a real X server the test starts:
+// templates made into events by a double click, icons dragged into folders and across the
+// desktop, a place deleted with the Delete key, folder windows moved and sized and found there
+// again on the next start, and an event whose class is gone.
+#include <string>
+#include <vector>
+
+#include "arvos/display/desktop.h"
+#include "arvos/display/gui/desktop_layout.h"
+#include "arvos/host.h"
+#include "tests/gui/window_program.h"
+
+namespace gui_test {
+namespace {
+
+namespace display = arvos::display;
+namespace gui = arvos::display::gui;
+using display::DesktopView;
+
+constexpr std::uint32_t kFolderGrey = 0x808080, kPageGrey = 0xC0C0C0, kDesktopTeal = 0x008080;
+
+class DesktopWindow : public WindowProgram {
+ protected:
+  // `arvos desktop` on the current host in a window; false (after a failure, or with skipped_
+  // said) when it cannot start.
+  bool StartDesktop() {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xdpyinfo"})
+      if (!Installed(tool)) {
+        skipped_ = std::string(tool) + " is not installed (scripts/setup-deps installs it)";
+        return false;
+      }
+    if (x_.Display().empty()) {
+      EXPECT_TRUE(x_.Start()) << "no X server could be started";
+    }
+    if (!layout_.fonts.text) {
+      EXPECT_TRUE(layout_.Open());
+    }
+    setup_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{ARVOS_COMMAND, "desktop"},
+        testing_support::Settings{{"ARVOS_DISPLAY", "gui"}, {"DISPLAY", x_.Display()}, {"SDL_VIDEODRIVER", "x11"},
+                                  {"ARVOS_ROOT", host_}, {"ARVOS_TIMESCALE", "0"}});
+    Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+    window_ = found.out.substr(0, found.out.find('\n'));
+    EXPECT_FALSE(window_.empty()) << setup_->Err();
+    if (window_.empty()) return false;
+    Move(1000, 740);
+    WaitFor([](const Shot& s) { return s.Count(0, 0, s.width, s.height, kDesktopTeal) > 10000; }, "the desktop");
+    return !HasFailure();
+  }
+  void EndDesktop() {
+    Outcome closed = x_.Tool({X_CLOSE, window_});
+    ASSERT_EQ(closed.status, 0) << closed.err;
+    const Outcome& end = End();
+    EXPECT_EQ(end.status, 0) << end.err;
+    setup_.reset();
+  }
+
+  // The desktop as the shell holds it now, read by this process.
+  static DesktopView Read() {
+    arvos::ResetHost();
+    return display::ReadDesktop(display::DesktopDetail::kTitlesOnly);
+  }
+  // Reads the shell until `ready` holds; the last view read.
+  DesktopView WaitForView(const std::function<bool(const DesktopView&)>& ready, const char* what) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    DesktopView view;
+    while (std::chrono::steady_clock::now() < deadline) {
+      view = Read();
+      if (ready(view)) return view;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "the desktop never came to hold " << what;
+    return view;
+  }
+
+  void Move(int x, int y) {
+    x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+  }
+  void Press(int x, int y, int clicks) {
+    x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click",
+             "--repeat", std::to_string(clicks), "--delay", "80", "1"});
+  }
+  // Presses at one point, moves the pointer in steps, as a hand does, and lets go at the other.
+  void Drag(int x0, int y0, int x1, int y1) {
+    std::vector<std::string> words{"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(x0),
+                                   std::to_string(y0), "mousedown", "1"};
+    for (int step = 1; step <= 4; ++step) {
+      for (const std::string& w : {std::string("sleep"), std::string("0.05"), std::string("mousemove"),
+                                   std::string("--window"), window_, std::to_string(x0 + (x1 - x0) * step / 4),
+                                   std::to_string(y0 + (y1 - y0) * step / 4)})
+        words.push_back(w);
+    }
+    for (const char* w : {"sleep", "0.1", "mouseup", "1"}) words.push_back(w);
+    x_.Tool(words);
+  }
+
+  static const display::OpenFolder* FolderTitled(const DesktopView& view, const std::string& title) {
+    for (const auto& f : view.folders)
+      if (f.title == title) return &f;
+    return nullptr;
+  }
+  static int IndexOf(const std::vector<display::DesktopIcon>& icons, const std::string& title) {
+    for (std::size_t i = 0; i < icons.size(); ++i)
+      if (icons[i].title == title) return static_cast<int>(i);
+    return -1;
+  }
+  static SDL_Point Middle(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + 20}; }
+
+  const gui::Fonts& Fonts() const { return layout_.fonts; }
+};
+
+TEST_F(DesktopWindow, TemplatesDragsDeleteAndFolderPlaces) {
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  DesktopView view = Read();
+  ASSERT_EQ(view.folders.size(), 1u) << "the installation opens the product folder";
+  const display::OpenFolder product = view.folders[0];
+  int templatesAt = IndexOf(product.items, "Event Templates"), placesAt = IndexOf(product.items, "Places");
+  ASSERT_GE(templatesAt, 0);
+  ASSERT_GE(placesAt, 0);
+  std::size_t placeKeys = arvos::TheHost().UserProfile().KeyNames("Ovani:PlaceHandles").size();
+  ASSERT_GT(placeKeys, 0u);
+  if (!StartDesktop()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+
+  // The product folder's window lies first in the cascade; a double click on Event Templates
+  // opens it as the next, and one on its first template makes an event on the desktop.
+  SDL_Rect productWindow = gui::FolderRect(0), templatesWindow = gui::FolderRect(1);
+  SDL_Point at = Middle(gui::FolderIconCell(Fonts(), productWindow, templatesAt));
+  Press(at.x, at.y, 2);
+  view = WaitForView([](const DesktopView& v) { return FolderTitled(v, "Event Templates") != nullptr; },
+                     "the opened Event Templates");
+  at = Middle(gui::FolderIconCell(Fonts(), templatesWindow, 0));
+  Press(at.x, at.y, 2);
+  view = WaitForView([](const DesktopView& v) { return v.icons.size() == 3; }, "a new event on the desktop");
+  ASSERT_EQ(view.icons.size(), 3u);
+  const display::DesktopIcon event = view.icons[2];
+  EXPECT_EQ(event.className, "OvEvent");
+  EXPECT_FALSE(event.isTemplate);
+
+  {
+    SCOPED_TRACE("the event dragged onto the product folder's icon goes into the folder");
+    SDL_Point from = Middle(gui::DesktopIconCell(2)), onto = Middle(gui::DesktopIconCell(0));
+    Drag(from.x, from.y, onto.x, onto.y);
+    WaitForView([&](const DesktopView& v) { return v.icons.size() == 2 && IndexOf(v.folders[0].items, event.title) >= 0; },
+                "the event in the product folder");
+  }
+  {
+    SCOPED_TRACE("an icon dragged across the desktop stays where it was let go");
+    SDL_Rect cell = gui::DesktopIconCell(1);
+    Drag(cell.x + 40, cell.y + 20, 840, 620);
+    view = WaitForView([](const DesktopView& v) { return v.icons.size() == 2 && v.icons[1].place.set; }, "a kept place");
+    EXPECT_EQ(view.icons[1].place, (display::Place{true, 800, 600, 0, 0}));
+  }
+  {
+    SCOPED_TRACE("a place selected in its folder and deleted with the Delete key, after Yes");
+    // Places is pressed where no other window lies over the product folder's: at the left of its
+    // cell. The product folder comes to the front, and the cascade moves no window.
+    SDL_Rect cell = gui::FolderIconCell(Fonts(), productWindow, placesAt);
+    Press(cell.x + 10, cell.y + 20, 2);
+    view = WaitForView([](const DesktopView& v) { return FolderTitled(v, "Places") != nullptr; }, "the opened Places");
+    SDL_Rect placesWindow = gui::FolderRect(2);
+    at = Middle(gui::FolderIconCell(Fonts(), placesWindow, 0));
+    Press(at.x, at.y, 1);
+    Key("Delete");
+    WaitForBox(kQuestionGreen, "the question");
+    Key("y");
+    WaitForView(
+        [&](const DesktopView& v) {
+          const display::OpenFolder* places = FolderTitled(v, "Places");
+          return places && places->items.size() == 9;
+        },
+        "one place fewer");
+    EXPECT_EQ(arvos::TheHost().UserProfile().KeyNames("Ovani:PlaceHandles").size(), placeKeys - 1)
+        << "the place's handle is forgotten with it";
+
+    // Then its window is moved by its title bar and sized from its lower right corner.
+    SDL_Rect title = gui::FolderTitleRect(Fonts(), placesWindow);
+    Drag(title.x + 60, title.y + 6, title.x + 60 + 288, title.y + 6 + 180);
+    Drag(placesWindow.x + 288 + placesWindow.w - 2, placesWindow.y + 180 + placesWindow.h - 2,
+         placesWindow.x + 288 + placesWindow.w - 102, placesWindow.y + 180 + placesWindow.h - 52);
+    display::Place want{true, placesWindow.x + 288, placesWindow.y + 180, placesWindow.w - 100, placesWindow.h - 50};
+    view = WaitForView(
+        [&](const DesktopView& v) {
+          const display::OpenFolder* places = FolderTitled(v, "Places");
+          return places && places->window == want;
+        },
+        "the Places window's kept place");
+  }
+  EndDesktop();
+
+  // On the next start the window is where it was left: its title bar, right of every window in
+  // the cascade.
+  if (!StartDesktop()) return;
+  view = Read();
+  const display::OpenFolder* places = FolderTitled(view, "Places");
+  ASSERT_NE(places, nullptr);
+  display::Place kept = places->window;
+  SDL_Rect title = gui::FolderTitleRect(Fonts(), {kept.x, kept.y, kept.w, kept.h});
+  int right = gui::FolderRect(2).x + gui::FolderRect(2).w + 8;
+  ASSERT_LT(right, title.x + title.w - 30);
+  WaitFor([&](const Shot& s) { return s.At(right, title.y + title.h / 2) == kFolderGrey; },
+          "the Places window where it was left");
+  EndDesktop();
+}
+
+// The keys move the selection in a folder's grid, Right an item and Down a row, and Enter opens
+// what is selected: here a template, which makes an event of its title on the desktop.
+TEST_F(DesktopWindow, KeysMoveTheSelectionAndEnterOpensIt) {
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  DesktopView view = Read();
+  ASSERT_EQ(view.folders.size(), 1u);
+  int templatesAt = IndexOf(view.folders[0].items, "Event Templates");
+  ASSERT_GE(templatesAt, 0);
+  if (!StartDesktop()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  SDL_Rect templatesWindow = gui::FolderRect(1);
+  SDL_Point at = Middle(gui::FolderIconCell(Fonts(), gui::FolderRect(0), templatesAt));
+  Press(at.x, at.y, 2);
+  view = WaitForView([](const DesktopView& v) { return FolderTitled(v, "Event Templates") != nullptr; },
+                     "the opened Event Templates");
+  std::vector<display::DesktopIcon> templates = FolderTitled(view, "Event Templates")->items;
+  int perRow = gui::FolderPerRow(Fonts(), templatesWindow);
+  ASSERT_GT(static_cast<int>(templates.size()), perRow + 1);
+  at = Middle(gui::FolderIconCell(Fonts(), templatesWindow, 0));
+  Press(at.x, at.y, 1);
+  Key("Right");
+  Key("Down");
+  Key("Return");
+  view = WaitForView([](const DesktopView& v) { return v.icons.size() == 3; }, "a new event on the desktop");
+  ASSERT_EQ(view.icons.size(), 3u);
+  EXPECT_EQ(view.icons[2].title, templates[static_cast<std::size_t>(perRow + 1)].title);
+  EndDesktop();
+}
+
+// An event whose class was deregistered shows the unknown object's grey page and can still be
+// deleted, from the right button's menu; while the question is up the desktop takes no input.
+TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  arvos::ResetHost();
+  arvos::Shell& shell = arvos::TheHost().Desktop();
+  DesktopView view = display::ReadDesktop(display::DesktopDetail::kTitlesOnly);
+  ASSERT_EQ(view.folders.size(), 1u);
+  arvos::ObjectHandle templates = 0;
+  for (const auto& item : view.folders[0].items)
+    if (item.title == "Event Templates") templates = item.handle;
+  ASSERT_NE(templates, 0u);
+  arvos::ObjectHandle from = 0;
+  for (const arvos::ShellObject& o : shell.Objects())
+    if (o.location == templates && arvos::IsTemplate(o)) from = o.handle;
+  ASSERT_NE(from, 0u);
+  arvos::ObjectHandle event = shell.CreateFromTemplate(from, arvos::Shell::kDesktop);
+  ASSERT_NE(event, 0u);
+  ASSERT_TRUE(shell.CloseObject(view.folders[0].handle));
+  ASSERT_TRUE(shell.DeregisterClass("OvEvent"));
+  view = Read();
+  ASSERT_EQ(view.icons.size(), 3u);
+  EXPECT_EQ(view.icons[2].handle, event);
+  EXPECT_FALSE(view.icons[2].registered);
+  EXPECT_TRUE(view.icons[0].registered) << "a folder's class is the host's own";
+
+  if (!StartDesktop()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  SDL_Rect cell = gui::DesktopIconCell(2);
+  int px = cell.x + (cell.w - gui::kIconSize) / 2, py = cell.y + 2;
+  WaitFor([&](const Shot& s) { return s.Count(px, py, gui::kIconSize, gui::kIconSize, kPageGrey) > 200; },
+          "the grey page");
+  // Deleted from the right button's menu.
+  x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(cell.x + 40),
+           std::to_string(cell.y + 20), "click", "3"});
+  gui::ScreenState menu;
+  menu.iconMenu = {event, cell.x + 40, cell.y + 20};
+  SDL_Rect remove = gui::IconMenuItemRect(Fonts(), menu, 1);
+  WaitFor([&](const Shot& s) { return s.Count(remove.x, remove.y, remove.w, remove.h, kPageGrey) > remove.w * 4; },
+          "the icon's menu");
+  Press(remove.x + remove.w / 2, remove.y + remove.h / 2, 1);
+  WaitForBox(kQuestionGreen, "the question");
+  // While the box is up the desktop takes nothing: a double click on the folder opens nothing.
+  SDL_Rect folder = gui::DesktopIconCell(0);
+  Press(folder.x + 40, folder.y + 20, 2);
+  Key("y");
+  view = WaitForView([](const DesktopView& v) { return v.icons.size() == 2; }, "the event deleted");
+  EXPECT_TRUE(view.folders.empty()) << "the desktop took a double click while the box was up";
+  EndDesktop();
+}
+
+}  // namespace
+}  // namespace gui_test
