@@ -1,5 +1,5 @@
 // The desktop in the window as a person works with it, under a real X server the test starts:
-// templates made into events by a double click, icons dragged into folders and across the
+// the calendar's own window opened by a double click, templates made into events by a double click, icons dragged into folders and across the
 // desktop, a place deleted with the Delete key, folder windows moved and sized and found there
 // again on the next start, and an event whose class is gone.
 #include <string>
@@ -124,9 +124,24 @@ TEST_F(DesktopWindow, TemplatesDragsDeleteAndFolderPlaces) {
     return;
   }
 
+  SDL_Rect productWindow = gui::FolderRect(0), templatesWindow = gui::FolderRect(1);
+  {
+    SCOPED_TRACE("a double click on the calendar opens the product's window until Escape closes it");
+    int calendarAt = IndexOf(product.items, "Ovani");
+    ASSERT_GE(calendarAt, 0);
+    auto activeTitle = [](const Shot& s) { return s.Count(0, 0, s.width, s.height, kActiveTitle); };
+    int before = activeTitle(ShotOf(x_, window_));
+    SDL_Point calendar = Middle(gui::FolderIconCell(Fonts(), productWindow, calendarAt));
+    Press(calendar.x, calendar.y, 2);
+    int shown = 0;
+    WaitFor([&](const Shot& s) { return (shown = activeTitle(s)) > before + 2000; }, "the calendar's window");
+    Key("Escape");
+    // The calendar's icon stays selected, in the same dark blue: the window's title bar goes.
+    WaitFor([&](const Shot& s) { return activeTitle(s) < shown - 2000; }, "the calendar's window closed");
+  }
+
   // The product folder's window lies first in the cascade; a double click on Event Templates
   // opens it as the next, and one on its first template makes an event on the desktop.
-  SDL_Rect productWindow = gui::FolderRect(0), templatesWindow = gui::FolderRect(1);
   SDL_Point at = Middle(gui::FolderIconCell(Fonts(), productWindow, templatesAt));
   Press(at.x, at.y, 2);
   view = WaitForView([](const DesktopView& v) { return FolderTitled(v, "Event Templates") != nullptr; },
@@ -236,8 +251,9 @@ TEST_F(DesktopWindow, KeysMoveTheSelectionAndEnterOpensIt) {
   EndDesktop();
 }
 
-// An event whose class was deregistered shows the unknown object's grey page and can still be
-// deleted, from the right button's menu; while the question is up the desktop takes no input.
+// An event left behind by an uninstallation, after its warning, shows the unknown object's grey
+// page and can still be deleted, from the right button's menu; while the question is up the
+// desktop takes no input.
 TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {
   ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
   arvos::ResetHost();
@@ -254,19 +270,24 @@ TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {
   ASSERT_NE(from, 0u);
   arvos::ObjectHandle event = shell.CreateFromTemplate(from, arvos::Shell::kDesktop);
   ASSERT_NE(event, 0u);
-  ASSERT_TRUE(shell.CloseObject(view.folders[0].handle));
-  ASSERT_TRUE(shell.DeregisterClass("OvEvent"));
+  // The uninstallation warns of the objects a person made; told to go on, it leaves the event
+  // behind, its class gone. A folder of the person's own keeps the event company on the desktop.
+  ASSERT_NE(shell.CreateObject("DSFolder", "Mine", "", "<DS_DESKTOP>", arvos::CreateMode::kFailIfExists), 0u);
+  testing_support::Outcome uninstall = RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;yes"}});
+  EXPECT_NE(uninstall.err.find("Be certain that all instances of the Calendar, Event, Place"), std::string::npos)
+      << uninstall.err;
+  EXPECT_NE(uninstall.err.find("\"Successfully uninstalled.\""), std::string::npos) << uninstall.err;
   view = Read();
-  ASSERT_EQ(view.icons.size(), 3u);
-  EXPECT_EQ(view.icons[2].handle, event);
-  EXPECT_FALSE(view.icons[2].registered);
-  EXPECT_TRUE(view.icons[0].registered) << "a folder's class is the host's own";
+  ASSERT_EQ(view.icons.size(), 2u);
+  EXPECT_EQ(view.icons[0].handle, event);
+  EXPECT_FALSE(view.icons[0].registered);
+  EXPECT_TRUE(view.icons[1].registered) << "a folder's class is the host's own";
 
   if (!StartDesktop()) {
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     return;
   }
-  SDL_Rect cell = gui::DesktopIconCell(2);
+  SDL_Rect cell = gui::DesktopIconCell(0);
   int px = cell.x + (cell.w - gui::kIconSize) / 2, py = cell.y + 2;
   WaitFor([&](const Shot& s) { return s.Count(px, py, gui::kIconSize, gui::kIconSize, kPageGrey) > 200; },
           "the grey page");
@@ -281,10 +302,10 @@ TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {
   Press(remove.x + remove.w / 2, remove.y + remove.h / 2, 1);
   WaitForBox(kQuestionGreen, "the question");
   // While the box is up the desktop takes nothing: a double click on the folder opens nothing.
-  SDL_Rect folder = gui::DesktopIconCell(0);
+  SDL_Rect folder = gui::DesktopIconCell(1);
   Press(folder.x + 40, folder.y + 20, 2);
   Key("y");
-  view = WaitForView([](const DesktopView& v) { return v.icons.size() == 2; }, "the event deleted");
+  view = WaitForView([](const DesktopView& v) { return v.icons.size() == 1; }, "the event deleted");
   EXPECT_TRUE(view.folders.empty()) << "the desktop took a double click while the box was up";
   EndDesktop();
 }
