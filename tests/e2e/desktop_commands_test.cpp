@@ -72,6 +72,15 @@ TEST_F(E2eDesktopCommands, TheInstalledObjectsByHand) {
 
   EXPECT_EQ(ArvosJson({"shell", "open", "<OVANI_CALENDAR>", "--json"})["open"], true);
 
+  // Opening a template makes an event of its own on the desktop; the template stays.
+  Json opened = ArvosJson({"shell", "open", std::to_string(lunch), "--json"});
+  EXPECT_EQ(opened["class"], "OvEvent");
+  EXPECT_EQ(opened["title"], "Lunch");
+  EXPECT_EQ(opened["location"], "<DS_DESKTOP>");
+  EXPECT_NE(opened["handle"], lunch);
+  EXPECT_EQ(Handle("OvEvent", "Lunch"), lunch) << "the template stays";
+  Arvos({"shell", "delete", std::to_string(opened["handle"].get<unsigned>())});
+
   // The uninstallation leaves the event a person made; its class is gone, so it cannot open,
   // but it can still be deleted.
   RunSetup({}, {{"ARVOS_ANSWERS", "press:1001;yes;yes"}});

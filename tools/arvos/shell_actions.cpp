@@ -129,6 +129,11 @@ int ShellOpen(const Arguments& a) {
                  ShowBytes(object->title).c_str(), ShowBytes(object->className).c_str());
     return 1;
   }
+  // A template opened by hand makes an object of its own on the desktop, as a double click does.
+  if (arvos::IsTemplate(*object)) {
+    arvos::ObjectHandle made = Desktop().CreateFromTemplate(object->handle, arvos::Shell::kDesktop);
+    return made ? Show(a, made) : Refused("make an object from the template");
+  }
   if (!Desktop().SetObjectData(object->handle, "OPEN=DEFAULT")) return Refused("open the object");
   // The window its class showed is the opening's outcome: a person closes it, or the headless
   // display does, before the object is shown as opened.
