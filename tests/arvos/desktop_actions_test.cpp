@@ -71,7 +71,7 @@ TEST_F(DesktopActions, DropsMoveAnObjectOrMakeOneFromATemplate) {
   ASSERT_TRUE(display::DropDesktopObject(home_, Shell::kDesktop, Place{}));
   home = Desktop().Object(home_);
   EXPECT_EQ(home->location, Shell::kDesktop);
-  EXPECT_EQ(SetupValue(home->setup, "ICONPLACE"), "40,8") << "an unset place leaves the kept one";
+  EXPECT_EQ(SetupValue(home->setup, "ICONPLACE").value_or(""), "") << "a place belongs to the folder it was kept in";
 
   ASSERT_TRUE(display::DropDesktopObject(lunch_, Shell::kDesktop, Place{true, 100, 200}));
   EXPECT_EQ(Desktop().Object(lunch_)->location, templates_) << "the template stays in its folder";
