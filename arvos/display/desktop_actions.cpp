@@ -42,6 +42,12 @@ std::string PlaceText(const Place& place, int numbers) {
   return text;
 }
 
+// The question asked before an object is deleted.
+std::string DeleteQuestion(const std::string& title, bool isFolder) {
+  return isFolder ? "Are you sure you want to delete the folder " + Quoted(title) + " and everything in it?"
+                  : "Are you sure you want to delete " + Quoted(title) + "?";
+}
+
 }  // namespace
 
 bool OpenDesktopObject(ObjectHandle handle) {
@@ -57,20 +63,12 @@ bool OpenDesktopObject(ObjectHandle handle) {
   return shell.SetObjectData(handle, "OPEN=DEFAULT");
 }
 
-std::string DeleteQuestion(const DesktopIcon& icon) {
-  return icon.isFolder ? "Are you sure you want to delete the folder " + Quoted(icon.title) + " and everything in it?"
-                       : "Are you sure you want to delete " + Quoted(icon.title) + "?";
-}
-
 bool AskToDeleteDesktopObject(ObjectHandle handle) {
   Shell& shell = TheHost().Desktop();
   auto object = handle == Shell::kDesktop ? std::nullopt : shell.Object(handle);
   if (!object) return false;
-  DesktopIcon icon;
-  icon.title = object->title;
-  icon.isFolder = object->className == kFolderClass;
-  ShowBox(DeleteQuestion(icon), kConfirmDeleteBox, window::box::kYesNo | window::box::kIconQuestion | window::box::kDefault2,
-          [handle](window::Answer answer) {
+  ShowBox(DeleteQuestion(object->title, object->className == kFolderClass), kConfirmDeleteBox,
+          window::box::kYesNo | window::box::kIconQuestion | window::box::kDefault2, [handle](window::Answer answer) {
             if (answer == window::kAnswerYes) TheHost().Desktop().DestroyObject(handle);
           });
   return true;

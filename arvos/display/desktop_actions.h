@@ -5,8 +5,6 @@
 // for the person.
 #pragma once
 
-#include <string>
-
 #include "arvos/display/desktop_view.h"
 
 namespace arvos::display {
@@ -25,8 +23,6 @@ bool OpenDesktopObject(ObjectHandle handle);
 // you sure...", and on Yes the shell destroys it, a folder with what it holds, its class's
 // destroyed hook run where the class is registered. False for an unknown handle or the desktop.
 bool AskToDeleteDesktopObject(ObjectHandle handle);
-// The question that box asks.
-std::string DeleteQuestion(const DesktopIcon& icon);
 
 // A person dropped an icon into `folder` (Shell::kDesktop for the desktop itself) with its cell
 // at `place` (unset: where the display lays it out). Dropped into the folder that holds it, it
