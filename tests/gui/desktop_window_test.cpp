@@ -24,25 +24,7 @@ class DesktopWindow : public WindowProgram {
   // `arvos desktop` on the current host in a window; false (after a failure, or with skipped_
   // said) when it cannot start.
   bool StartDesktop() {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xdpyinfo"})
-      if (!Installed(tool)) {
-        skipped_ = std::string(tool) + " is not installed (scripts/setup-deps installs it)";
-        return false;
-      }
-    if (x_.Display().empty()) {
-      EXPECT_TRUE(x_.Start()) << "no X server could be started";
-    }
-    if (!layout_.fonts.text) {
-      EXPECT_TRUE(layout_.Open());
-    }
-    setup_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{ARVOS_COMMAND, "desktop"},
-        testing_support::Settings{{"ARVOS_DISPLAY", "gui"}, {"DISPLAY", x_.Display()}, {"SDL_VIDEODRIVER", "x11"},
-                                  {"ARVOS_ROOT", host_}, {"ARVOS_TIMESCALE", "0"}});
-    Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
-    window_ = found.out.substr(0, found.out.find('\n'));
-    EXPECT_FALSE(window_.empty()) << setup_->Err();
-    if (window_.empty()) return false;
+    if (!StartInWindow({ARVOS_COMMAND, "desktop"}, {})) return false;
     Move(1000, 740);
     WaitFor([](const Shot& s) { return s.Count(0, 0, s.width, s.height, kDesktopTeal) > 10000; }, "the desktop");
     return !HasFailure();

@@ -72,10 +72,9 @@ class WindowProgram : public testing_support::SetupProgram {
     SetupProgram::TearDown();
   }
 
-  // Starts the installer in a window on the current host, with `settings` over the window's
-  // own, and waits for the installer dialog; false (after a failure, or with skipped_ said)
-  // when it cannot.
-  bool Launch(const testing_support::Settings& settings = {}) {
+  // Starts `command` in a window on the current host, with `settings` over the window's own, and
+  // finds the host window; false (after a failure, or with skipped_ said) when it cannot.
+  bool StartInWindow(const std::vector<std::string>& command, const testing_support::Settings& settings) {
     for (const char* tool : {"Xvfb", "xdotool", "xwd", "xdpyinfo"})
       if (!Installed(tool)) {
         skipped_ = std::string(tool) + " is not installed (scripts/setup-deps installs it)";
@@ -87,15 +86,23 @@ class WindowProgram : public testing_support::SetupProgram {
     if (!layout_.fonts.text) {
       EXPECT_TRUE(layout_.Open());
     }
-    testing_support::Settings all{{"ARVOS_DISPLAY", "gui"},  {"DISPLAY", x_.Display()},
-                                  {"SDL_VIDEODRIVER", "x11"}, {"ARVOS_ROOT", host_},
-                                  {"ARVOS_TIMESCALE", "0"},   {"ARVOS_TRACE", host_ + "/gui.trace"}};
+    testing_support::Settings all{{"ARVOS_DISPLAY", "gui"}, {"DISPLAY", x_.Display()}, {"SDL_VIDEODRIVER", "x11"},
+                                  {"ARVOS_ROOT", host_},    {"ARVOS_TIMESCALE", "0"}};
     for (const auto& [name, value] : settings) all[name] = value;
-    setup_ = std::make_unique<testing_support::ChildProcess>(std::vector<std::string>{Program()}, all);
+    setup_ = std::make_unique<testing_support::ChildProcess>(command, all);
     testing_support::Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
     window_ = found.out.substr(0, found.out.find('\n'));
     EXPECT_FALSE(window_.empty()) << setup_->Err();
-    if (window_.empty()) return false;
+    return !window_.empty();
+  }
+
+  // Starts the installer in a window on the current host, with `settings` over the window's
+  // own, and waits for the installer dialog; false (after a failure, or with skipped_ said)
+  // when it cannot.
+  bool Launch(const testing_support::Settings& settings = {}) {
+    testing_support::Settings all{{"ARVOS_TRACE", host_ + "/gui.trace"}};
+    for (const auto& [name, value] : settings) all[name] = value;
+    if (!StartInWindow({Program()}, all)) return false;
     // Keys go where the pointer is: into the window.
     x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, "4", "4"});
     WaitFor([&](const Shot& s) { return layout_.Active(s) && layout_.Enabled(s, kButtonInstall); }, "the installer");
