@@ -220,6 +220,15 @@ std::vector<ShellClass> Shell::Classes() {
   return classes;
 }
 
+bool Shell::IsRegistered(std::string_view className) {
+  bool found = false;
+  VisitClasses([&](std::string_view name, std::string_view) {
+    found = name == className;
+    return !found;  // the walk stops at the class
+  });
+  return found;
+}
+
 std::size_t Shell::VisitClasses(const std::function<bool(std::string_view name, std::string_view module)>& visit) {
   std::lock_guard lock(db_.Lock());
   std::size_t visited = 0;

@@ -77,6 +77,8 @@ class Shell {
   // Objects of the class stay. False when it was not registered, or for a built-in class.
   bool DeregisterClass(std::string_view name);
   std::vector<ShellClass> Classes();
+  // Whether the class is registered now, or built in.
+  bool IsRegistered(std::string_view className);
   // Calls visit(name, module) for each class in registration order until it answers false; the
   // classes visited. The texts are only valid during the call. Right after a measure, with
   // nothing committed since, the classes come from what the measure read.

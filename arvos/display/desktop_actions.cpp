@@ -17,16 +17,6 @@ constexpr const char* kOpenCaption = "Open";
 
 std::string Quoted(const std::string& title) { return "\"" + title + "\""; }
 
-bool ClassRegistered(Shell& shell, std::string_view className) {
-  if (className == kFolderClass) return true;
-  bool found = false;
-  shell.VisitClasses([&](std::string_view name, std::string_view) {
-    found = name == className;
-    return !found;
-  });
-  return found;
-}
-
 void ShowBox(std::string text, std::uint32_t id, std::uint32_t style, std::function<void(window::Answer)> then) {
   window::RunWindowThread([text = std::move(text), id, style, then = std::move(then)] {
     window::Answer answer = window::MessageBox(window::kDesktopWindow, 0, text, id == kConfirmDeleteBox ? kDeleteCaption
@@ -54,7 +44,7 @@ bool OpenDesktopObject(ObjectHandle handle) {
   Shell& shell = TheHost().Desktop();
   auto object = handle == Shell::kDesktop ? std::nullopt : shell.Object(handle);
   if (!object) return false;
-  if (!ClassRegistered(shell, object->className)) {
+  if (!shell.IsRegistered(object->className)) {
     ShowBox(Quoted(object->title) + " cannot be opened: its class " + object->className + " is not registered.",
             kNotRegisteredBox, window::box::kOk | window::box::kIconError, nullptr);
     return false;

@@ -228,17 +228,21 @@ bool TimerStop(WindowHandle window, std::uint32_t id) {
   return std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window && t.id == id; }) > 0;
 }
 
-std::size_t ShutdownRequest() {
-  std::vector<WindowHandle> asked = Model::Get().Read([](const Windows& windows) {
+std::size_t AskModalWindowsToQuit(const std::function<bool(const Queue&)>& whose) {
+  std::vector<WindowHandle> asked = Model::Get().Read([&whose](const Windows& windows) {
     std::vector<WindowHandle> handles;
     for (WindowHandle handle : windows.ModalWindows()) {
       const Window* w = windows.Find(handle);
-      if (w && w->queue && !w->queue->excludedFromShutdown) handles.push_back(handle);
+      if (w && w->queue && whose(*w->queue)) handles.push_back(handle);
     }
     return handles;
   });
   for (WindowHandle handle : asked) Post(handle, msg::kQuit, 0, 0);
   return asked.size();
+}
+
+std::size_t ShutdownRequest() {
+  return AskModalWindowsToQuit([](const Queue& queue) { return !queue.excludedFromShutdown; });
 }
 
 ReturnCode EventWaitServing(std::uint32_t event, std::uint32_t milliseconds) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -99,6 +100,8 @@ void Wake(Queue* queue);
 bool TimerStart(WindowHandle window, std::uint32_t id, std::uint32_t milliseconds);
 bool TimerStop(WindowHandle window, std::uint32_t id);
 
+// The quit message to the modal windows of the queues `whose` picks; how many were asked.
+std::size_t AskModalWindowsToQuit(const std::function<bool(const Queue&)>& whose);
 // The shutdown request: the quit message to the modal windows of every queue not left out of
 // it. Returns how many windows were asked.
 std::size_t ShutdownRequest();

@@ -1,15 +1,15 @@
 #include "arvos/window/window_threads.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <list>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "arvos/report.h"
-#include "arvos/window/messages.h"
-#include "arvos/window/model.h"
 #include "arvos/window/queue.h"
 
 namespace arvos::window {
@@ -61,23 +61,16 @@ void Reap(std::unique_lock<std::mutex>& lock) {
 
 // Asks every modal window of the threads' queues to quit.
 void AskToQuit() {
-  std::vector<Queue*> queues;
+  std::vector<const Queue*> queues;
   {
     std::lock_guard lock(gMutex);
     for (const Running& r : gRunning)
       if (r.queue) queues.push_back(r.queue);
   }
   if (queues.empty()) return;
-  auto modal = Model::Get().Read([&queues](const Windows& windows) {
-    std::vector<WindowHandle> handles;
-    for (WindowHandle handle : windows.ModalWindows()) {
-      const Window* w = windows.Find(handle);
-      for (Queue* q : queues)
-        if (w && w->queue == q) handles.push_back(handle);
-    }
-    return handles;
+  AskModalWindowsToQuit([&queues](const Queue& queue) {
+    return std::find(queues.begin(), queues.end(), &queue) != queues.end();
   });
-  for (WindowHandle handle : modal) Post(handle, msg::kQuit, 0, 0);
 }
 
 }  // namespace

@@ -48,15 +48,6 @@ std::optional<arvos::ShellObject> NamedFolder(const std::string& name) {
   return found;
 }
 
-bool Registered(const std::string& className) {
-  bool found = false;
-  Desktop().VisitClasses([&](std::string_view name, std::string_view) {
-    found = name == className;
-    return !found;  // the walk stops at the class
-  });
-  return found;
-}
-
 // The object after a change, as `shell objects` shows it, or its handle alone.
 int Show(const Arguments& a, arvos::ObjectHandle handle) {
   auto o = Desktop().Object(handle);
@@ -85,7 +76,7 @@ int ShellCreate(const Arguments& a) {
     std::fprintf(stderr, "arvos: object %u (%s) is no template\n", from->handle, ShowBytes(from->title).c_str());
     return 1;
   }
-  if (!Registered(from->className)) {
+  if (!Desktop().IsRegistered(from->className)) {
     std::fprintf(stderr, "arvos: the class %s of template %u is not registered\n", ShowBytes(from->className).c_str(),
                  from->handle);
     return 1;
@@ -124,7 +115,7 @@ int ShellDelete(const Arguments& a) {
 int ShellOpen(const Arguments& a) {
   auto object = Named(a.Word("OBJECT"));
   if (!object) return 1;
-  if (!Registered(object->className)) {
+  if (!Desktop().IsRegistered(object->className)) {
     std::fprintf(stderr, "arvos: object %u (%s) cannot open: its class %s is not registered\n", object->handle,
                  ShowBytes(object->title).c_str(), ShowBytes(object->className).c_str());
     return 1;
