@@ -22,9 +22,10 @@ inline constexpr const char* kWindowLibraryStub =
 bool PrepareRoot(const std::string& root, std::vector<std::string>* created);
 
 // Why the host root must not be used, as one line naming the path; empty when it may. Refused:
-// no root at all (an empty path), a root that is not a folder, and a root folder, arvos.conf or
-// profile.db (links followed) that belongs to another user than the effective one or can be
-// written by its group or by others. A root that does not exist yet is not refused.
+// no root at all (an empty path), a root that is not a folder, and a root folder, arvos.conf,
+// profile.db with its journal files, or install.lock (links followed) that belongs to another
+// user than the effective one or can be written by its group or by others. A root that does not
+// exist yet is not refused. Opens none of the files, so it may run while the database is open.
 std::string RootRefusal(const std::string& root);
 
 // Creates each missing folder of `path` for this user alone (0700). False, errno set, when one

@@ -27,10 +27,8 @@ std::string UserName(uid_t uid) {
   return std::string(found->pw_name) + " (" + number + ")";
 }
 
-// Why what `fd` has open (named `path`) must not be used; empty when it may.
-std::string Unsafe(int fd, const std::string& path) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return path + " cannot be examined: " + std::strerror(errno);
+// Why the file `st` describes (named `path`) must not be used; empty when it may.
+std::string Unsafe(const struct stat& st, const std::string& path) {
   uid_t me = ::geteuid();
   if (st.st_uid != me)
     return path + " belongs to " + UserName(st.st_uid) + ", not to " + UserName(me) +
@@ -40,6 +38,10 @@ std::string Unsafe(int fd, const std::string& path) {
            "; make it yours alone (chmod go-w)";
   return {};
 }
+
+// What the host keeps in the root's folder itself: its configuration, the database with the
+// journal files SQLite keeps beside it, and the installation lock.
+constexpr const char* kRootFiles[] = {"arvos.conf", "profile.db", "profile.db-wal", "profile.db-shm", "install.lock"};
 
 }  // namespace
 
@@ -55,12 +57,16 @@ std::string RootRefusal(const std::string& root) {
     if (errno == ENOTDIR) return "the host root " + shown + " is not a folder";
     return {};  // what cannot be opened is reported where it is used
   }
-  if (std::string why = Unsafe(folder.get(), "the host root " + shown); !why.empty()) return why;
-  for (const char* name : {"arvos.conf", "profile.db"}) {
-    // Links are followed, as the database and the configuration follow them; a FIFO must not block.
-    Fd file(::openat(folder.get(), name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) continue;
-    if (std::string why = Unsafe(file.get(), shown + "/" + name); !why.empty()) return why;
+  struct stat st {};
+  if (::fstat(folder.get(), &st) != 0) return "the host root " + shown + " cannot be examined: " + std::strerror(errno);
+  if (std::string why = Unsafe(st, "the host root " + shown); !why.empty()) return why;
+  for (const char* name : kRootFiles) {
+    // Looked at through the folder, never opened: closing a descriptor of the database's files
+    // would drop the locks that this process's connection holds on them, and another process
+    // would then take itself for the last one and fold away a journal still in use. Links are
+    // followed, as the database and the configuration follow them.
+    if (::fstatat(folder.get(), name, &st, 0) != 0) continue;
+    if (std::string why = Unsafe(st, shown + "/" + name); !why.empty()) return why;
   }
   return {};
 }

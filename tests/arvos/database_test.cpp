@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "arvos/host.h"
+#include "arvos/install_lock.h"
+#include "arvos/root.h"
 #include "arvos/schema.h"
+#include "tests/support/arvos_command.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scratch_disk.h"
 #include "tests/support/sqlite_file.h"
@@ -133,6 +136,26 @@ TEST_F(ProfileDatabase, LockIsReportedAgainAfterAWriteWentThrough) {
   }
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(Count(errors, "is locked by another program"), 2u) << errors;
+}
+
+// ---- Other programs on the same root --------------------------------------------------------
+
+// The checks of the root that run while this process's connection is open (taking the
+// installation lock looks at the root again) leave the connection's locks alone: another program
+// that ends meanwhile must not take itself for the database's last user and fold away, then
+// delete, the journal that this one still writes to.
+TEST_F(ProfileDatabase, TheRootsChecksLeaveTheConnectionsLocksAlone) {
+  ASSERT_TRUE(Store().Write("App", "Key", "kept"));
+  ASSERT_TRUE(fs::exists(DbPath() + "-wal"));
+  EXPECT_EQ(arvos::RootRefusal(root_), "");
+  EXPECT_EQ(arvos::AcquireInstallLock(root_), 0u);
+  testing_support::Outcome other = testing_support::RunArvos({"profile", "list"});
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_TRUE(fs::exists(DbPath() + "-wal")) << "another program took itself for the last one";
+  ASSERT_TRUE(Store().Write("App", "Later", "kept too"));
+  arvos::CloseHostDatabase();
+  EXPECT_EQ(QueryFile(DbPath(), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(QueryFile(DbPath(), "SELECT count(*) FROM profile WHERE CAST(key AS TEXT) IN ('Key', 'Later')"), "2");
 }
 
 // ---- The end of the program -----------------------------------------------------------------
