@@ -1,14 +1,18 @@
 #include "arvos/display/actions.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <sstream>
 
 #include "arvos/posix.h"
 #include "arvos/text/codepage.h"
+#include "arvos/whole_file.h"
 
 namespace arvos::display {
 namespace {
@@ -42,10 +46,12 @@ std::string Trim(const std::string& s) {
 // (a device that never ends, a wrong file), refused before it is read whole.
 constexpr std::size_t kMaxActionsFile = 1 << 20;
 
-// The actions file's text; false with `error` set for one that cannot be read, a folder, or one
-// larger than kMaxActionsFile.
+// The actions file's text; false with `error` set for one that cannot be read, a folder, one
+// larger than kMaxActionsFile, and a pipe or device that gives neither more nor its end within
+// kStreamPatience (a FIFO whose writer never writes). Opened without waiting, since opening a
+// FIFO waits for its writer; a FIFO whose writer has not come yet is waited for as long.
 bool ReadActionsFile(const std::string& path, std::string* text, std::string* error) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
     *error = "cannot read the actions file " + path;
@@ -55,20 +61,31 @@ bool ReadActionsFile(const std::string& path, std::string* text, std::string* er
     *error = "the actions file " + path + " is a folder; no actions taken from it";
     return false;
   }
+  const int patienceMs = static_cast<int>(std::chrono::milliseconds(kStreamPatience).count());
   char buffer[65536];
-  ssize_t n = 0;
-  while ((n = ::read(fd.get(), buffer, sizeof buffer)) > 0) {
+  for (;;) {
+    // Asked before each read: a read of a FIFO that no writer holds yet would end it at once.
+    struct pollfd more {fd.get(), POLLIN, 0};
+    const int ready = ::poll(&more, 1, patienceMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      *error = "the actions file " + path + " gave nothing for " + std::to_string(kStreamPatience.count()) +
+               " seconds and did not end (a FIFO whose writer does not write?); no actions taken from it";
+      return false;
+    }
+    const ssize_t n = ready < 0 ? -1 : ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n < 0) {
+      *error = "cannot read the actions file " + path;
+      return false;
+    }
+    if (n == 0) return true;
     text->append(buffer, static_cast<std::size_t>(n));
     if (text->size() > kMaxActionsFile) {
       *error = "the actions file " + path + " is larger than 1 MiB; no actions taken from it";
       return false;
     }
   }
-  if (n < 0) {
-    *error = "cannot read the actions file " + path;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace

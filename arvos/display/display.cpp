@@ -178,6 +178,8 @@ void DisplayContext::Stop() {
   }
   if (shown) shown->Stop();
   if (lost) lost->Stop();
+  // The last action goes to a recording stream only now that no more can follow it.
+  if (recording_) StopRecording();
 }
 
 void StartDisplay() {

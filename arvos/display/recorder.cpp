@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "arvos/display/keys.h"
+#include "arvos/posix.h"
 #include "arvos/report.h"
 #include "arvos/text/codepage.h"
 #include "arvos/whole_file.h"
@@ -19,6 +20,11 @@ struct Recording {
   std::mutex mutex;
   std::string path;
   std::vector<std::string> lines;
+  // A device or a FIFO cannot be written again whole: each line goes to it once it is final,
+  // when the next comes or the recording stops. `sent` lines have gone. It stays open while
+  // the recording lasts, as a FIFO's reader takes a close for the end.
+  Fd stream;
+  std::size_t sent = 0;
   // The field the last line typed into, so that the next edit of it replaces that line.
   window::WindowHandle typedDialog = 0;
   std::uint32_t typedControl = 0;
@@ -55,6 +61,22 @@ std::string LineOf(const InputEffect& effect) {
   return {};
 }
 
+// Said once a recording: the person goes on, unrecorded.
+void Failed(Recording& r, const std::string& error) {
+  if (r.failed) return;
+  r.failed = true;
+  ReportError("ARVOS_RECORD: " + error);
+}
+
+// Writes the lines before `upTo` that a stream has not had yet; the caller holds the mutex.
+void SendFinal(Recording& r, std::size_t upTo) {
+  if (r.sent >= upTo || r.failed) return;
+  std::string text;
+  for (; r.sent < upTo; ++r.sent) text += r.lines[r.sent] + "\n";
+  std::string error;
+  if (!WriteToStream(r.stream.get(), r.path, text, &error)) Failed(r, error);
+}
+
 void Record(const InputEffect& effect) {
   Recording& r = TheRecording();
   std::lock_guard lock(r.mutex);
@@ -67,13 +89,14 @@ void Record(const InputEffect& effect) {
   bool typed = effect.kind == InputEffect::Kind::kEdited;
   r.typedDialog = typed ? effect.dialog : 0;
   r.typedControl = typed ? effect.control : 0;
+  if (r.stream.get() >= 0) {
+    SendFinal(r, r.lines.size() - 1);
+    return;
+  }
   std::string text;
   for (const std::string& l : r.lines) text += l + "\n";
   std::string error;
-  if (!WriteWholeFile(r.path, text, &error) && !r.failed) {
-    r.failed = true;
-    ReportError("ARVOS_RECORD: " + error);
-  }
+  if (!WriteWholeFile(r.path, text, &error)) Failed(r, error);
 }
 
 }  // namespace
@@ -87,11 +110,21 @@ void StartRecording(const std::string& path) {
     r.typedDialog = 0;
     r.typedControl = 0;
     r.failed = false;
+    r.sent = 0;
     std::string error;
-    // An empty file from the start: a run without any action leaves no earlier run's actions.
-    if (!WriteWholeFile(path, "", &error)) {
-      r.failed = true;
-      ReportError("ARVOS_RECORD: " + error);
+    r.stream = Fd();
+    switch (TargetOf(path, &error)) {
+      case WholeFileTarget::kFile:
+        // An empty file from the start: a run without any action leaves no earlier run's actions.
+        if (!WriteWholeFile(path, "", &error)) Failed(r, error);
+        break;
+      case WholeFileTarget::kStream:
+        r.stream = Fd(OpenStream(path, &error));
+        if (r.stream.get() < 0) Failed(r, error);
+        break;
+      case WholeFileTarget::kRefused:
+        Failed(r, error);
+        break;
     }
   }
   window::SetInputListener(&Record);
@@ -101,6 +134,8 @@ void StopRecording() {
   window::SetInputListener(nullptr);
   Recording& r = TheRecording();
   std::lock_guard lock(r.mutex);
+  if (r.stream.get() >= 0) SendFinal(r, r.lines.size());
+  r.stream = Fd();
   r.path.clear();
 }
 

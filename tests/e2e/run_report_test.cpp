@@ -2,16 +2,20 @@
 // the installer showed, in a report that the schema shipped with the package accepts; a run
 // killed before its end leaves the report that was there, whole, and nothing beside it.
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/json_schema.h"
@@ -141,6 +145,63 @@ TEST_F(E2eRunReport, ReportThatCannotBeWrittenIsSaid) {
   EXPECT_NE(run.err.find("ARVOS_REPORT: cannot write " + missing), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_EQ(LastStatus(run), "Successfully installed.");
+}
+
+// A name that stands for a stream is written to, never replaced by a file: a device node (a
+// private one, made here; never the system's) takes the report and stays a device, a FIFO gives
+// it to the program reading it, and a FIFO that nobody reads is said at once, without a wait.
+// Anything else is refused with the reason.
+struct TargetCase {
+  const char* name;
+  mode_t kind;           // of the node made at the report's name
+  bool reader;           // a program reads the FIFO
+  const char* said;      // in the note on stderr; empty for none
+};
+
+const TargetCase kTargets[] = {
+    {"a character device", S_IFCHR, false, ""},
+    {"a FIFO with a reader", S_IFIFO, true, ""},
+    {"a FIFO that nobody reads", S_IFIFO, false, "no program reads this FIFO; nothing written"},
+    {"a folder", S_IFDIR, false, "it is a folder, and only a file, a character device or a FIFO is written"},
+};
+
+TEST_F(E2eRunReport, AStreamIsWrittenToAndNeverReplaced) {
+  for (const TargetCase& c : kTargets) {
+    SCOPED_TRACE(c.name);
+    const std::string node = root_ + "/reports/node-" + std::to_string(&c - kTargets);
+    int made = c.kind == S_IFDIR ? ::mkdir(node.c_str(), 0700)
+               : c.kind == S_IFIFO ? ::mkfifo(node.c_str(), 0600)
+                                   : ::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3));  // as /dev/null
+    if (made != 0 && c.kind == S_IFCHR) {
+      std::printf("skipped %s: device nodes cannot be made here (%s)\n", c.name, std::strerror(errno));
+      continue;
+    }
+    ASSERT_EQ(made, 0) << std::strerror(errno);
+    std::string heard;
+    std::thread reader;
+    if (c.reader) {
+      reader = std::thread([&] {
+        std::ifstream in(node);  // waits for the writer
+        heard.assign(std::istreambuf_iterator<char>(in), {});
+      });
+    }
+    Outcome run = RunSetup({"/USELIBPATH"}, {{"ARVOS_REPORT", node}});
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(LastStatus(run), "Successfully installed.");
+    struct stat st {};
+    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.kind) << "the node was replaced";
+    if (*c.said) {
+      EXPECT_NE(run.err.find("ARVOS_REPORT: cannot write " + node + ": " + c.said), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err.find("ARVOS_REPORT"), std::string::npos) << run.err;
+    }
+    if (c.reader) {
+      EXPECT_EQ(json::parse(heard, nullptr, false).value("outcome", ""), "installed") << heard;
+    }
+    for (const auto& entry : fs::directory_iterator(root_ + "/reports"))
+      EXPECT_EQ(entry.path().filename().string().find(".node-"), std::string::npos) << "left behind: " << entry.path();
+  }
 }
 
 // A run killed at any moment leaves the report of the run before it whole, or, killed after its

@@ -1,7 +1,12 @@
 // ARVOS_RECORD in the terminal: a person's run, driven by keys and clicks, is written as
 // answers, and those answers replayed on the headless display make the same host operations.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -75,6 +80,31 @@ TEST_F(TtyRecordTest, PersonsRunRecordedAndReplayedHeadlessMakesTheSameOperation
             0)
       << replay.err;
   ExpectSameOperations(ReadTrace(recorded), ReadTrace(replayed), OfThread);
+}
+
+// Recorded into a FIFO, as a script that follows a person's run reads it: each action goes to
+// the reader once, a field's text when it is done with, and the FIFO stays a FIFO.
+TEST_F(TtyRecordTest, ARunRecordedIntoAFifoGivesEachActionOnce) {
+  const std::string fifo = root_ + "/actions.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string heard;
+  std::thread reader([&] {
+    std::ifstream in(fifo);  // waits for the writer
+    heard.assign(std::istreambuf_iterator<char>(in), {});
+  });
+  ASSERT_TRUE(StartInstaller({"ARVOS_RECORD=" + fifo}));
+  PtyScreen& screen = *screen_;
+  ASSERT_TRUE(screen.Click(kHelpField.row, kHelpField.col + 1));
+  screen.Send("\x15");  // Ctrl+U
+  screen.Type("C:\\HELPX");
+  screen.Press(VTERM_KEY_BACKSPACE);
+  ASSERT_TRUE(screen.WaitFor("[C:\\HELP_")) << screen.Dump();
+  screen.Press(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+  reader.join();
+  EXPECT_EQ(SplitLines(heard), (std::vector<std::string>{"type:1003:C:\\HELP", "key:escape"}));
+  struct stat st {};
+  EXPECT_TRUE(::lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

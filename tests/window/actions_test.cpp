@@ -3,6 +3,13 @@
 #include "arvos/display/actions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/temp_host.h"
 
@@ -139,6 +146,36 @@ TEST_F(ActionListTest, ListsAndFiles) {
     for (const Action& a : arvos::display::ParseActions(c.setting, &errors)) actions.push_back(Described(a));
     EXPECT_EQ(actions, c.actions);
     EXPECT_EQ(errors, c.errors);
+  }
+}
+
+// A FIFO is read to its end, as a script feeding the answers writes them; one whose writer
+// holds it open without writing is given up after a while, said, and no action is taken.
+TEST_F(ActionListTest, AFifoIsReadToItsEndOrGivenUpWhenItsWriterIsSilent) {
+  testing_support::Watchdog watchdog(60);
+  const std::string fifo = root_ + "/answers.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (bool writes : {true, false}) {
+    SCOPED_TRACE(writes ? "a writer that writes" : "a silent writer");
+    std::promise<void> parsed;
+    std::thread writer([&, done = parsed.get_future()] {
+      std::ofstream out(fifo);  // waits for the reader
+      if (writes) out << "yes\npress:1\n" << std::flush;
+      else done.wait();
+    });
+    std::vector<std::string> errors, actions;
+    for (const Action& a : arvos::display::ParseActions("@" + fifo, &errors)) actions.push_back(Described(a));
+    parsed.set_value();
+    writer.join();
+    if (writes) {
+      EXPECT_EQ(actions, (std::vector<std::string>{"yes 0 [] (yes)", "press 1 [] (press:1)"}));
+      EXPECT_TRUE(errors.empty());
+    } else {
+      EXPECT_TRUE(actions.empty());
+      EXPECT_EQ(errors, (std::vector<std::string>{"the actions file " + fifo +
+                                                  " gave nothing for 10 seconds and did not end (a FIFO whose "
+                                                  "writer does not write?); no actions taken from it"}));
+    }
   }
 }
 
