@@ -1,11 +1,13 @@
 #include "arvos/database.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <thread>
 
+#include "arvos/fork_guard.h"
 #include "arvos/report.h"
 #include "arvos/schema.h"
 
@@ -42,6 +44,32 @@ bool Writable(const std::string& path) {
   if (ec) file = path;
   fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   return !(fs::exists(file, ec) && Denied(file)) && !Denied(folder);
+}
+
+// SQLite's own calls that open and close the database's files (the file, its journal and
+// shared memory, the folder it syncs): each descriptor is kept from the processes that a
+// module's code forks, which would otherwise hold the journal and the database open for as long
+// as they live.
+int GuardedOpen(const char* file, int flags, int mode) {
+  const int fd = ::open(file, flags, static_cast<mode_t>(mode));
+  GuardDescriptor(fd);
+  return fd;
+}
+
+int GuardedClose(int fd) {
+  UnguardDescriptor(fd);
+  return ::close(fd);
+}
+
+// Before the first connection: the calls are the whole process's.
+void GuardDatabaseFiles() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall) return;
+    vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedOpen));
+    vfs->xSetSystemCall(vfs, "close", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedClose));
+  });
 }
 
 // The path as the file name of an SQLite URI.
@@ -198,6 +226,7 @@ bool Database::Open() {
 }
 
 bool Database::OpenConnection(bool immutable) {
+  GuardDatabaseFiles();
   int flags = SQLITE_OPEN_FULLMUTEX | (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   std::string name = path_;
   if (immutable) {

@@ -14,8 +14,9 @@ namespace {
 
 // A fixed table of atomics, each a descriptor + 1 (0 for none): the child of a fork may call only
 // what is safe in a signal handler, so it reads the table without a lock. The host guards a
-// handful of descriptors.
-constexpr std::size_t kSlots = 32;
+// handful of descriptors: the installation lock, the trial connection and the database's files,
+// of every connection the process has open.
+constexpr std::size_t kSlots = 128;
 std::array<std::atomic<int>, kSlots> gGuarded{};
 
 void InForkChild() {
