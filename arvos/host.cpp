@@ -41,7 +41,7 @@ Host::Host(std::string root)
       // An empty path opens no database.
       database_(refusal_.empty() ? root_ + "/profile.db" : std::string()),
       profile_(database_),
-      modules_(drives_, config_.libpath, root_ + "/module-trials"),
+      modules_(drives_, config_.libpath, root_),
       shell_(database_, profile_, modules_) {}
 
 Host& TheHost() {

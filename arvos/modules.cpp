@@ -18,6 +18,8 @@
 #include "arvos/files.h"
 #include "arvos/paths.h"
 #include "arvos/posix.h"
+#include "arvos/report.h"
+#include "arvos/root.h"
 
 #ifndef MFD_EXEC
 #define MFD_EXEC 0x0010U
@@ -172,8 +174,11 @@ bool IsBareModuleName(std::string_view name) {
   return !name.empty() && name.find_first_of("\\/:.") == std::string_view::npos;
 }
 
-ModuleTable::ModuleTable(const DriveMap& drives, std::vector<std::string> libpath, std::string verdictFile)
-    : drives_(drives), libpath_(std::move(libpath)), probe_(std::move(verdictFile)) {}
+ModuleTable::ModuleTable(const DriveMap& drives, std::vector<std::string> libpath, std::string root)
+    : drives_(drives),
+      libpath_(std::move(libpath)),
+      root_(std::move(root)),
+      probe_(root_.empty() ? std::string() : root_ + "/module-trials") {}
 
 ModuleTable::~ModuleTable() {
   // Libraries stay mapped: code of theirs may still run on another thread at process end.
@@ -221,6 +226,7 @@ ReturnCode ModuleTable::LoadFile(const std::string& linuxPath, bool builtin, Mod
   ReturnCode opened = code::kOk;
   Fd file(OpenRegularFile(linuxPath, 0, &st, &opened));
   if (file.get() < 0) return opened;
+  if (!builtin && Refused(file.get(), linuxPath)) return code::kAccessDenied;
   {
     const ModuleIdentity identity = ModuleIdentity::Of(st);
     std::lock_guard lock(mutex_);
@@ -253,6 +259,14 @@ ReturnCode ModuleTable::LoadTried(const std::string& linuxPath, const struct sta
   if (!library) return code::kBadModule;
   Add({linuxPath, library, identity, 1}, handle);
   return code::kOk;
+}
+
+bool ModuleTable::Refused(int file, const std::string& linuxPath) {
+  const std::string why = ModuleFileRefusal(file, linuxPath, root_);
+  if (why.empty()) return false;
+  std::lock_guard lock(mutex_);
+  if (refusalsSaid_.insert(linuxPath).second) ReportError(why);
+  return true;
 }
 
 // The caller holds mutex_.

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +26,17 @@ using ModuleHandle = std::uint32_t;
 
 class ModuleTable {
  public:
-  // Trial verdicts are kept in `verdictFile` across runs (none: for the process only).
-  ModuleTable(const DriveMap& drives, std::vector<std::string> libpath, std::string verdictFile = {});
+  // Modules inside the host root `root` are refused when a folder on their way there is
+  // another user's (ModuleFileRefusal); trial verdicts are kept in its file `module-trials`
+  // across runs (no root: for the process only).
+  ModuleTable(const DriveMap& drives, std::vector<std::string> libpath, std::string root = {});
   ~ModuleTable();
   ModuleTable(const ModuleTable&) = delete;
   ModuleTable& operator=(const ModuleTable&) = delete;
 
   // Loads a module; the same file loaded again gets the same handle and one more reference.
-  // 2/3 for a missing file or folder, 5 for a folder or an unreadable file, 193 for a file
+  // 2/3 for a missing file or folder, 5 for a folder, an unreadable file or one that another
+  // user can change (said on stderr, once a file, before any trial), 193 for a file
   // that is not a loadable shared object or whose trial load in a process of its own crashed,
   // ended that process or did not end in time; then `failName` gets the module's file name.
   ReturnCode Load(std::string_view name, ModuleHandle* handle, std::string* failName);
@@ -76,13 +80,18 @@ class ModuleTable {
   bool FindLoaded(const ModuleIdentity& identity, ModuleHandle* handle);
   void Add(Entry entry, ModuleHandle* handle);
 
+  // Why the open module file must not be tried; said once for each file.
+  bool Refused(int file, const std::string& linuxPath);
+
   const DriveMap& drives_;
   std::vector<std::string> libpath_;
+  std::string root_;
   ModuleProbe probe_;
   std::mutex mutex_;
   std::map<ModuleHandle, Entry> loaded_;
   ModuleHandle next_ = 1;
   std::function<void(const std::string&)> afterTrial_;
+  std::set<std::string> refusalsSaid_;
   // Last: its threads end before the rest of the table goes.
   WorkPool loaders_{kParallelTrials};
 };

@@ -23,10 +23,16 @@ bool PrepareRoot(const std::string& root, std::vector<std::string>* created);
 
 // Why the host root must not be used, as one line naming the path; empty when it may. Refused:
 // no root at all (an empty path), a root that is not a folder, and a root folder, arvos.conf,
-// profile.db with its journal files, or install.lock (links followed) that belongs to another
+// profile.db with its journal files, install.lock, or drive C and its system folders (links followed) that belongs to another
 // user than the effective one or can be written by its group or by others. A root that does not
 // exist yet is not refused. Opens none of the files, so it may run while the database is open.
 std::string RootRefusal(const std::string& root);
+
+// Why the module file open at `fd` (found at `linuxPath`) must not be tried or loaded, as one
+// line naming the path, its owner and the remedy; empty when it may. Refused: the file, or a
+// folder on its way inside the host root `root`, that belongs neither to the effective user nor
+// to the superuser, or that its group or others can write.
+std::string ModuleFileRefusal(int fd, const std::string& linuxPath, const std::string& root);
 
 // Creates each missing folder of `path` for this user alone (0700). False, errno set, when one
 // cannot be made or the path is not a folder.

@@ -39,9 +39,28 @@ std::string Unsafe(const struct stat& st, const std::string& path) {
   return {};
 }
 
+// Why a module's file or a folder on its way (`what`, at `path`) must not be tried: code of
+// another user's runs as ours once loaded. The superuser's own files are the system's and
+// trusted, as the loader trusts the system's libraries.
+std::string UnsafeForCode(const struct stat& st, const std::string& what, const std::string& path) {
+  const uid_t me = ::geteuid();
+  const std::string shown = PrintableBytes(path);
+  if (st.st_uid != me && st.st_uid != 0)
+    return what + " " + shown + " belongs to " + UserName(st.st_uid) + ", neither to " + UserName(me) +
+           " nor to the superuser; it is not tried or loaded: copy the module into a folder of your own";
+  if (st.st_mode & (S_IWGRP | S_IWOTH))
+    return what + " " + shown + " (owned by " + UserName(st.st_uid) + ") can be changed by " +
+           ((st.st_mode & S_IWOTH) ? "every user" : "its group") +
+           "; it is not tried or loaded: make it its owner's alone (chmod go-w " + shown + ")";
+  return {};
+}
+
 // What the host keeps in the root's folder itself: its configuration, the database with the
-// journal files SQLite keeps beside it, and the installation lock.
-constexpr const char* kRootFiles[] = {"arvos.conf", "profile.db", "profile.db-wal", "profile.db-shm", "install.lock"};
+// journal files SQLite keeps beside it, the installation lock, and drive C with the system's
+// folders, where the programs' modules are.
+constexpr const char* kRootFiles[] = {"arvos.conf",   "profile.db",        "profile.db-wal",       "profile.db-shm",
+                                      "install.lock", "drive_c",           "drive_c/ARVOS",        "drive_c/ARVOS/DLL",
+                                      "drive_c/ARVOS/HELP"};
 
 }  // namespace
 
@@ -67,6 +86,21 @@ std::string RootRefusal(const std::string& root) {
     // followed, as the database and the configuration follow them.
     if (::fstatat(folder.get(), name, &st, 0) != 0) continue;
     if (std::string why = Unsafe(st, shown + "/" + name); !why.empty()) return why;
+  }
+  return {};
+}
+
+std::string ModuleFileRefusal(int fd, const std::string& linuxPath, const std::string& root) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return "the module file " + PrintableBytes(linuxPath) + " cannot be examined";
+  if (std::string why = UnsafeForCode(st, "the module file", linuxPath); !why.empty()) return why;
+  if (root.empty() || !linuxPath.starts_with(root + "/")) return {};
+  // The folders between the root, which is looked at on its own, and the file.
+  for (auto slash = linuxPath.find('/', root.size() + 1); slash != std::string::npos;
+       slash = linuxPath.find('/', slash + 1)) {
+    const std::string folder = linuxPath.substr(0, slash);
+    if (::stat(folder.c_str(), &st) != 0) continue;
+    if (std::string why = UnsafeForCode(st, "the folder", folder); !why.empty()) return why;
   }
   return {};
 }

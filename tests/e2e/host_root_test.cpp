@@ -27,6 +27,12 @@ unsigned ModeOf(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFu;
 }
 
+// Makes an empty file with `mode`, whatever the umask.
+bool Made(const std::string& path, mode_t mode) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  return file && std::fclose(file) == 0 && ::chmod(path.c_str(), mode) == 0;
+}
+
 bool GiveAway(const std::string& path) { return ::lchown(path.c_str(), kStranger, static_cast<gid_t>(-1)) == 0; }
 
 class E2eHostRoot : public SetupProgram {};
@@ -62,6 +68,22 @@ TEST_F(E2eHostRoot, ARootAnotherUserCouldChangeIsRefused) {
          return GiveAway(r + "/elsewhere.db");
        },
        "/profile.db", "belongs to uid 4242"},
+      // What SQLite keeps beside the database: a journal another user could write or plant
+      // would be read as the profile's latest state.
+      {"the journal every user may write",
+       [](const std::string& r) { return Made(r + "/profile.db-wal", 0666); }, "/profile.db-wal",
+       "can be changed by every user"},
+      {"the shared memory of another user",
+       [](const std::string& r) { return Made(r + "/profile.db-shm", 0600) && GiveAway(r + "/profile.db-shm"); },
+       "/profile.db-shm", "belongs to uid 4242"},
+      {"the installation lock of another user",
+       [](const std::string& r) { return Made(r + "/install.lock", 0600) && GiveAway(r + "/install.lock"); },
+       "/install.lock", "belongs to uid 4242"},
+      {"drive C its group may write", [](const std::string& r) { return ::chmod((r + "/drive_c").c_str(), 0770) == 0; },
+       "/drive_c", "can be changed by its group"},
+      {"the system's module folder of another user",
+       [](const std::string& r) { return GiveAway(r + "/drive_c/ARVOS/DLL"); }, "/drive_c/ARVOS/DLL",
+       "belongs to uid 4242"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,7 +110,9 @@ TEST_F(E2eHostRoot, ARootAnotherUserCouldChangeIsRefused) {
     // Nothing was shown, copied, locked or written.
     EXPECT_EQ(setup.err.find("dialog"), std::string::npos) << setup.err;
     EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
-    EXPECT_FALSE(fs::exists(host_ + "/install.lock"));
+    if (c.path != "/install.lock") {
+      EXPECT_FALSE(fs::exists(host_ + "/install.lock"));
+    }
     EXPECT_EQ(ReadFile(host_ + "/profile.db"), database);
   }
 }
