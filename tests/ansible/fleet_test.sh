@@ -2,7 +2,9 @@
 # Runs the Ansible role against several host roots of this machine, each an inventory host with
 # the local connection: the first run changes each, a second changes nothing, state=absent
 # removes the product, and a host whose target folder cannot be written fails with the
-# installer's own text while the others succeed.
+# installer's own text while the others succeed. An installer that leaves no report of its own
+# fails its host, and (as the superuser) a report another account put where one was once
+# expected is not taken for a user's outcome.
 #   fleet_test.sh BIN_DIR      (BIN_DIR holds ovani-setup and arvos)
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -15,10 +17,17 @@ if ! command -v ansible-playbook >/dev/null; then
 fi
 
 work=$(mktemp -d)
+victim="" intruder="" victim_work=""
 cleanup() {
   mountpoint -q "$work/readonly" 2>/dev/null && umount "$work/readonly"
   chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
+  if [[ -n $victim ]]; then
+    rm -f "/tmp/ovani-setup-$victim.json"
+    if [[ -n $victim_work ]]; then rm -rf "$victim_work"; fi
+    userdel -r "$victim" 2>/dev/null || true
+  fi
+  if [[ -n $intruder ]]; then userdel -r "$intruder" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
@@ -97,4 +106,58 @@ for h in desk1 desk2 desk3; do
   [[ $(recap $h failed) -eq 0 ]] || fail "$h failed beside desk4"
   [[ $(installed $h) -eq 1 ]] || fail "$h was not installed beside desk4"
 done
+
+# Stand-in installers that end well but leave no report of their own in the folder they were
+# given: one writes nothing, one leaves a link to a report saying "installed". Each host has
+# its own bin folder, the real arvos beside the stand-in, and fails saying so with its stderr.
+echo "== a host whose installer leaves no report of its own fails saying so"
+echo '{"outcome": "installed", "status": "", "boxes": []}' > "$work/planted.json"
+declare -A stand_ins=(
+  [desk6]='echo "desk6: the disk is full" >&2'
+  [desk7]="ln -s '$work/planted.json' \"\$ARVOS_REPORT\"; echo 'desk7: linked' >&2"
+)
+for h in "${!stand_ins[@]}"; do
+  mkdir -p "$work/$h-bin"
+  ln -s "$bin/arvos" "$work/$h-bin/arvos"
+  printf '#!/bin/sh\n%s\nexit 0\n' "${stand_ins[$h]}" > "$work/$h-bin/ovani-setup"
+  chmod +x "$work/$h-bin/ovani-setup"
+  cat >> "$work/inventory.yml" <<INVENTORY
+    $h: {ovani_bin_dir: $work/$h-bin, ovani_users: [{name: $user, root: $work/$h}]}
+INVENTORY
+done
+if play -l desk6,desk7; then fail "a run whose installer left no report succeeded"; fi
+for h in "${!stand_ins[@]}"; do
+  [[ $(recap $h failed) -eq 1 ]] || fail "$h did not fail"
+  grep -q "^fatal: \[$h\]: FAILED.*the installer wrote no report.*$h: " "$work/last.log" \
+    || fail "$h's failure does not say that no report was written, with the installer's stderr"
+done
+
+# The report once had a name anyone could guess in /tmp, where another account could make it
+# first: the victim's installer could not replace it, and what the other account wrote was read
+# as the victim's outcome. The victim's installation fails here (its target folder cannot be
+# written), so a run that reports "installed" read someone else's file.
+echo "== a report planted by another account is not read as a user's outcome"
+if [[ $(id -u) -ne 0 ]]; then
+  echo "note: not the superuser, so no accounts can be made; the planted report is not tried"
+else
+  victim=ovani-victim-$$ intruder=ovani-intruder-$$
+  useradd -m -s /bin/sh "$victim"
+  useradd -m -s /bin/sh "$intruder"
+  victim_work=$(mktemp -d)
+  mkdir "$victim_work/readonly"
+  chown "$victim:" "$victim_work"
+  runuser -u "$intruder" -- sh -c "echo '{\"outcome\":\"installed\"}' > /tmp/ovani-setup-$victim.json"
+  cat >> "$work/inventory.yml" <<INVENTORY
+    desk5:
+      ansible_become_method: su
+      ovani_users: [{name: $victim, root: $victim_work/root, directory: "Z:$victim_work/readonly"}]
+INVENTORY
+  if play -l desk5; then fail "the victim's failed installation was taken for a success"; fi
+  [[ $(recap desk5 failed) -eq 1 ]] || fail "desk5 did not fail"
+  grep -q "FileCopy failed with a return code of" "$work/last.log" \
+    || fail "desk5's failure does not carry the victim's installer's text"
+  ! grep -q "$victim: installed" "$work/last.log" || fail "the planted report was read as the victim's outcome"
+  left=$(find /tmp -maxdepth 1 -user "$victim" -name 'ovani-setup-*' -type d)
+  [[ -z $left ]] || fail "the private report folder stayed: $left"
+fi
 echo "PASSED"
