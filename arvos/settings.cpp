@@ -119,6 +119,19 @@ void ReadToday(Settings& s) {
   s.today = y * 10000 + m * 100 + d;
 }
 
+// Real seconds, whatever the time scale: a hook that hangs hangs at any scale.
+void ReadHookLimit(Settings& s) {
+  std::string value = Env("ARVOS_HOOK_LIMIT");
+  if (value.empty()) return;
+  unsigned seconds = 0;
+  if (!ParseUnsigned(value, &seconds) || seconds < 1 || seconds > 3600) {
+    ReportError("ARVOS_HOOK_LIMIT must be a whole number of seconds from 1 to 3600, not '" + PrintableBytes(value, 80) +
+                "'; using 5");
+    return;
+  }
+  s.hookLimit = std::chrono::seconds(seconds);
+}
+
 Settings ReadSettings(unsigned generation) {
   Settings s;
   s.generation = generation;
@@ -134,6 +147,7 @@ Settings ReadSettings(unsigned generation) {
   ReadVersion(s);
   ReadScreen(s);
   ReadToday(s);
+  ReadHookLimit(s);
   return s;
 }
 

@@ -1,6 +1,7 @@
 // Every environment setting of the host, read in this one place.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@ struct Settings {
   unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels, for the headless display
   unsigned screenHeight = 768;
   unsigned today = 0;                  // ARVOS_TODAY, YYYY-MM-DD, as YYYYMMDD; 0: the system clock's date
+  // ARVOS_HOOK_LIMIT, whole seconds: how long a call into a module's code runs before it is said
+  std::chrono::milliseconds hookLimit{5000};
   unsigned generation = 0;             // changes with every reload, so caches can tell
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "arvos/database.h"
+#include "arvos/module_calls.h"
 #include "arvos/module_window.h"
 #include "arvos/profile.h"
 #include "arvos/report.h"
@@ -82,7 +83,8 @@ const ArvosClassDescriptor* Shell::LoadDescriptor(std::string_view module, std::
   if (modules_.Load(module, handle, nullptr) != code::kOk) return nullptr;
   auto query = reinterpret_cast<ArvosQueryClassFunction>(modules_.Symbol(*handle, ARVOS_QUERY_CLASS_SYMBOL));
   std::string name(className);
-  const ArvosClassDescriptor* descriptor = query ? query(name.c_str()) : nullptr;
+  const ArvosClassDescriptor* descriptor = nullptr;
+  if (query) CallModule(name, ARVOS_QUERY_CLASS_SYMBOL, [&] { descriptor = query(name.c_str()); });
   // A module built for an earlier version has a shorter descriptor: its version says which hooks exist.
   bool valid = descriptor && descriptor->version >= 1 && descriptor->version <= ARVOS_CLASS_INTERFACE_VERSION &&
                descriptor->name &&

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arvos/database.h"
+#include "arvos/module_calls.h"
 #include "arvos/profile.h"
 #include "arvos/report.h"
 #include "arvos/shell.h"
@@ -106,6 +107,18 @@ std::vector<ObjectHandle> Shell::Children(ObjectHandle folder) {
   return children;
 }
 
+namespace {
+
+// A hook's name, as messages about it say it.
+const char* HookName(ArvosObjectHook ArvosClassDescriptor::*hook) {
+  if (hook == &ArvosClassDescriptor::created) return "created";
+  if (hook == &ArvosClassDescriptor::setup) return "setup";
+  if (hook == &ArvosClassDescriptor::destroyed) return "destroyed";
+  return "opened";
+}
+
+}  // namespace
+
 void Shell::Notify(const ShellObject& object, const SetupPairs& pairs, ArvosObjectHook ArvosClassDescriptor::*hook) {
   std::string unloadable;
   const ArvosClassDescriptor* descriptor = Descriptor(object.className, &unloadable);
@@ -117,7 +130,7 @@ void Shell::Notify(const ShellObject& object, const SetupPairs& pairs, ArvosObje
   if (!descriptor || !(descriptor->*hook)) return;
   std::string setup = FormatSetup(pairs);
   ArvosObject view{object.handle, object.className.c_str(), object.title.c_str(), setup.c_str()};
-  (descriptor->*hook)(&HookServices(), &view);
+  CallModule(object.className, HookName(hook), [&] { (descriptor->*hook)(&HookServices(), &view); });
 }
 
 // Outside every transaction: the hook may take its time (show a window), and a hook that fails
@@ -133,7 +146,8 @@ void Shell::NotifyOpened(ObjectHandle handle, const SetupPairs& pairs) {
   if (!descriptor || descriptor->version < 2 || !descriptor->opened) return;
   std::string setup = FormatSetup(pairs);
   ArvosObject view{object->handle, object->className.c_str(), object->title.c_str(), setup.c_str()};
-  descriptor->opened(&HookServices(), &view);
+  CallModule(object->className, HookName(&ArvosClassDescriptor::opened),
+             [&] { descriptor->opened(&HookServices(), &view); });
 }
 
 bool Shell::Record(const ShellObject& object) {

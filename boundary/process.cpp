@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "arvos/display/display.h"
+#include "arvos/display/slow_calls.h"
 #include "arvos/host.h"
+#include "arvos/module_calls.h"
 #include "arvos/posix.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/resources.h"
@@ -49,8 +51,26 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
 }
 
 // `exit` called by a library or a module instead of the program's end: it runs before the
-// destructors of everything made before the program's entry.
-void EndOnExit(int code, void*) { EndProcess(code); }
+// destructors of everything made before the program's entry. A module's call is said as such:
+// whatever it left half done is its doing, not the person's.
+void EndOnExit(int code, void*) {
+  if (const arvos::ModuleCall* call = arvos::CurrentModuleCall()) {
+    arvos::SayModuleEnded(code);
+    boundary::NoteModuleEnd(call->className, call->hook, false);
+  }
+  EndProcess(code);
+}
+
+// How long a crashed program may take to write its report before the signal's end comes anyway.
+constexpr unsigned kCrashReportSeconds = 3;
+
+// A crash in a module's code: the report says so, on the way out. The process is broken, so
+// an alarm ends it should the report's writing wait on something the crash left locked.
+void OnModuleCrash(const arvos::ModuleCall& call, const char*) {
+  ::alarm(kCrashReportSeconds);
+  boundary::NoteModuleEnd(call.className, call.hook, true);
+  boundary::WriteRunReport();
+}
 
 }  // namespace
 
@@ -63,6 +83,7 @@ int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::w
   }
   boundary::StartRunReport();
   ::on_exit(EndOnExit, nullptr);
+  arvos::display::WatchModuleCallsOnScreen(OnModuleCrash);
   arvos::window::SetProgramResources(resources);
   std::string self = OwnArvosPath(argc > 0 ? argv[0] : "");
   std::vector<std::string> texts = CodePageArguments(argc, argv);

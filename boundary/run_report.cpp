@@ -57,6 +57,8 @@ struct Watched {
   const char* outcome = nullptr;        // what the last deciding status text said
   std::optional<std::int64_t> errors;   // the count a box showed
   std::vector<std::string> files;       // copied or deleted, in the order first met
+  const char* ended = nullptr;          // "crashed" or "ended-by-module": how module code ended it
+  std::string endedClass, endedHook;
 };
 
 Watched& TheWatched() {
@@ -132,6 +134,14 @@ const char* Outcome(const char* decided, const std::vector<Box>& boxes) {
 
 }  // namespace
 
+void NoteModuleEnd(const std::string& className, const char* hook, bool crashed) {
+  Watched& w = TheWatched();
+  std::lock_guard lock(w.mutex);
+  w.ended = crashed ? "crashed" : "ended-by-module";
+  w.endedClass = className;
+  w.endedHook = hook;
+}
+
 bool Reporting() { return !arvos::HostSettings().reportPath.empty(); }
 
 void StartRunReport() {
@@ -180,12 +190,16 @@ void WriteRunReport() {
     const char* outcome;
     std::optional<std::int64_t> errors;
     std::vector<std::string> files;
-  } w{watched.start, watched.boxes, watched.status, watched.outcome, watched.errors, watched.files};
+    const char* ended;
+    std::string endedClass, endedHook;
+  } w{watched.start,  watched.boxes, watched.status,     watched.outcome,  watched.errors,
+      watched.files,  watched.ended, watched.endedClass, watched.endedHook};
   lock.unlock();
   Json report;
   report["format"] = 1;
-  const char* outcome = Outcome(w.outcome, w.boxes);
+  const char* outcome = w.ended ? w.ended : Outcome(w.outcome, w.boxes);
   report["outcome"] = outcome;
+  if (w.ended) report["module"] = {{"class", Utf8(w.endedClass)}, {"hook", w.endedHook}};
   if (std::string_view(outcome) == "installed-with-errors") report["errors"] = w.errors ? Json(*w.errors) : Json(nullptr);
   Json boxes = Json::array();
   for (const Box& b : w.boxes)

@@ -23,6 +23,11 @@ void WatchCall(const char* operation, std::initializer_list<TraceArg> args, cons
 // Writes the report, when one is asked for; an error is said on stderr. For the program's end.
 void WriteRunReport();
 
+// The program ends in a module's code, not by the installer: it crashed there (`crashed`), or
+// the module called the process's end. The report's outcome says so and names the class and
+// the hook, whatever the status line said before.
+void NoteModuleEnd(const std::string& className, const char* hook, bool crashed);
+
 // The outcome a status text decides, or nullptr for a text that decides none. For the tests.
 const char* OutcomeOfStatus(const std::string& status);
 

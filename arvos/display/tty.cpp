@@ -49,14 +49,28 @@ void OnResize(int signal, siginfo_t* info, void* context) {
   if (gTty) gTty->Wake();
 }
 
-// Gives the terminal back before the default action of a fatal signal ends the process.
+// The signals that end the program, and whether the handling there was before the terminal
+// display takes the signal after it: for a crash, the host's own (its note on a module's code
+// that crashed); a request to end goes to its default action, as the terminal library's own
+// handler would end the program with another status.
+struct FatalSignal {
+  int number;
+  bool chained;
+};
+constexpr FatalSignal kSignals[] = {{SIGINT, false},  {SIGTERM, false}, {SIGHUP, false}, {SIGQUIT, false},
+                                    {SIGSEGV, true},  {SIGABRT, true},  {SIGBUS, true},  {SIGFPE, true}};
+struct sigaction gBefore[std::size(kSignals)]{};
+
+// Gives the terminal back before the signal's earlier handling, or its default, ends the process.
 void OnFatalSignal(int signal) {
   if (gTty) gTty->StopOnSignal();
-  ::signal(signal, SIG_DFL);
+  for (std::size_t at = 0; at < std::size(kSignals); ++at) {
+    if (kSignals[at].number != signal) continue;
+    if (kSignals[at].chained) ::sigaction(signal, &gBefore[at], nullptr);
+    else ::signal(signal, SIG_DFL);
+  }
   ::raise(signal);
 }
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 // The terminal's columns of the key table.
 struct TerminalKey {
@@ -213,7 +227,14 @@ bool Tty::Start(const Settings&, std::string* why) {
     return false;
   }
   gTty = this;
-  for (int s : kSignals) ::signal(s, OnFatalSignal);
+  for (std::size_t at = 0; at < std::size(kSignals); ++at) {
+    struct sigaction ours {}, before {};
+    ours.sa_handler = OnFatalSignal;
+    ::sigemptyset(&ours.sa_mask);
+    ::sigaction(kSignals[at].number, &ours, &before);
+    // A terminal display started again keeps what was there before the first.
+    if (before.sa_handler != OnFatalSignal) gBefore[at] = before;
+  }
   struct sigaction onResize{};
   onResize.sa_sigaction = OnResize;
   onResize.sa_flags = SA_SIGINFO | SA_RESTART;

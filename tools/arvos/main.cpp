@@ -2,6 +2,7 @@
 // are defined once, in kVerbs; the parser, the help and the bash completion are made from it.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -13,7 +14,9 @@
 #include <CLI/CLI.hpp>
 
 #include "arvos/display/display.h"
+#include "arvos/display/slow_calls.h"
 #include "arvos/host.h"
+#include "arvos/module_calls.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/window_threads.h"
 #include "tools/arvos/commands.h"
@@ -300,6 +303,9 @@ const std::string& Arguments::Word(const char* name) const {
 }  // namespace tool
 
 int main(int argc, char** argv) {
+  // A class's hook that crashes, hangs or ends the process is named as such.
+  arvos::display::WatchModuleCallsOnScreen(nullptr);
+  ::on_exit([](int code, void*) { arvos::SayModuleEnded(code); }, nullptr);
   CLI::App app(kDescription, "arvos");
   auto help = std::make_shared<Help>();
   help->label("Usage", "usage");
