@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arvos/report.h"
+#include "arvos/root.h"
 
 namespace arvos {
 namespace {
@@ -34,12 +35,22 @@ std::string Home() {
   return home.starts_with('/') ? home : std::string();
 }
 
-// Empty when there is no home: the root is then refused with a message, never guessed.
-std::string DefaultRoot() {
+// XDG_DATA_HOME/arvos, else HOME/.local/share/arvos. None, with the reason in `rootRefusal`,
+// when there is no home, or when the home is another user's (HomeRefusal): a root is never
+// guessed, nor made where its folders would be in someone else's way.
+void ChooseDefaultRoot(Settings& s) {
   // A relative XDG_DATA_HOME is invalid by the base-directory convention and ignored.
-  if (auto xdg = Env("XDG_DATA_HOME"); xdg.starts_with('/')) return xdg + "/arvos";
-  if (auto home = Home(); !home.empty()) return home + "/.local/share/arvos";
-  return {};
+  const std::string xdg = Env("XDG_DATA_HOME");
+  const bool fromXdg = xdg.starts_with('/');
+  const std::string home = fromXdg ? xdg : Home();
+  if (home.empty()) {
+    s.rootRefusal = "there is no host root: HOME is not set and the password database has no home folder for you; "
+                    "set ARVOS_ROOT";
+    return;
+  }
+  std::string root = home + (fromXdg ? "/arvos" : "/.local/share/arvos");
+  s.rootRefusal = HomeRefusal(home, root);
+  if (s.rootRefusal.empty()) s.root = std::move(root);
 }
 
 constexpr double kMaxTimescale = 1000;
@@ -123,7 +134,7 @@ Settings ReadSettings(unsigned generation) {
   Settings s;
   s.generation = generation;
   s.root = Env("ARVOS_ROOT");
-  if (s.root.empty()) s.root = DefaultRoot();
+  if (s.root.empty()) ChooseDefaultRoot(s);
   ReadDisplay(s);
   s.answers = Env("ARVOS_ANSWERS");
   ReadTimescale(s);
