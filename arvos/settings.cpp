@@ -70,7 +70,8 @@ void ReadDisplay(Settings& s) {
   if (value == "gui") s.display = DisplayKind::kGui;
   else if (value == "tty") s.display = DisplayKind::kTty;
   else if (value == "headless") s.display = DisplayKind::kHeadless;
-  else if (!value.empty()) ReportError("ARVOS_DISPLAY must be 'gui', 'tty' or 'headless', not '" + value + "'");
+  else if (!value.empty())
+    ReportError("ARVOS_DISPLAY must be 'gui', 'tty' or 'headless', not '" + PrintableBytes(value) + "'");
 }
 
 void ReadTimescale(Settings& s) {
@@ -80,7 +81,7 @@ void ReadTimescale(Settings& s) {
   double factor = std::strtod(value.c_str(), &end);
   // Beyond a thousandfold, waits overflow their clocks and a program looks hung, never slow.
   if (*end != '\0' || !std::isfinite(factor) || factor < 0 || factor > kMaxTimescale) {
-    ReportError("ARVOS_TIMESCALE must be a number from 0 to 1000, not '" + value + "'; using 1");
+    ReportError("ARVOS_TIMESCALE must be a number from 0 to 1000, not '" + PrintableBytes(value) + "'; using 1");
     return;
   }
   s.timescale = factor;
@@ -91,7 +92,7 @@ void ReadVersion(Settings& s) {
   if (value.empty()) return;
   unsigned major = 0, minor = 0;
   if (!ParseVersion(value, &major, &minor)) {
-    ReportError("ARVOS_VERSION must be MAJOR.MINOR, not '" + value + "'; using the configured version");
+    ReportError("ARVOS_VERSION must be MAJOR.MINOR, not '" + PrintableBytes(value) + "'; using the configured version");
     return;
   }
   s.version = value;
@@ -104,7 +105,7 @@ void ReadScreen(Settings& s) {
   unsigned w = 0, h = 0;
   if (x == std::string::npos || !ParseUnsigned(std::string_view(value).substr(0, x), &w) ||
       !ParseUnsigned(std::string_view(value).substr(x + 1), &h) || w == 0 || h == 0) {
-    ReportError("ARVOS_SCREEN must be WIDTHxHEIGHT in pixels, not '" + value + "'; using 1024x768");
+    ReportError("ARVOS_SCREEN must be WIDTHxHEIGHT in pixels, not '" + PrintableBytes(value) + "'; using 1024x768");
     return;
   }
   s.screenWidth = w;
@@ -124,7 +125,8 @@ void ReadToday(Settings& s) {
   static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
   if (!shaped || y < 1900 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] || (m == 2 && d == 29 && !leap)) {
-    ReportError("ARVOS_TODAY must be a date YYYY-MM-DD, not '" + value + "'; using the system clock's date");
+    ReportError("ARVOS_TODAY must be a date YYYY-MM-DD, not '" + PrintableBytes(value) +
+                "'; using the system clock's date");
     return;
   }
   s.today = y * 10000 + m * 100 + d;
