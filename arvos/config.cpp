@@ -94,7 +94,8 @@ std::string DefaultConfigText() {
 
 HostConfig ParseConfig(const std::string& text, const std::string& root, const std::string& source) {
   Reading reading;
-  reading.source = source;
+  // The root comes from a setting, whose text reaches a terminal only escaped.
+  reading.source = PrintableBytes(source);
   HostConfig& config = reading.config;
   config.libpath = {"C:\\ARVOS\\DLL"};
   config.drives = {{'C', root + "/drive_c"}, {'Z', "/"}};
@@ -108,7 +109,8 @@ HostConfig ParseConfig(const std::string& text, const std::string& root, const s
     auto eq = line.find('=');
     bool ok = eq != std::string::npos &&
               Apply(reading, number, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), root);
-    if (!ok) ReportError(source + ":" + std::to_string(number) + ": not understood, skipped: " + PrintableBytes(line, 80));
+    if (!ok)
+      ReportError(reading.source + ":" + std::to_string(number) + ": not understood, skipped: " + PrintableBytes(line, 80));
   }
   return config;
 }

@@ -331,7 +331,7 @@ bool Database::Exec(const char* sql) {
 
 void Database::ReportNotOurs() {
   tLastFailure = code::kAccessDenied;
-  ReportError("the profile database " + path_ +
+  ReportError("the profile database " + PrintableBytes(path_) +
               " belongs to another program (it holds tables that are not the host's); it is left as it is: "
               "move it or the link away, then run 'arvos init'");
 }
@@ -342,7 +342,7 @@ void Database::ReportFailure(int rc, std::string_view during) {
     tLastFailure = code::kLockViolation;
     if (lockStuck_) return;
     lockStuck_ = true;
-    ReportError("the profile database " + path_ + " is locked by another program: a change waited " +
+    ReportError("the profile database " + PrintableBytes(path_) + " is locked by another program: a change waited " +
                 std::to_string(kLockWait.count() / 1000) + " seconds and was not made");
     return;
   }
@@ -351,20 +351,20 @@ void Database::ReportFailure(int rc, std::string_view during) {
     if (reportedReadOnly_) return;
     reportedReadOnly_ = true;
     std::string folder = std::filesystem::path(path_).parent_path().string();
-    ReportError("the host root " + folder + " is not writable: the profile database " + path_ +
-                " is only read, and nothing can be installed, removed or changed");
+    ReportError("the host root " + PrintableBytes(folder) + " is not writable: the profile database " +
+                PrintableBytes(path_) + " is only read, and nothing can be installed, removed or changed");
     return;
   }
   bool damage = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
   if (damage) {
     if (reportedDamage_) return;
     reportedDamage_ = true;
-    ReportError("the profile database " + path_ + " is damaged (" + sqlite3_errstr(rc) +
+    ReportError("the profile database " + PrintableBytes(path_) + " is damaged (" + sqlite3_errstr(rc) +
                 "); it is left as it is: repair or move it away, then run 'arvos init'");
     return;
   }
   if (primary == SQLITE_FULL) tLastFailure = code::kDiskFull;
-  ReportError("the profile database " + path_ + " failed while " + std::string(during) + ": " +
+  ReportError("the profile database " + PrintableBytes(path_) + " failed while " + std::string(during) + ": " +
               sqlite3_errstr(rc));
 }
 

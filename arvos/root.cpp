@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 bool MakeFolder(const fs::path& path, std::vector<std::string>* created) {
   if (IsDirectory(path)) return true;
   if (!MakePrivateFolders(path.string())) {
-    ReportError("cannot create the folder " + path.string() + ": " + std::strerror(errno));
+    ReportError("cannot create the folder " + PrintableBytes(path.string()) + ": " + std::strerror(errno));
     return false;
   }
   if (created) created->push_back(path.string());
@@ -40,7 +40,7 @@ bool MakeFile(const fs::path& path, const std::string& text, std::vector<std::st
     if (written) done += static_cast<std::size_t>(n);
   }
   if (!written) {
-    ReportError("cannot write " + path.string() + ": " + std::strerror(errno));
+    ReportError("cannot write " + PrintableBytes(path.string()) + ": " + std::strerror(errno));
     return false;
   }
   if (created) created->push_back(path.string());

@@ -22,8 +22,9 @@ inline constexpr const char* kWindowLibraryStub =
 bool PrepareRoot(const std::string& root, std::vector<std::string>* created);
 
 // Why the host root must not be used, as one line naming the path; empty when it may. Refused:
-// no root at all (an empty path), a root that is not a folder, and a root folder, arvos.conf,
-// profile.db with its journal files, install.lock, or drive C and its system folders (links followed) that belongs to another
+// no root at all (an empty path, for which the settings' rootRefusal says why), a root that is
+// not a folder, and a root folder, arvos.conf, profile.db with its journal files, install.lock,
+// or drive C and its system folders (links followed) that belongs to another
 // user than the effective one or can be written by its group or by others. A root that does not
 // exist yet is not refused. Opens none of the files, so it may run while the database is open.
 std::string RootRefusal(const std::string& root);
@@ -33,6 +34,13 @@ std::string RootRefusal(const std::string& root);
 // folder on its way inside the host root `root`, that belongs neither to the effective user nor
 // to the superuser, or that its group or others can write.
 std::string ModuleFileRefusal(int fd, const std::string& linuxPath, const std::string& root);
+
+// Why the default host root `root` must not be taken in `home` (HOME, or XDG_DATA_HOME), as one
+// line saying what to do instead; empty when it may. Refused when the home, or the nearest folder
+// above it where it does not exist yet, belongs to another user than the effective one, as a
+// user's home does for the superuser run through sudo: the folders made there would be the
+// superuser's, in the user's way.
+std::string HomeRefusal(const std::string& home, const std::string& root);
 
 // Creates each missing folder of `path` for this user alone (0700). False, errno set, when one
 // cannot be made or the path is not a folder.

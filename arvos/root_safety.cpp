@@ -7,24 +7,38 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "arvos/posix.h"
 #include "arvos/report.h"
 #include "arvos/root.h"
+#include "arvos/settings.h"
 
 namespace arvos {
 namespace {
 
-// The user's name for a message, with the number that decides.
-std::string UserName(uid_t uid) {
+namespace fs = std::filesystem;
+
+struct Account {
+  std::string name, home;
+};
+
+// The password database's entry for `uid`; empty names when it has none.
+Account AccountOf(uid_t uid) {
   std::vector<char> buffer(16384);
   struct passwd entry {};
   struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+  return {found->pw_name ? found->pw_name : "", found->pw_dir ? found->pw_dir : ""};
+}
+
+// The user's name for a message, with the number that decides.
+std::string UserName(uid_t uid) {
   std::string number = "uid " + std::to_string(uid);
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return number;
-  return std::string(found->pw_name) + " (" + number + ")";
+  std::string name = AccountOf(uid).name;
+  return name.empty() ? number : name + " (" + number + ")";
 }
 
 // Why the file `st` describes (named `path`) must not be used; empty when it may.
@@ -65,9 +79,10 @@ constexpr const char* kRootFiles[] = {"arvos.conf",   "profile.db",        "prof
 }  // namespace
 
 std::string RootRefusal(const std::string& root) {
-  if (root.empty())
-    return "there is no host root: HOME is not set and the password database has no home folder for you; "
-           "set ARVOS_ROOT";
+  if (root.empty()) {
+    const std::string& why = HostSettings().rootRefusal;
+    return why.empty() ? "there is no host root; set ARVOS_ROOT" : why;
+  }
   std::string shown = PrintableBytes(root);
   // What is examined is what is open, so it cannot be swapped between the look and the use.
   Fd folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -103,6 +118,24 @@ std::string ModuleFileRefusal(int fd, const std::string& linuxPath, const std::s
     if (std::string why = UnsafeForCode(st, "the folder", folder); !why.empty()) return why;
   }
   return {};
+}
+
+std::string HomeRefusal(const std::string& home, const std::string& root) {
+  fs::path folder(home);
+  struct stat st {};
+  // A home not there yet would be made inside the nearest folder that is.
+  while (::stat(folder.c_str(), &st) != 0) {
+    if ((errno != ENOENT && errno != ENOTDIR) || !folder.has_relative_path()) return {};
+    folder = folder.parent_path();
+  }
+  const uid_t me = ::geteuid();
+  if (st.st_uid == me) return {};
+  const std::string own = AccountOf(me).home;
+  const std::string suggested = own.starts_with('/') ? PrintableBytes(own + "/.local/share/arvos") : "FOLDER";
+  return "the default host root " + PrintableBytes(root) + " lies in " + PrintableBytes(folder.string()) +
+         ", which belongs to " + UserName(st.st_uid) + ", not to " + UserName(me) +
+         "; no host root is made or used in another user's home: set ARVOS_ROOT=" + suggested +
+         " (a folder of your own), or start the program with HOME set to your own home (sudo -H does)";
 }
 
 }  // namespace arvos

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arvos/report.h"
+#include "arvos/root.h"
 
 namespace arvos {
 namespace {
@@ -34,12 +35,22 @@ std::string Home() {
   return home.starts_with('/') ? home : std::string();
 }
 
-// Empty when there is no home: the root is then refused with a message, never guessed.
-std::string DefaultRoot() {
+// XDG_DATA_HOME/arvos, else HOME/.local/share/arvos. None, with the reason in `rootRefusal`,
+// when there is no home, or when the home is another user's (HomeRefusal): a root is never
+// guessed, nor made where its folders would be in someone else's way.
+void ChooseDefaultRoot(Settings& s) {
   // A relative XDG_DATA_HOME is invalid by the base-directory convention and ignored.
-  if (auto xdg = Env("XDG_DATA_HOME"); xdg.starts_with('/')) return xdg + "/arvos";
-  if (auto home = Home(); !home.empty()) return home + "/.local/share/arvos";
-  return {};
+  const std::string xdg = Env("XDG_DATA_HOME");
+  const bool fromXdg = xdg.starts_with('/');
+  const std::string home = fromXdg ? xdg : Home();
+  if (home.empty()) {
+    s.rootRefusal = "there is no host root: HOME is not set and the password database has no home folder for you; "
+                    "set ARVOS_ROOT";
+    return;
+  }
+  std::string root = home + (fromXdg ? "/arvos" : "/.local/share/arvos");
+  s.rootRefusal = HomeRefusal(home, root);
+  if (s.rootRefusal.empty()) s.root = std::move(root);
 }
 
 constexpr double kMaxTimescale = 1000;
@@ -59,7 +70,8 @@ void ReadDisplay(Settings& s) {
   if (value == "gui") s.display = DisplayKind::kGui;
   else if (value == "tty") s.display = DisplayKind::kTty;
   else if (value == "headless") s.display = DisplayKind::kHeadless;
-  else if (!value.empty()) ReportError("ARVOS_DISPLAY must be 'gui', 'tty' or 'headless', not '" + value + "'");
+  else if (!value.empty())
+    ReportError("ARVOS_DISPLAY must be 'gui', 'tty' or 'headless', not '" + PrintableBytes(value) + "'");
 }
 
 void ReadTimescale(Settings& s) {
@@ -69,7 +81,7 @@ void ReadTimescale(Settings& s) {
   double factor = std::strtod(value.c_str(), &end);
   // Beyond a thousandfold, waits overflow their clocks and a program looks hung, never slow.
   if (*end != '\0' || !std::isfinite(factor) || factor < 0 || factor > kMaxTimescale) {
-    ReportError("ARVOS_TIMESCALE must be a number from 0 to 1000, not '" + value + "'; using 1");
+    ReportError("ARVOS_TIMESCALE must be a number from 0 to 1000, not '" + PrintableBytes(value) + "'; using 1");
     return;
   }
   s.timescale = factor;
@@ -80,7 +92,7 @@ void ReadVersion(Settings& s) {
   if (value.empty()) return;
   unsigned major = 0, minor = 0;
   if (!ParseVersion(value, &major, &minor)) {
-    ReportError("ARVOS_VERSION must be MAJOR.MINOR, not '" + value + "'; using the configured version");
+    ReportError("ARVOS_VERSION must be MAJOR.MINOR, not '" + PrintableBytes(value) + "'; using the configured version");
     return;
   }
   s.version = value;
@@ -93,7 +105,7 @@ void ReadScreen(Settings& s) {
   unsigned w = 0, h = 0;
   if (x == std::string::npos || !ParseUnsigned(std::string_view(value).substr(0, x), &w) ||
       !ParseUnsigned(std::string_view(value).substr(x + 1), &h) || w == 0 || h == 0) {
-    ReportError("ARVOS_SCREEN must be WIDTHxHEIGHT in pixels, not '" + value + "'; using 1024x768");
+    ReportError("ARVOS_SCREEN must be WIDTHxHEIGHT in pixels, not '" + PrintableBytes(value) + "'; using 1024x768");
     return;
   }
   s.screenWidth = w;
@@ -113,7 +125,8 @@ void ReadToday(Settings& s) {
   static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
   if (!shaped || y < 1900 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] || (m == 2 && d == 29 && !leap)) {
-    ReportError("ARVOS_TODAY must be a date YYYY-MM-DD, not '" + value + "'; using the system clock's date");
+    ReportError("ARVOS_TODAY must be a date YYYY-MM-DD, not '" + PrintableBytes(value) +
+                "'; using the system clock's date");
     return;
   }
   s.today = y * 10000 + m * 100 + d;
@@ -136,7 +149,7 @@ Settings ReadSettings(unsigned generation) {
   Settings s;
   s.generation = generation;
   s.root = Env("ARVOS_ROOT");
-  if (s.root.empty()) s.root = DefaultRoot();
+  if (s.root.empty()) ChooseDefaultRoot(s);
   ReadDisplay(s);
   s.answers = Env("ARVOS_ANSWERS");
   ReadTimescale(s);

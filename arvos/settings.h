@@ -12,7 +12,9 @@ enum class DisplayKind { kTty, kHeadless, kGui };
 struct Settings {
   // ARVOS_ROOT, else $XDG_DATA_HOME/arvos (when absolute), else HOME/.local/share/arvos with the
   // home from the password database when HOME is unset or relative; empty when there is no home
+  // or the home belongs to another user, `rootRefusal` then saying why and what to do
   std::string root;
+  std::string rootRefusal;
   // ARVOS_DISPLAY; unset: gui in a graphical session, else tty when a terminal can be opened
   DisplayKind display = DisplayKind::kHeadless;
   std::string answers;                 // ARVOS_ANSWERS, as given (actions or @FILE)

@@ -294,7 +294,8 @@ std::vector<ObjectHandle> Shell::Contents(ObjectHandle top) {
       // Only a damaged database holds a folder inside itself; the loop is cut where it closes.
       std::string text = "object " + std::to_string(child) + " lies inside itself (its folders form a loop in " +
                          db_.Path() + "); it is taken once";
-      ReportError(text);
+      // The trace escapes its own lines; stderr gets the root's path as every diagnostic shows it.
+      ReportError(PrintableBytes(text));
       Note(text);
       continue;
     }

@@ -75,7 +75,9 @@ std::vector<FaultRule> ParseRules(std::string_view text) {
     text = semi == std::string_view::npos ? std::string_view{} : text.substr(semi + 1);
     if (rule.empty()) continue;
     if (auto parsed = ParseRule(rule)) rules.push_back(std::move(*parsed));
-    else arvos::ReportError("ARVOS_FAULTS: '" + std::string(rule) + "' is not Operation[:TEXT]=RESULT[*TIMES]; ignored");
+    else
+      arvos::ReportError("ARVOS_FAULTS: '" + arvos::PrintableBytes(rule) +
+                         "' is not Operation[:TEXT]=RESULT[*TIMES]; ignored");
   }
   return rules;
 }
@@ -89,7 +91,7 @@ State& Current() {
   gState.reporting = Reporting();
   if (!settings.tracePath.empty()) {
     gState.traceFd = ::open(settings.tracePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (gState.traceFd < 0) arvos::ReportError("ARVOS_TRACE: cannot open " + settings.tracePath);
+    if (gState.traceFd < 0) arvos::ReportError("ARVOS_TRACE: cannot open " + arvos::PrintableBytes(settings.tracePath));
   }
   return gState;
 }
@@ -241,7 +243,8 @@ void TraceCall(const char* operation, std::initializer_list<TraceArg> args, cons
   auto written = ::write(fd, line.data(), line.size());
   if (written != static_cast<ssize_t>(line.size()) && !gState.traceWriteFailed) {
     gState.traceWriteFailed = true;
-    arvos::ReportError("ARVOS_TRACE: cannot write to " + arvos::HostSettings().tracePath + "; the trace misses lines");
+    arvos::ReportError("ARVOS_TRACE: cannot write to " + arvos::PrintableBytes(arvos::HostSettings().tracePath) +
+                       "; the trace misses lines");
   }
 }
 

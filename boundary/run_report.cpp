@@ -212,7 +212,7 @@ void WriteRunReport() {
   report["seconds"] = took.count();
   std::string text = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   std::string error;
-  if (!arvos::WriteWholeFile(path, text, &error)) arvos::ReportError("ARVOS_REPORT: " + error);
+  if (!arvos::WriteWholeFile(path, text, &error)) arvos::ReportError("ARVOS_REPORT: " + arvos::PrintableBytes(error));
 }
 
 }  // namespace boundary

@@ -3,8 +3,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "arvos/display/active_input.h"
 #include "arvos/display/keys.h"
 #include "arvos/report.h"
@@ -20,23 +18,33 @@ using window::Model;
 using window::Window;
 using window::WindowHandle;
 
+// Adds a byte of UTF-8 text to a transcript line: a control byte as every diagnostic shows it
+// (\xHH), any other as it is.
+void AppendShown(std::string& out, char byte) {
+  auto c = static_cast<unsigned char>(byte);
+  if (c < 0x20 || c == 0x7f) out += PrintableBytes(std::string_view(&byte, 1));
+  else out += byte;
+}
+
 // A text on one transcript line, in UTF-8: line breaks and control bytes escaped.
 std::string Shown(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '"' || c == '\\') (out += '\\') += static_cast<char>(c);
-    else if (c < 0x20 || c == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      char byte = static_cast<char>(c);
-      out += text::ToUtf8(std::string_view(&byte, 1));
-    }
+  for (char byte : text) {
+    if (byte == '\r') out += "\\r";
+    else if (byte == '\n') out += "\\n";
+    else if (byte == '"' || byte == '\\') (out += '\\') += byte;
+    else
+      for (char part : text::ToUtf8(std::string_view(&byte, 1))) AppendShown(out, part);
   }
   return out + "\"";
+}
+
+// An action as it was written, for a transcript line: a typed text may hold control bytes. The
+// rest is UTF-8 already, a parsed action's characters all of the code page.
+std::string ShownAction(const Action& action) {
+  std::string out;
+  for (char byte : action.source) AppendShown(out, byte);
+  return out;
 }
 
 const char* IconName(std::uint32_t style) {
@@ -133,7 +141,8 @@ void Headless::TextChanged(WindowHandle handle) {
 bool Headless::Start(const Settings& settings, std::string*) {
   std::vector<std::string> errors;
   auto actions = ParseActions(settings.answers, &errors);
-  for (const auto& error : errors) ReportError("ARVOS_ANSWERS: " + error);
+  // An error names the text or the file as given, bytes a terminal would obey included.
+  for (const auto& error : errors) ReportError("ARVOS_ANSWERS: " + PrintableBytes(error));
   actions_.assign(actions.begin(), actions.end());
   Model::Get().Change([&](window::Windows& windows) {
     windows.SetScreenSize(settings.screenWidth, settings.screenHeight);
@@ -226,7 +235,8 @@ bool Headless::AnswerBox(WindowHandle box, std::uint32_t style) {
   bool offered = false;
   for (const auto& b : buttons) offered = offered || b.answer == answer;
   if (given) {
-    if (!offered) Write("action " + actions_.front().source + " is not a button of this box; its default is taken");
+    if (!offered)
+      Write("action " + ShownAction(actions_.front()) + " is not a button of this box; its default is taken");
     actions_.pop_front();
   }
   if (!offered) answer = window::BoxDefault(style);
@@ -264,7 +274,7 @@ bool Headless::ActOnDialog(WindowHandle dialog, WindowHandle focus, window::Queu
     // A box whose thread waits is already up: looked for after the threads, it is seen.
     if (!NothingOnItsWay(queue)) return false;
     if (Model::Get().Read([](const window::Windows& windows) { return windows.Active(); }) != dialog) return false;
-    Write("action " + action.source + " found no message box; dropped");
+    Write("action " + ShownAction(action) + " found no message box; dropped");
     actions_.pop_front();
     return true;
   }
@@ -273,8 +283,8 @@ bool Headless::ActOnDialog(WindowHandle dialog, WindowHandle focus, window::Queu
   if (action.NamesControl() && !window::ControlWindow(dialog, action.control) && window::StateOf(queue).timers)
     return false;
   actions_.pop_front();
-  Write("action " + action.source);
-  if (!Apply(dialog, action)) Write("action " + action.source + " could not be done");
+  Write("action " + ShownAction(action));
+  if (!Apply(dialog, action)) Write("action " + ShownAction(action) + " could not be done");
   return true;
 }
 

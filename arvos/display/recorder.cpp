@@ -65,7 +65,7 @@ std::string LineOf(const InputEffect& effect) {
 void Failed(Recording& r, const std::string& error) {
   if (r.failed) return;
   r.failed = true;
-  ReportError("ARVOS_RECORD: " + error);
+  ReportError("ARVOS_RECORD: " + PrintableBytes(error));
 }
 
 // Writes the lines before `upTo` that a stream has not had yet; the caller holds the mutex.

@@ -20,6 +20,7 @@
 #include "arvos/display/active_input.h"
 #include "arvos/display/display.h"
 #include "arvos/display/keys.h"
+#include "arvos/report.h"
 #include "arvos/settings.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/dialog.h"
@@ -179,7 +180,8 @@ bool Tty::Start(const Settings&, std::string* why) {
   std::setlocale(LC_ALL, "");
   ::setenv("ESCDELAY", "25", 0);
   const char* type = std::getenv("TERM");
-  std::string name = type ? type : "";
+  // Named in the notes below, which reach the terminal this type is wrong for.
+  std::string name = PrintableBytes(type ? type : "");
   {
     std::lock_guard lock(cursesMutex_);
     // Looked up first without taking the terminal: the library's own start-up ends the process

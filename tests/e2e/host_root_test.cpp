@@ -1,9 +1,11 @@
 // Whose host root is used: a root that another user could change is refused by the installer
 // and the `arvos` command before anything of it is read or written, and a new root is made for
 // this user alone.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -34,6 +36,46 @@ bool Made(const std::string& path, mode_t mode) {
 }
 
 bool GiveAway(const std::string& path) { return ::lchown(path.c_str(), kStranger, static_cast<gid_t>(-1)) == 0; }
+
+// The paths below `folder`, relative to it, sorted.
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    paths.push_back(entry.path().lexically_relative(folder).string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// A user of this machine with a home of its own, made for one test and removed with its home
+// when the test ends, also when it fails. Only the superuser can make one.
+class MachineUser {
+ public:
+  explicit MachineUser(std::string name) : name_(std::move(name)) {
+    const std::string add = ProgramOnPath("useradd");
+    Outcome made = add.empty() ? Outcome{} : RunProgram({add, "--create-home", "--shell", "/usr/sbin/nologin", name_});
+    made_ = made.status == 0;
+    problem_ = add.empty() ? "there is no useradd" : made.err;
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (made_ && ::getpwnam_r(name_.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+      home_ = found->pw_dir;
+  }
+  ~MachineUser() {
+    if (made_) RunProgram({ProgramOnPath("userdel"), "--remove", name_});
+  }
+  MachineUser(const MachineUser&) = delete;
+  MachineUser& operator=(const MachineUser&) = delete;
+
+  bool Made() const { return made_ && fs::is_directory(home_); }
+  const std::string& Name() const { return name_; }
+  const std::string& Home() const { return home_; }
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  std::string name_, home_, problem_;
+  bool made_ = false;
+};
 
 class E2eHostRoot : public SetupProgram {};
 
@@ -115,6 +157,46 @@ TEST_F(E2eHostRoot, ARootAnotherUserCouldChangeIsRefused) {
     }
     EXPECT_EQ(ReadFile(host_ + "/profile.db"), database);
   }
+}
+
+// The superuser run through sudo keeps the user's HOME (and, with sudo -E, XDG_DATA_HOME): a
+// default root made there would leave folders of the superuser's in the user's home, in which
+// the user could then make nothing. No program makes anything there, and the refusal says what
+// to do; the superuser's own home still gives the default root.
+TEST_F(E2eHostRoot, NoDefaultRootIsMadeInAnotherUsersHome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a user needs the superuser";
+  MachineUser user("arvoshome" + std::to_string(::getpid()));
+  ASSERT_TRUE(user.Made()) << user.Problem();
+  const std::string home = user.Home();
+  const std::vector<std::string> before = Listing(home);
+  struct Case {
+    const char* name;
+    Settings settings;
+  };
+  const Case cases[] = {
+      {"HOME the user's", {{"HOME", home}, {"XDG_DATA_HOME", ""}}},
+      {"XDG_DATA_HOME in the user's home", {{"HOME", root_}, {"XDG_DATA_HOME", home + "/.local/share"}}},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    c.settings["ARVOS_ROOT"] = "";
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"init"}, {"profile", "list"}}) {
+      Outcome command = Run(ARVOS_COMMAND, words, c.settings);
+      EXPECT_EQ(command.status, 1) << words[0];
+      EXPECT_EQ(command.out, "");
+      for (const std::string& part : {home, user.Name(), std::string("ARVOS_ROOT="), std::string("sudo -H")})
+        EXPECT_NE(command.err.find(part), std::string::npos) << part << " in " << command.err;
+    }
+    Outcome setup = Run(Program(), {"/USELIBPATH"}, c.settings);
+    EXPECT_EQ(setup.status, 1);
+    EXPECT_NE(setup.err.find("sudo -H"), std::string::npos) << setup.err;
+    EXPECT_EQ(setup.err.find("dialog"), std::string::npos) << setup.err;
+    EXPECT_EQ(Listing(home), before);
+  }
+
+  Outcome own = Run(ARVOS_COMMAND, {"init"}, {{"ARVOS_ROOT", ""}, {"XDG_DATA_HOME", ""}, {"HOME", root_}});
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_TRUE(fs::is_regular_file(root_ + "/.local/share/arvos/profile.db"));
 }
 
 // A new root and everything in it is this user's alone, whatever the umask lets through.

@@ -23,16 +23,19 @@ int InitCommand(const Arguments&) {
   const std::string& root = arvos::HostSettings().root;
   std::vector<std::string> created;
   if (!arvos::PrepareRoot(root, &created)) return 1;
-  for (const auto& item : created) std::printf("created %s\n", item.c_str());
+  // The paths are ARVOS_ROOT's, shown as the host shows every setting's text.
+  for (const auto& item : created) std::printf("created %s\n", arvos::PrintableBytes(item).c_str());
   arvos::Host& host = arvos::TheHost();
   if (!host.Db().Usable()) return 1;
-  std::printf("host root %s is ready%s\n", root.c_str(), created.empty() ? " (nothing was missing)" : "");
+  std::printf("host root %s is ready%s\n", arvos::PrintableBytes(root).c_str(),
+              created.empty() ? " (nothing was missing)" : "");
   return 0;
 }
 
 int DrivesCommand(const Arguments&) {
+  // A folder is a line of arvos.conf, which may hold any bytes.
   for (const auto& [letter, folder] : arvos::TheHost().Drives().Drives())
-    std::printf("%c: %s\n", letter, folder.c_str());
+    std::printf("%c: %s\n", letter, arvos::PrintableBytes(folder).c_str());
   return 0;
 }
 
