@@ -102,9 +102,31 @@ class Shell {
   ObjectHandle QueryObject(std::string_view objectId);
   // Destroys an object, a folder with all it holds. False for an unknown handle or the desktop.
   bool DestroyObject(ObjectHandle handle);
-  // Moves an object into a folder, in one transaction. False for an unknown handle, the
-  // desktop, a location that is no folder, or a folder moved into itself or what it holds.
+  // Moves an object into a folder, in one transaction; moved into another folder it forgets the
+  // place it had in its old one (ICONPLACE), which means nothing in the new one. False for an
+  // unknown handle, the desktop, a location that is no folder, or a folder moved into itself or
+  // what it holds.
   bool MoveObject(ObjectHandle handle, ObjectHandle folder);
+
+  // The desktop's rules, the same for every display and for the `arvos` command.
+  //
+  // A person opens an object (Enter, a double click, `arvos shell open`): a template makes a new
+  // object of its class on the desktop (kMade, `object` the new one); an object whose class is
+  // not registered does not open (kNotRegistered); any other, a folder too, opens as
+  // OPEN=DEFAULT opens it (kOpened). kRefused for an unknown handle, the desktop, or a change
+  // that could not be made.
+  enum class OpenOutcome { kOpened, kMade, kNotRegistered, kRefused };
+  struct Opening {
+    OpenOutcome outcome = OpenOutcome::kRefused;
+    ObjectHandle object = 0;
+  };
+  Opening OpenObject(ObjectHandle handle);
+  // A person drops an object into `folder` with its icon at `place` (the display's ICONPLACE
+  // text; none: where the display lays it out). Into the folder that holds it, it only takes its
+  // new place; into another, it moves there (MoveObject), except a template, which stays and
+  // makes a new object of its class there instead. One transaction. The object placed there, or
+  // 0 when refused as MoveObject or CreateFromTemplate refuse.
+  ObjectHandle DropObject(ObjectHandle handle, ObjectHandle folder, std::optional<std::string_view> place);
   // A new object made from a template, in `folder`: the template's class, title and setup, less
   // what makes it a template and its object id (an id names one object). The class's created
   // hook runs. 0 when `from` is no template, its class is not registered, or `folder` is no

@@ -1,5 +1,5 @@
-// What a person does with the desktop's objects besides making and destroying them: moving one
-// into another folder, making a new object from a template, and leaving it somewhere.
+// The desktop's rules besides making and destroying objects: moving one into another folder,
+// opening one, making a new object from a template, dropping one somewhere, and leaving it there.
 #include <algorithm>
 #include <iterator>
 #include <set>
@@ -46,13 +46,45 @@ bool Shell::MoveObject(ObjectHandle handle, ObjectHandle folder) {
   bool done = false;
   {
     Transaction t(db_);
-    if (t.Ok() && Object(handle) && IsFolder(folder) && !Holds(handle, folder)) {
-      Statement w(db_, "UPDATE shell_objects SET location = ?2 WHERE handle = ?1");
-      w.Bind(1, std::int64_t{handle}).Bind(2, std::int64_t{folder});
+    auto object = t.Ok() ? Object(handle) : std::nullopt;
+    if (object && IsFolder(folder) && !Holds(handle, folder)) {
+      SetupPairs setup = object->setup;
+      // A place is kept from the top left of the folder that holds the icon.
+      if (object->location != folder) std::erase_if(setup, [](const auto& pair) { return pair.first == kIconPlaceKey; });
+      Statement w(db_, "UPDATE shell_objects SET location = ?2, setup = ?3 WHERE handle = ?1");
+      w.Bind(1, std::int64_t{handle}).Bind(2, std::int64_t{folder}).Bind(3, FormatSetup(setup));
       done = w.Run() && t.Commit();
     }
   }
   return Told(done);
+}
+
+Shell::Opening Shell::OpenObject(ObjectHandle handle) {
+  auto object = handle == kDesktop ? std::nullopt : Object(handle);
+  if (!object) return {};
+  if (!IsRegistered(object->className)) return {OpenOutcome::kNotRegistered, handle};
+  if (IsTemplate(*object)) {
+    const ObjectHandle made = CreateFromTemplate(handle, kDesktop);
+    return made ? Opening{OpenOutcome::kMade, made} : Opening{};
+  }
+  return SetObjectData(handle, "OPEN=DEFAULT") ? Opening{OpenOutcome::kOpened, handle} : Opening{};
+}
+
+ObjectHandle Shell::DropObject(ObjectHandle handle, ObjectHandle folder, std::optional<std::string_view> place) {
+  ObjectHandle placed = 0;
+  {
+    Transaction t(db_);
+    auto object = t.Ok() && handle != kDesktop ? Object(handle) : std::nullopt;
+    if (object) {
+      placed = object->location == folder ? handle
+               : IsTemplate(*object)      ? CreateFromTemplate(handle, folder)
+               : MoveObject(handle, folder) ? handle
+                                            : 0;
+    }
+    if (placed && place && !SetHostPair(placed, kIconPlaceKey, *place)) placed = 0;
+    if (placed && !t.Commit()) placed = 0;
+  }
+  return placed;
 }
 
 ObjectHandle Shell::CreateFromTemplate(ObjectHandle from, ObjectHandle folder) {

@@ -4,7 +4,6 @@
 
 #include "arvos/display/desktop.h"
 #include "arvos/host.h"
-#include "arvos/setup_string.h"
 #include "arvos/shell.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/window_threads.h"
@@ -42,15 +41,13 @@ std::string DeleteQuestion(const std::string& title, bool isFolder) {
 
 bool OpenDesktopObject(ObjectHandle handle) {
   Shell& shell = TheHost().Desktop();
-  auto object = handle == Shell::kDesktop ? std::nullopt : shell.Object(handle);
-  if (!object) return false;
-  if (!shell.IsRegistered(object->className)) {
-    ShowBox(Quoted(object->title) + " cannot be opened: its class " + object->className + " is not registered.",
-            kNotRegisteredBox, window::box::kOk | window::box::kIconError, nullptr);
-    return false;
+  const Shell::Opening opening = shell.OpenObject(handle);
+  if (opening.outcome == Shell::OpenOutcome::kNotRegistered) {
+    if (auto object = shell.Object(handle))
+      ShowBox(Quoted(object->title) + " cannot be opened: its class " + object->className + " is not registered.",
+              kNotRegisteredBox, window::box::kOk | window::box::kIconError, nullptr);
   }
-  if (IsTemplate(*object)) return shell.CreateFromTemplate(handle, Shell::kDesktop) != 0;
-  return shell.SetObjectData(handle, "OPEN=DEFAULT");
+  return opening.outcome == Shell::OpenOutcome::kOpened || opening.outcome == Shell::OpenOutcome::kMade;
 }
 
 bool AskToDeleteDesktopObject(ObjectHandle handle) {
@@ -65,20 +62,8 @@ bool AskToDeleteDesktopObject(ObjectHandle handle) {
 }
 
 bool DropDesktopObject(ObjectHandle handle, ObjectHandle folder, Place place) {
-  Shell& shell = TheHost().Desktop();
-  auto object = handle == Shell::kDesktop ? std::nullopt : shell.Object(handle);
-  if (!object) return false;
-  ObjectHandle placed = handle;
-  if (object->location != folder) {
-    placed = IsTemplate(*object) ? shell.CreateFromTemplate(handle, folder)
-                                 : shell.MoveObject(handle, folder) ? handle : 0;
-    if (!placed) return false;
-    // A place is kept from the top left of the folder that holds the icon: one moved elsewhere
-    // has none there yet. (One made from a template is made without its template's.)
-    if (!place.set && placed == handle && SetupValue(object->setup, kIconPlaceKey))
-      return shell.SetHostPair(placed, kIconPlaceKey, "");
-  }
-  return !place.set || shell.SetHostPair(placed, kIconPlaceKey, PlaceText(place, 2));
+  const std::string text = place.set ? PlaceText(place, 2) : std::string();
+  return TheHost().Desktop().DropObject(handle, folder, place.set ? std::optional<std::string_view>(text) : std::nullopt) != 0;
 }
 
 bool PlaceFolderWindow(ObjectHandle folder, Place window) {

@@ -4,6 +4,7 @@
 #include "arvos/display/desktop_actions.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "arvos/host.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/window_threads.h"
+#include "tests/support/arvos_command.h"
 #include "tests/support/shell_support.h"
 
 namespace {
@@ -98,6 +100,66 @@ TEST_F(DesktopActions, DropsMoveAnObjectOrMakeOneFromATemplate) {
     EXPECT_FALSE(display::DropDesktopObject(r.handle, r.folder, Place{true, 1, 1}));
     EXPECT_EQ(Desktop().Objects().size(), before.size());
     for (const auto& object : before) EXPECT_EQ(Desktop().Object(object.handle)->location, object.location);
+  }
+}
+
+// Every way of moving an object into another folder, by hand or by the command, goes through
+// the shell's one rule: the place it had in its old folder is forgotten, and it lies in the new.
+TEST_F(DesktopActions, EveryWayOfMovingForgetsThePlaceInTheOldFolder) {
+  struct Way {
+    const char* name;
+    std::function<bool(ObjectHandle object, ObjectHandle folder)> move;
+  };
+  const Way ways[] = {
+      {"a drop (the window, the terminal's menu)",
+       [](ObjectHandle o, ObjectHandle f) { return display::DropDesktopObject(o, f, Place{}); }},
+      {"the shell's move", [](ObjectHandle o, ObjectHandle f) { return Desktop().MoveObject(o, f); }},
+      {"arvos shell move",
+       [](ObjectHandle o, ObjectHandle f) {
+         return testing_support::RunArvos({"shell", "move", std::to_string(o), std::to_string(f)}).status == 0;
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(Desktop().SetHostPair(home_, "ICONPLACE", "40,8"));
+    const ObjectHandle to = Desktop().Object(home_)->location == folder_ ? templates_ : folder_;
+    ASSERT_TRUE(way.move(home_, to));
+    auto home = Desktop().Object(home_);
+    EXPECT_EQ(home->location, to);
+    EXPECT_EQ(SetupValue(home->setup, "ICONPLACE"), std::nullopt);
+  }
+}
+
+// Every way of opening a template, by hand or by the command, makes exactly one new object of
+// its class, without the template's marks, and leaves the template where it was.
+TEST_F(DesktopActions, EveryWayOfOpeningATemplateMakesOneObject) {
+  struct Way {
+    const char* name;
+    std::function<bool()> open;
+  };
+  const std::string lunch = std::to_string(lunch_);
+  const Way ways[] = {
+      {"a double click or Enter", [this] { return display::OpenDesktopObject(lunch_); }},
+      {"a drag out of its folder", [this] { return display::DropDesktopObject(lunch_, Shell::kDesktop, Place{}); }},
+      {"the shell's open",
+       [this] { return Desktop().OpenObject(lunch_).outcome == Shell::OpenOutcome::kMade; }},
+      {"arvos shell open", [&] { return testing_support::RunArvos({"shell", "open", lunch}).status == 0; }},
+      {"arvos shell create --from",
+       [&] { return testing_support::RunArvos({"shell", "create", "--from", lunch}).status == 0; }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::size_t before = Desktop().Objects().size();
+    ASSERT_TRUE(way.open());
+    const auto objects = Desktop().Objects();
+    ASSERT_EQ(objects.size(), before + 1);
+    const arvos::ShellObject& made = objects.back();
+    EXPECT_EQ(made.className, "OvEvent");
+    EXPECT_EQ(made.title, "Lunch");
+    EXPECT_EQ(made.location, Shell::kDesktop);
+    EXPECT_FALSE(arvos::IsTemplate(made));
+    EXPECT_EQ(SetupValue(made.setup, "OBJECTID"), std::nullopt);
+    EXPECT_EQ(Desktop().Object(lunch_)->location, templates_);
   }
 }
 

@@ -115,17 +115,20 @@ int ShellDelete(const Arguments& a) {
 int ShellOpen(const Arguments& a) {
   auto object = Named(a.Word("OBJECT"));
   if (!object) return 1;
-  if (!Desktop().IsRegistered(object->className)) {
-    std::fprintf(stderr, "arvos: object %u (%s) cannot open: its class %s is not registered\n", object->handle,
-                 ShowBytes(object->title).c_str(), ShowBytes(object->className).c_str());
-    return 1;
+  const arvos::Shell::Opening opening = Desktop().OpenObject(object->handle);
+  switch (opening.outcome) {
+    case arvos::Shell::OpenOutcome::kNotRegistered:
+      std::fprintf(stderr, "arvos: object %u (%s) cannot open: its class %s is not registered\n", object->handle,
+                   ShowBytes(object->title).c_str(), ShowBytes(object->className).c_str());
+      return 1;
+    case arvos::Shell::OpenOutcome::kRefused:
+      return Refused("open the object");
+    case arvos::Shell::OpenOutcome::kMade:
+      // A template opened by hand makes an object of its own on the desktop, as a double click does.
+      return Show(a, opening.object);
+    case arvos::Shell::OpenOutcome::kOpened:
+      break;
   }
-  // A template opened by hand makes an object of its own on the desktop, as a double click does.
-  if (arvos::IsTemplate(*object)) {
-    arvos::ObjectHandle made = Desktop().CreateFromTemplate(object->handle, arvos::Shell::kDesktop);
-    return made ? Show(a, made) : Refused("make an object from the template");
-  }
-  if (!Desktop().SetObjectData(object->handle, "OPEN=DEFAULT")) return Refused("open the object");
   // The window its class showed is the opening's outcome: a person closes it, or the headless
   // display does, before the object is shown as opened.
   arvos::window::WaitWindowThreads();
