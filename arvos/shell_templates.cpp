@@ -70,7 +70,8 @@ Shell::Opening Shell::OpenObject(ObjectHandle handle) {
   return SetObjectData(handle, "OPEN=DEFAULT") ? Opening{OpenOutcome::kOpened, handle} : Opening{};
 }
 
-ObjectHandle Shell::DropObject(ObjectHandle handle, ObjectHandle folder, std::optional<std::string_view> place) {
+ObjectHandle Shell::DropObject(ObjectHandle handle, ObjectHandle folder,
+                               std::optional<std::string_view> place) {
   ObjectHandle placed = 0;
   {
     Transaction t(db_);

@@ -105,7 +105,7 @@ bool QueueDestroy(QueueHandle queue) {
 bool QueueExcludeFromShutdown(QueueHandle queue) {
   return boundary::Perform<bool>("QueueExcludeFromShutdown", {queue}, [&] {
     if (!queue || queue != tQueue) return false;
-    win::CurrentQueue()->excludedFromShutdown = true;
+    win::CurrentQueue()->LeaveOutOfShutdown();
     return true;
   });
 }

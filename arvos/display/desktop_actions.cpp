@@ -63,7 +63,8 @@ bool AskToDeleteDesktopObject(ObjectHandle handle) {
 
 bool DropDesktopObject(ObjectHandle handle, ObjectHandle folder, Place place) {
   const std::string text = place.set ? PlaceText(place, 2) : std::string();
-  return TheHost().Desktop().DropObject(handle, folder, place.set ? std::optional<std::string_view>(text) : std::nullopt) != 0;
+  const auto given = place.set ? std::optional<std::string_view>(text) : std::nullopt;
+  return TheHost().Desktop().DropObject(handle, folder, given) != 0;
 }
 
 bool PlaceFolderWindow(ObjectHandle folder, Place window) {

@@ -185,10 +185,7 @@ bool WindowDestroy(WindowHandle window) {
   if (!found) return false;
   Send(window, msg::kDestroy, 0, 0);
   model.Change([&](Windows& windows) { windows.Remove(window); });
-  if (queue) {
-    std::lock_guard lock(queue->mutex);
-    std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window; });
-  }
+  if (queue) queue->RemoveTimersOf(window);
   Wake(queue);
   Notify(&ModelObserver::Changed);
   return true;

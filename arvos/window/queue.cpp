@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "arvos/system.h"
+#include "arvos/window/check.h"
 #include "arvos/window/model.h"
 
 namespace arvos::window {
@@ -41,41 +42,183 @@ bool Target(WindowHandle handle, Queue** queue, Procedure* procedure) {
 
 // Hands a send its answer, under the lock its sender waits with.
 void Reply(PendingSend* send, Result result) {
-  Queue* reply = send->replyQueue;
-  std::lock_guard lock(reply ? reply->mutex : send->mutex);
+  if (Queue* reply = send->replyQueue) {
+    reply->Answer(send, result);
+    return;
+  }
+  std::lock_guard lock(send->mutex);
   send->result = result;
   send->done = true;
-  if (reply) reply->wake.notify_all();
-  else send->answered.notify_all();
+  send->answered.notify_all();
 }
 
-// Moves due timers into the posted messages; the caller holds the queue's mutex.
-Queue::Clock::time_point FireTimers(Queue& q) {
-  auto now = Queue::Clock::now();
-  auto next = Queue::Clock::time_point::max();
-  for (auto& timer : q.timers) {
-    if (timer.due <= now) {
-      bool queued = std::any_of(q.posted.begin(), q.posted.end(), [&](const QueuedMessage& m) {
-        return m.window == timer.window && m.message == msg::kTimer && m.p1 == timer.id;
-      });
-      // Like any timer: one tick waits in the queue at a time, however late it is taken.
-      if (!queued) q.posted.push_back({timer.window, msg::kTimer, timer.id, 0});
-      timer.due = now + std::max(timer.interval, Queue::Clock::duration(std::chrono::milliseconds(1)));
-    }
-    next = std::min(next, timer.due);
-  }
-  return next;
+bool IsTickOf(const QueuedMessage& m, WindowHandle window, std::uint32_t id) {
+  return m.window == window && m.message == msg::kTimer && m.p1 == id;
 }
 
 }  // namespace
 
+// ---- The queue's own operations --------------------------------------------------------------
+
+void Queue::Post(const QueuedMessage& message) {
+  std::lock_guard lock(mutex_);
+  posted_.push_back(message);
+  wake_.notify_all();
+}
+
+bool Queue::Offer(PendingSend* send) {
+  std::lock_guard lock(mutex_);
+  if (retired_) return false;
+  sends_.push_back(send);
+  wake_.notify_all();
+  return true;
+}
+
+PendingSend* Queue::TakeSend() {
+  std::lock_guard lock(mutex_);
+  if (sends_.empty()) return nullptr;
+  PendingSend* send = sends_.front();
+  sends_.pop_front();
+  if (send->message.message != msg::kPointerQuery) ++activity_;
+  return send;
+}
+
+void Queue::Answer(PendingSend* send, Result result) {
+  std::lock_guard lock(mutex_);
+  send->result = result;
+  send->done = true;
+  wake_.notify_all();
+}
+
+bool Queue::AwaitAnswer(const PendingSend& send) {
+  std::unique_lock lock(mutex_);
+  if (send.done) return true;
+  if (sends_.empty()) wake_.wait(lock);
+  return send.done;
+}
+
+bool Queue::TakeMessage(QueuedMessage* out, const std::function<void()>& idle) {
+  std::unique_lock lock(mutex_);
+  const auto next = FireTimers();
+  if (!posted_.empty()) {
+    *out = posted_.front();
+    posted_.pop_front();
+    ++activity_;
+    return true;
+  }
+  if (!sends_.empty()) return false;
+  waiting_ = true;
+  const unsigned long seen = wakeups_;
+  lock.unlock();
+  idle();
+  lock.lock();
+  if (posted_.empty() && sends_.empty() && wakeups_ == seen) {
+    if (next == Clock::time_point::max()) wake_.wait(lock);
+    else wake_.wait_until(lock, next);
+  }
+  waiting_ = false;
+  return false;
+}
+
+void Queue::Retire() {
+  std::lock_guard lock(mutex_);
+  retired_ = true;
+  for (PendingSend* send : sends_) Reply(send, 0);
+  sends_.clear();
+  Check();
+}
+
+void Queue::Wake() {
+  std::lock_guard lock(mutex_);
+  ++wakeups_;
+  wake_.notify_all();
+}
+
+QueueState Queue::State() {
+  std::lock_guard lock(mutex_);
+  return {waiting_ && posted_.empty() && sends_.empty(), !timers_.empty(), activity_};
+}
+
+void Queue::StartTimer(WindowHandle window, std::uint32_t id, Clock::duration interval) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; });
+  timers_.push_back({window, id, interval, Clock::now() + interval});
+  ++wakeups_;
+  wake_.notify_all();
+  Check();
+}
+
+bool Queue::StopTimer(WindowHandle window, std::uint32_t id) {
+  std::lock_guard lock(mutex_);
+  // A tick already queued goes too: after the stop no tick of the timer arrives.
+  std::erase_if(posted_, [&](const QueuedMessage& m) { return IsTickOf(m, window, id); });
+  return std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; }) > 0;
+}
+
+void Queue::RemoveTimersOf(WindowHandle window) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
+}
+
+void Queue::LeaveOutOfShutdown() {
+  std::lock_guard lock(mutex_);
+  leftOutOfShutdown_ = true;
+}
+
+bool Queue::LeftOutOfShutdown() {
+  std::lock_guard lock(mutex_);
+  return leftOutOfShutdown_;
+}
+
+ReturnCode Queue::WaitForEvent(std::uint32_t event, std::uint32_t milliseconds, const std::function<void()>& serve) {
+  // One wait on the queue's condition, which both the event's post and an incoming send notify;
+  // the event's wait asks about the sends with the lock held.
+  return arvos::EventWaitServing(event, milliseconds, mutex_, wake_, [this] { return !sends_.empty(); }, serve);
+}
+
+Queue::Clock::time_point Queue::FireTimers() {
+  const auto now = Clock::now();
+  auto next = Clock::time_point::max();
+  for (auto& timer : timers_) {
+    if (timer.due <= now) {
+      const bool queued = std::any_of(posted_.begin(), posted_.end(),
+                                      [&](const QueuedMessage& m) { return IsTickOf(m, timer.window, timer.id); });
+      // Like any timer: one tick waits in the queue at a time, however late it is taken.
+      if (!queued) posted_.push_back({timer.window, msg::kTimer, timer.id, 0});
+      timer.due = now + std::max(timer.interval, Clock::duration(std::chrono::milliseconds(1)));
+    }
+    next = std::min(next, timer.due);
+  }
+  Check();
+  return next;
+}
+
+std::string Queue::Broken() const {
+  if (retired_ && !sends_.empty()) return "a retired queue holds sends";
+  for (std::size_t i = 0; i < timers_.size(); ++i)
+    for (std::size_t j = i + 1; j < timers_.size(); ++j)
+      if (timers_[i].window == timers_[j].window && timers_[i].id == timers_[j].id)
+        return "two timers of window " + std::to_string(timers_[i].window) + " with id " +
+               std::to_string(timers_[i].id);
+  for (const Timer& timer : timers_) {
+    auto tick = [&](const QueuedMessage& m) { return IsTickOf(m, timer.window, timer.id); };
+    if (std::count_if(posted_.begin(), posted_.end(), tick) > 1)
+      return "two ticks of timer " + std::to_string(timer.id) + " of window " + std::to_string(timer.window) +
+             " wait";
+  }
+  return {};
+}
+
+void Queue::Check() const {
+  if (!ARVOS_CHECKS) return;
+  if (std::string broken = Broken(); !broken.empty()) CheckFailed(__FILE__, __LINE__, broken);
+}
+
+// ---- The calling thread's queue and the operations on a window's ---------------------------
+
 Queue* CurrentQueue() { return tQueue.get(); }
 
-QueueState StateOf(Queue* queue) {
-  if (!queue) return {};
-  std::lock_guard lock(queue->mutex);
-  return {queue->waiting && queue->posted.empty() && queue->sends.empty(), !queue->timers.empty(), queue->activity};
-}
+QueueState StateOf(Queue* queue) { return queue ? queue->State() : QueueState{}; }
 
 Queue* QueueCreate() {
   if (tQueue) return tQueue.get();
@@ -90,15 +233,9 @@ void QueueDestroy() {
   ServeSends();
   // Windows cannot outlive the thread that serves them.
   Model::Get().Change([](Windows& windows) { windows.RemoveServedBy(tQueue.get()); });
-  {
-    // A send that found the queue before its windows went is answered here, or its sender
-    // would wait for ever.
-    Queue* q = tQueue.get();
-    std::lock_guard lock(q->mutex);
-    q->retired = true;
-    for (PendingSend* send : q->sends) Reply(send, 0);
-    q->sends.clear();
-  }
+  // A send that found the queue before its windows went is answered here, or its sender
+  // would wait for ever.
+  tQueue.get()->Retire();
   std::lock_guard lock(gQueuesMutex);
   std::erase(gQueues, tQueue.get());
   gRetiredQueues.push_back(std::move(tQueue.queue));
@@ -110,19 +247,14 @@ std::vector<Queue*> AllQueues() {
 }
 
 void Wake(Queue* queue) {
-  if (!queue) return;
-  std::lock_guard lock(queue->mutex);
-  ++queue->wakeups;
-  queue->wake.notify_all();
+  if (queue) queue->Wake();
 }
 
 bool Post(WindowHandle window, std::uint32_t message, Param p1, Param p2) {
   Queue* queue = nullptr;
   Procedure procedure = nullptr;
   if (!Target(window, &queue, &procedure)) return false;
-  std::lock_guard lock(queue->mutex);
-  queue->posted.push_back({window, message, p1, p2});
-  queue->wake.notify_all();
+  queue->Post({window, message, p1, p2});
   return true;
 }
 
@@ -136,12 +268,7 @@ Result Send(WindowHandle window, std::uint32_t message, Param p1, Param p2) {
   PendingSend send;
   send.message = {window, message, p1, p2};
   send.replyQueue = self;
-  {
-    std::lock_guard lock(queue->mutex);
-    if (queue->retired) return 0;
-    queue->sends.push_back(&send);
-    queue->wake.notify_all();
-  }
+  if (!queue->Offer(&send)) return 0;
   if (!self) {
     std::unique_lock lock(send.mutex);
     send.answered.wait(lock, [&] { return send.done; });
@@ -150,27 +277,14 @@ Result Send(WindowHandle window, std::uint32_t message, Param p1, Param p2) {
   // The sender keeps serving sends to itself, or two threads sending to each other would deadlock.
   for (;;) {
     ServeSends();
-    std::unique_lock lock(self->mutex);
-    if (send.done) return send.result;
-    if (self->sends.empty()) self->wake.wait(lock);
+    if (self->AwaitAnswer(send)) return send.result;
   }
 }
 
 void ServeSends() {
   Queue* q = tQueue.get();
   if (!q) return;
-  for (;;) {
-    PendingSend* send = nullptr;
-    {
-      std::lock_guard lock(q->mutex);
-      if (q->sends.empty()) return;
-      send = q->sends.front();
-      q->sends.pop_front();
-      // The pointer query asks and changes nothing: a display's look must not count as work.
-      if (send->message.message != msg::kPointerQuery) ++q->activity;
-    }
-    Reply(send, Dispatch(send->message));
-  }
+  while (PendingSend* send = q->TakeSend()) Reply(send, Dispatch(send->message));
 }
 
 bool NextMessageUntil(QueuedMessage* out, bool (*stop)(void*), void* context) {
@@ -179,27 +293,7 @@ bool NextMessageUntil(QueuedMessage* out, bool (*stop)(void*), void* context) {
   for (;;) {
     ServeSends();
     if (stop(context)) return false;
-    std::unique_lock lock(q->mutex);
-    auto next = FireTimers(*q);
-    if (!q->posted.empty()) {
-      *out = q->posted.front();
-      q->posted.pop_front();
-      ++q->activity;
-      return true;
-    }
-    if (!q->sends.empty()) continue;
-    q->waiting = true;
-    // A wake-up while the display is told of the wait (a dismissal from another thread, a new
-    // timer) must not be slept through.
-    unsigned long seen = q->wakeups;
-    lock.unlock();
-    Notify(&ModelObserver::Idle, q);
-    lock.lock();
-    if (q->posted.empty() && q->sends.empty() && q->wakeups == seen) {
-      if (next == Queue::Clock::time_point::max()) q->wake.wait(lock);
-      else q->wake.wait_until(lock, next);
-    }
-    q->waiting = false;
+    if (q->TakeMessage(out, [q] { Notify(&ModelObserver::Idle, q); })) return true;
   }
 }
 
@@ -207,28 +301,17 @@ bool TimerStart(WindowHandle window, std::uint32_t id, std::uint32_t millisecond
   Queue* queue = nullptr;
   Procedure procedure = nullptr;
   if (!Target(window, &queue, &procedure)) return false;
-  auto interval = std::chrono::duration_cast<Queue::Clock::duration>(ScaledWait(milliseconds));
-  std::lock_guard lock(queue->mutex);
-  std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window && t.id == id; });
-  queue->timers.push_back({window, id, interval, Queue::Clock::now() + interval});
-  ++queue->wakeups;
-  queue->wake.notify_all();
+  queue->StartTimer(window, id, std::chrono::duration_cast<Queue::Clock::duration>(ScaledWait(milliseconds)));
   return true;
 }
 
 bool TimerStop(WindowHandle window, std::uint32_t id) {
   Queue* queue = nullptr;
   Procedure procedure = nullptr;
-  if (!Target(window, &queue, &procedure)) return false;
-  std::lock_guard lock(queue->mutex);
-  // A tick already queued goes too: after TimerStop no tick of the timer arrives.
-  std::erase_if(queue->posted, [&](const QueuedMessage& m) {
-    return m.window == window && m.message == msg::kTimer && m.p1 == id;
-  });
-  return std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.window == window && t.id == id; }) > 0;
+  return Target(window, &queue, &procedure) && queue->StopTimer(window, id);
 }
 
-std::size_t AskModalWindowsToQuit(const std::function<bool(const Queue&)>& whose) {
+std::size_t AskModalWindowsToQuit(const std::function<bool(Queue&)>& whose) {
   std::vector<WindowHandle> asked = Model::Get().Read([&whose](const Windows& windows) {
     std::vector<WindowHandle> handles;
     for (WindowHandle handle : windows.ModalWindows()) {
@@ -242,15 +325,13 @@ std::size_t AskModalWindowsToQuit(const std::function<bool(const Queue&)>& whose
 }
 
 std::size_t ShutdownRequest() {
-  return AskModalWindowsToQuit([](const Queue& queue) { return !queue.excludedFromShutdown; });
+  return AskModalWindowsToQuit([](Queue& queue) { return !queue.LeftOutOfShutdown(); });
 }
 
 ReturnCode EventWaitServing(std::uint32_t event, std::uint32_t milliseconds) {
   Queue* q = tQueue.get();
   if (!q) return EventWait(event, milliseconds);
-  // One wait on the queue's condition, which both the event's post and an incoming send notify.
-  return arvos::EventWaitServing(event, milliseconds, q->mutex, q->wake, [q] { return !q->sends.empty(); },
-                                 [] { ServeSends(); });
+  return q->WaitForEvent(event, milliseconds, [] { ServeSends(); });
 }
 
 }  // namespace arvos::window

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "arvos/codes.h"
@@ -24,7 +25,7 @@ struct QueuedMessage {
 class Queue;
 
 // A send from another thread, waiting for the target's thread to run it. The answer is
-// handed back under the sender's queue mutex (or the send's own, for a sender without a
+// handed back under the sender's queue's lock (or the send's own, for a sender without a
 // queue), so the sender cannot miss it.
 struct PendingSend {
   QueuedMessage message;
@@ -35,37 +36,84 @@ struct PendingSend {
   std::condition_variable answered;
 };
 
-class Queue {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<QueuedMessage> posted;
-  std::deque<PendingSend*> sends;
-  bool waiting = false;  // the thread waits for input in a loop
-  unsigned long wakeups = 0;  // counts wake-ups that are not a message (dismissal, new timer)
-  // Grows with every message taken and send served, the pointer query aside: a display that
-  // sees the same count twice knows that the thread did nothing in between but answer it.
-  unsigned long activity = 0;
-  bool retired = false;  // its thread destroyed it: sends to it are answered 0 at once
-  bool excludedFromShutdown = false;
-
-  struct Timer {
-    WindowHandle window;
-    std::uint32_t id;
-    Clock::duration interval;
-    Clock::time_point due;
-  };
-  std::vector<Timer> timers;
-};
-
 // What a queue's thread does, as the displays see it.
 struct QueueState {
   bool idle = false;    // it waits for input with nothing posted or sent to it
   bool timers = false;  // a timer of it runs
   unsigned long activity = 0;
 };
+
+// One thread's queue. Its state is its own: every operation takes the queue's lock, and no
+// lock of it is held outside these methods. The rules it keeps (Broken) are checked after each
+// change where checks are on.
+class Queue {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Adds a posted message at the end and wakes the thread.
+  void Post(const QueuedMessage& message);
+  // Takes a send from another thread to be served; false, untaken, once the queue is retired.
+  bool Offer(PendingSend* send);
+  // The first send waiting, taken out; null for none. Counts as activity, the pointer query
+  // aside: a display's look must not count as work.
+  PendingSend* TakeSend();
+  // Hands `send`, whose sender is this queue's thread, its answer and wakes that thread.
+  void Answer(PendingSend* send, Result result);
+  // For this queue's thread waiting for the answer to `send`: true once it has come; false when
+  // a send to this thread came meanwhile, to be served first.
+  bool AwaitAnswer(const PendingSend& send);
+  // The thread's own turn at its queue: the next posted message or due timer's tick into `out`
+  // (true); false when a send waits (to be served), or after a wait for input, before which
+  // `idle` is called without the lock. A wake-up that comes while `idle` runs is not slept through.
+  bool TakeMessage(QueuedMessage* out, const std::function<void()>& idle);
+  // The thread is leaving: sends waiting and to come are answered 0.
+  void Retire();
+  // Wakes the thread with no message (a dismissal, a change that may end its loop).
+  void Wake();
+  QueueState State();
+
+  // Timers of this queue's windows, by window and id; starting one again restarts it. Stopping
+  // one drops its tick still waiting; false when there was none. A window that goes takes its
+  // timers with it.
+  void StartTimer(WindowHandle window, std::uint32_t id, Clock::duration interval);
+  bool StopTimer(WindowHandle window, std::uint32_t id);
+  void RemoveTimersOf(WindowHandle window);
+
+  // The shutdown request passes this queue's windows by.
+  void LeaveOutOfShutdown();
+  bool LeftOutOfShutdown();
+
+  // The event wait of this queue's thread: sends are served while it waits.
+  ReturnCode WaitForEvent(std::uint32_t event, std::uint32_t milliseconds, const std::function<void()>& serve);
+
+ private:
+  struct Timer {
+    WindowHandle window;
+    std::uint32_t id;
+    Clock::duration interval;
+    Clock::time_point due;
+  };
+
+  // Moves due timers into the posted messages; when the next one is due. Under the lock.
+  Clock::time_point FireTimers();
+  // The first rule broken, empty when none; under the lock.
+  std::string Broken() const;
+  void Check() const;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<QueuedMessage> posted_;
+  std::deque<PendingSend*> sends_;
+  std::vector<Timer> timers_;
+  bool waiting_ = false;          // the thread waits for input in a loop
+  unsigned long wakeups_ = 0;     // counts wake-ups that are not a message (dismissal, new timer)
+  // Grows with every message taken and send served, the pointer query aside: a display that
+  // sees the same count twice knows that the thread did nothing in between but answer it.
+  unsigned long activity_ = 0;
+  bool retired_ = false;          // its thread destroyed it: sends to it are answered 0 at once
+  bool leftOutOfShutdown_ = false;
+};
+
 QueueState StateOf(Queue* queue);
 
 // The calling thread's queue, or null.
@@ -101,7 +149,7 @@ bool TimerStart(WindowHandle window, std::uint32_t id, std::uint32_t millisecond
 bool TimerStop(WindowHandle window, std::uint32_t id);
 
 // The quit message to the modal windows of the queues `whose` picks; how many were asked.
-std::size_t AskModalWindowsToQuit(const std::function<bool(const Queue&)>& whose);
+std::size_t AskModalWindowsToQuit(const std::function<bool(Queue&)>& whose);
 // The shutdown request: the quit message to the modal windows of every queue not left out of
 // it. Returns how many windows were asked.
 std::size_t ShutdownRequest();
