@@ -244,28 +244,27 @@ std::vector<testing_support::LeftChild> Modules::LoadForkingModule() {
 // A module file that another user could have changed is refused before anything of it runs,
 // in a trial or in the host: the file itself, or a folder on its way inside the host root,
 // that the group or every user may write, or that belongs to another user. The message names
-// the path, the owner and the remedy; the forking module, which names every process that
-// loads it, is never loaded.
+// the path, the owner and the remedy. The module crashes as it starts: refused with 5, not 193,
+// it was never tried, and the test lives, so it was never loaded.
 TEST_F(Modules, AModuleAnotherUserCouldChangeIsNeverTried) {
   Watchdog watchdog(60);
   constexpr uid_t kStranger = 4242;
-  const std::string pidFile = root_ + "/left-children";
   struct Case {
     const char* name;
     std::string spoiled;  // inside drive C: the file or folder changed
     mode_t mode;          // its mode, or 0 to give it to another user
     const char* reason;
   } cases[] = {
-      {"the file its group may write", "EVIL1/fork.dll", 0664, "can be changed by its group"},
-      {"the file every user may write", "EVIL2/fork.dll", 0646, "can be changed by every user"},
-      {"the file of another user", "EVIL3/fork.dll", 0, "belongs to uid 4242, neither to"},
+      {"the file its group may write", "EVIL1/crash.dll", 0664, "can be changed by its group"},
+      {"the file every user may write", "EVIL2/crash.dll", 0646, "can be changed by every user"},
+      {"the file of another user", "EVIL3/crash.dll", 0, "belongs to uid 4242, neither to"},
       {"a folder on its way every user may write", "EVIL4", 0777, "can be changed by every user"},
       {"a folder on its way of another user", "EVIL5/DEEPER", 0, "belongs to uid 4242, neither to"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string module = c.spoiled.ends_with(".dll") ? c.spoiled : c.spoiled + "/fork.dll";
-    Place(Hostile("fork").c_str(), module);
+    const std::string module = c.spoiled.ends_with(".dll") ? c.spoiled : c.spoiled + "/crash.dll";
+    Place(Hostile("crash").c_str(), module);
     const std::string spoiled = DriveC(c.spoiled);
     if (c.mode == 0 && ::chown(spoiled.c_str(), kStranger, static_cast<gid_t>(-1)) != 0) {
       std::printf("skipped '%s': this user cannot change an owner\n", c.name);
@@ -274,21 +273,18 @@ TEST_F(Modules, AModuleAnotherUserCouldChangeIsNeverTried) {
     if (c.mode != 0) {
       ASSERT_EQ(::chmod(spoiled.c_str(), c.mode), 0);
     }
-    ::setenv("HOSTILE_PID_FILE", pidFile.c_str(), 1);
     testing::internal::CaptureStderr();
     Handle handle = 0;
     std::string arvosPath = "C:\\" + module;
     std::replace(arvosPath.begin(), arvosPath.end(), '/', '\\');
     const ReturnCode rc = Load(arvosPath, &handle);
     const std::string said = testing::internal::GetCapturedStderr();
-    ::unsetenv("HOSTILE_PID_FILE");
     EXPECT_EQ(rc, arvos::code::kAccessDenied);
     EXPECT_NE(said.find(spoiled), std::string::npos) << said;
     EXPECT_NE(said.find(c.reason), std::string::npos) << said;
     EXPECT_NE(said.find(c.mode == 0 ? "copy the module into a folder of your own" : "chmod go-w " + spoiled),
               std::string::npos)
         << said;
-    EXPECT_TRUE(testing_support::LeftChildren(pidFile).empty()) << "the module was tried or loaded";
   }
 }
 

@@ -24,12 +24,19 @@ using namespace testing_support;
 using nlohmann::json;
 
 // The child's sanitizers leave a fatal signal to the program's own handling, so that a crash
-// the test asks for is no sanitizer's report.
+// the test asks for is no sanitizer's report; the crash's report is written from the signal's
+// handler on purpose, as the last thing a dying program does, which the thread checker would
+// take for a mistake.
 Settings Unruly(const std::string& rule) {
   Settings settings{{"HOOK_UNRULY", rule}};
-  for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
-    const char* options = std::getenv(name);
-    if (options) settings[name] = std::string(options) + ":handle_segv=0:handle_abort=0";
+  const struct {
+    const char* name;
+    const char* added;
+  } sanitizers[] = {{"ASAN_OPTIONS", ":handle_segv=0:handle_abort=0"},
+                    {"TSAN_OPTIONS", ":handle_segv=0:handle_abort=0:report_signal_unsafe=0"}};
+  for (const auto& sanitizer : sanitizers) {
+    const char* options = std::getenv(sanitizer.name);
+    if (options) settings[sanitizer.name] = std::string(options) + sanitizer.added;
   }
   return settings;
 }
