@@ -137,7 +137,9 @@ ReturnCode CopyIntoPlace(const std::string& source, const std::string& target, C
   Fd out(MakeLockedTemp(folder, &temp));
   if (out.get() < 0) return TempFileCode(errno, folder);
   ReturnCode rc = CopyData(in.get(), out.get());
-  if (rc == code::kOk && ::fchmod(out.get(), st.st_mode & 0777) != 0) rc = CodeFromErrno(errno);
+  // The copy is the user's alone to change, whatever the source allowed: a module that others
+  // could write would be refused.
+  if (rc == code::kOk && ::fchmod(out.get(), st.st_mode & 0755) != 0) rc = CodeFromErrno(errno);
   if (rc == code::kOk && ::fsync(out.get()) != 0) rc = CodeFromErrno(errno);
   if (rc == code::kOk) rc = Publish(temp, target, mode);
   if (rc != code::kOk) {

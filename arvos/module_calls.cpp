@@ -26,6 +26,15 @@ using Clock = std::chrono::steady_clock;
 // that thread alone.
 thread_local const ModuleCall* tCurrent = nullptr;
 
+// The process that watches: a child that module code forked keeps the thread's record and the
+// handlers, but its end and its crashes are its own, not the host's.
+std::atomic<pid_t> gWatcher{0};
+
+bool InHost() {
+  const pid_t watcher = gWatcher.load();
+  return watcher == 0 || watcher == ::getpid();
+}
+
 // The calls running now, for the watch's thread, which says each one that outlives the limit.
 struct Running {
   std::string text;  // "the class OvPlace's created hook"
@@ -112,6 +121,8 @@ void StopWatching(std::uint64_t id) {
                 Seconds(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - call.since)));
 }
 
+const char* OwnerWord(const ModuleCall& call);
+
 // A stack of its own for the fatal signal's handler on each thread that runs module code: a
 // hook that overflows the stack (the install worker's is small) still gets its crash said.
 class SignalStack {
@@ -157,9 +168,10 @@ void OnFatalSignal(int number, siginfo_t* info, void*) {
   std::size_t at = 0;
   while (kFatalSignals[at].number != number) ++at;
   static std::atomic<bool> said{false};
-  if (const ModuleCall* call = tCurrent; call && !said.exchange(true)) {
-    char line[512] = "arvos: the class ";
-    Append(line, sizeof line, call->className.c_str());
+  if (const ModuleCall* call = tCurrent; call && InHost() && !said.exchange(true)) {
+    char line[512] = "arvos: ";
+    Append(line, sizeof line, OwnerWord(*call));
+    Append(line, sizeof line, call->shown.c_str());
     Append(line, sizeof line, "'s ");
     Append(line, sizeof line, call->hook);
     Append(line, sizeof line, std::strncmp(call->hook, "Arvos", 5) == 0 ? " crashed (" : " hook crashed (");
@@ -186,27 +198,48 @@ void TakeFatalSignals() {
   });
 }
 
+// Whose code a call runs: a class's, or for its pictures a module's.
+const char* OwnerWord(const ModuleCall& call) {
+  return std::strcmp(call.hook, kIconQuery) == 0 ? "the module " : "the class ";
+}
+
 // What a call is named by in a message.
 std::string Described(const ModuleCall& call) {
-  const std::string shown = PrintableBytes(call.className, 64);
-  if (std::string_view(call.hook).starts_with("Arvos")) return "the class " + shown + "'s " + call.hook;
-  return "the class " + shown + "'s " + call.hook + " hook";
+  const std::string owner = OwnerWord(call) + call.shown + "'s ";
+  if (std::string_view(call.hook).starts_with("Arvos")) return owner + call.hook;
+  return owner + call.hook + " hook";
 }
+
+// The call on this thread while it runs, whichever way it ends: a module's C++ exception that
+// some caller above catches must not leave the record or the watch behind.
+class RunningCall {
+ public:
+  explicit RunningCall(const ModuleCall& call)
+      : outer_(tCurrent), watched_(StartWatching(Described(call))) {
+    tCurrent = &call;
+  }
+  ~RunningCall() {
+    tCurrent = outer_;
+    StopWatching(watched_);
+  }
+  RunningCall(const RunningCall&) = delete;
+  RunningCall& operator=(const RunningCall&) = delete;
+
+ private:
+  const ModuleCall* outer_;
+  std::uint64_t watched_;
+};
 
 }  // namespace
 
 void CallModule(const std::string& className, const char* hook, const std::function<void()>& call) {
   thread_local SignalStack stack;
-  const ModuleCall running{className, hook};
-  const ModuleCall* outer = tCurrent;
-  const std::uint64_t watched = StartWatching(Described(running));
-  tCurrent = &running;
+  const ModuleCall running{className, hook, PrintableBytes(className, 64)};
+  RunningCall watched(running);
   call();
-  tCurrent = outer;
-  StopWatching(watched);
 }
 
-const ModuleCall* CurrentModuleCall() { return tCurrent; }
+const ModuleCall* CurrentModuleCall() { return InHost() ? tCurrent : nullptr; }
 
 void WatchModuleCalls(const ModuleCallObservers& observers, std::chrono::milliseconds limit) {
   {
@@ -216,11 +249,12 @@ void WatchModuleCalls(const ModuleCallObservers& observers, std::chrono::millise
     w.limit = limit;
     w.changed.notify_all();
   }
+  gWatcher = ::getpid();
   TakeFatalSignals();
 }
 
 bool SayModuleEnded(int status) {
-  const ModuleCall* call = tCurrent;
+  const ModuleCall* call = CurrentModuleCall();
   if (!call) return false;
   ReportError(Described(*call) + " ended the program (exit status " + std::to_string(status) +
               "); what it was doing is left unfinished");

@@ -12,18 +12,24 @@
 
 namespace arvos {
 
+// The hook name of a module's picture query, whose code is the module's rather than a class's.
+inline constexpr const char* kIconQuery = "ArvosQueryIcon";
+
 // The call into module code running on a thread, while it runs.
 struct ModuleCall {
   std::string className;
-  const char* hook = nullptr;  // "created", "setup", "destroyed", "opened", "ArvosQueryClass"
+  const char* hook = nullptr;  // "created", "setup", "destroyed", "opened", "ArvosQueryClass", "ArvosQueryIcon"
+  std::string shown;           // the class's name as a message shows it, control bytes escaped
 };
 
 // Runs `call`, module code of `className`'s `hook`, on this thread, watched. Nested calls (a
 // hook that creates an object of another class) are each watched; the innermost is the one
 // named.
+// For kIconQuery, `className` is the module's name.
 void CallModule(const std::string& className, const char* hook, const std::function<void()>& call);
 
-// The innermost module call running on this thread; null outside module code.
+// The innermost module call running on this thread; null outside module code, and in a process
+// that module code forked (its copy of the thread is not the host's).
 const ModuleCall* CurrentModuleCall();
 
 // What the composition root does about module code. Each runs on the thread it names and may
@@ -42,7 +48,7 @@ struct ModuleCallObservers {
 void WatchModuleCalls(const ModuleCallObservers& observers, std::chrono::milliseconds limit);
 
 // A module's call of the process's end (`exit`) said as that: the class and the hook that
-// ended it, on stderr. False outside module code.
+// ended it, on stderr. False outside module code, and in a process that module code forked.
 bool SayModuleEnded(int status);
 
 }  // namespace arvos

@@ -37,9 +37,9 @@ std::string ModuleFileRefusal(int fd, const std::string& linuxPath, const std::s
 
 // Why the default host root `root` must not be taken in `home` (HOME, or XDG_DATA_HOME), as one
 // line saying what to do instead; empty when it may. Refused when the home, or the nearest folder
-// above it where it does not exist yet, belongs to another user than the effective one, as a
-// user's home does for the superuser run through sudo: the folders made there would be the
-// superuser's, in the user's way.
+// above it where it does not exist yet (unless that is one of the superuser's, such as /home),
+// belongs to another user than the effective one, as a user's home does for the superuser run
+// through sudo: the folders made there would be the superuser's, in the user's way.
 std::string HomeRefusal(const std::string& home, const std::string& root);
 
 // Creates each missing folder of `path` for this user alone (0700). False, errno set, when one

@@ -130,6 +130,8 @@ std::string HomeRefusal(const std::string& home, const std::string& root) {
   }
   const uid_t me = ::geteuid();
   if (st.st_uid == me) return {};
+  // A home not made yet below the system's folders (/home, /tmp) is made by this user, its own.
+  if (folder != fs::path(home) && st.st_uid == 0) return {};
   const std::string own = AccountOf(me).home;
   const std::string suggested = own.starts_with('/') ? PrintableBytes(own + "/.local/share/arvos") : "FOLDER";
   return "the default host root " + PrintableBytes(root) + " lies in " + PrintableBytes(folder.string()) +

@@ -73,6 +73,11 @@ Shell::Opening Shell::OpenObject(ObjectHandle handle) {
 ObjectHandle Shell::DropObject(ObjectHandle handle, ObjectHandle folder,
                                std::optional<std::string_view> place) {
   ObjectHandle placed = 0;
+  if (!place) {
+    // Nothing to change where it lies: no write, which would wait for another program's.
+    auto object = handle != kDesktop ? Object(handle) : std::nullopt;
+    if (object && object->location == folder) return handle;
+  }
   {
     Transaction t(db_);
     auto object = t.Ok() && handle != kDesktop ? Object(handle) : std::nullopt;

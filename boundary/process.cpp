@@ -50,10 +50,14 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
   std::_Exit(code);
 }
 
+pid_t gProgram = 0;
+
 // `exit` called by a library or a module instead of the program's end: it runs before the
 // destructors of everything made before the program's entry. A module's call is said as such:
 // whatever it left half done is its doing, not the person's.
 void EndOnExit(int code, void*) {
+  // A child that module code forked ends as its own process: the program's end is the parent's.
+  if (::getpid() != gProgram) return;
   if (const arvos::ModuleCall* call = arvos::CurrentModuleCall()) {
     arvos::SayModuleEnded(code);
     boundary::NoteModuleEnd(call->className, call->hook, false);
@@ -70,6 +74,8 @@ void OnModuleCrash(const arvos::ModuleCall& call, const char*) {
   ::alarm(kCrashReportSeconds);
   boundary::NoteModuleEnd(call.className, call.hook, true);
   boundary::WriteRunReport();
+  // What handles the signal next (a checker's report) takes its own time.
+  ::alarm(0);
 }
 
 }  // namespace
@@ -82,6 +88,7 @@ int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::w
     std::_Exit(1);
   }
   boundary::StartRunReport();
+  gProgram = ::getpid();
   ::on_exit(EndOnExit, nullptr);
   arvos::display::WatchModuleCallsOnScreen(OnModuleCrash);
   arvos::window::SetProgramResources(resources);

@@ -12,6 +12,7 @@
 
 #include "arvos/class_interface.h"
 #include "arvos/host.h"
+#include "arvos/module_calls.h"
 #include "arvos/report.h"
 
 namespace arvos::display {
@@ -90,7 +91,9 @@ bool Record(const std::string& module, ReturnCode rc, ModuleHandle handle) {
 IconPicture Picture(ModuleTable& modules, const IconSource& source, ModuleHandle module) {
   auto query = module ? reinterpret_cast<ArvosQueryIconFunction>(modules.Symbol(module, ARVOS_QUERY_ICON_SYMBOL))
                       : nullptr;
-  IconPicture picture = query ? Copy(source, query(source.number)) : IconPicture{};
+  const ArvosIcon* icon = nullptr;
+  if (query) CallModule(source.module, kIconQuery, [&] { icon = query(source.number); });
+  IconPicture picture = query ? Copy(source, icon) : IconPicture{};
   return gPictures.emplace(std::make_pair(source.module, source.number), std::move(picture)).first->second;
 }
 

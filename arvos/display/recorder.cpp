@@ -120,10 +120,14 @@ void StartRecording(const std::string& path) {
         break;
       case WholeFileTarget::kStream:
         r.stream = Fd(OpenStream(path, &error));
-        if (r.stream.get() < 0) Failed(r, error);
+        if (r.stream.get() < 0) {
+          Failed(r, error);
+          r.path.clear();  // not opened again and again, nor written whole
+        }
         break;
       case WholeFileTarget::kRefused:
         Failed(r, error);
+        r.path.clear();
         break;
     }
   }

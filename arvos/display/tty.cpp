@@ -232,6 +232,8 @@ bool Tty::Start(const Settings&, std::string* why) {
   for (std::size_t at = 0; at < std::size(kSignals); ++at) {
     struct sigaction ours {}, before {};
     ours.sa_handler = OnFatalSignal;
+    // On the thread's own signal stack where it has one: a stack that overflowed cannot take it.
+    ours.sa_flags = SA_ONSTACK;
     ::sigemptyset(&ours.sa_mask);
     ::sigaction(kSignals[at].number, &ours, &before);
     // A terminal display started again keeps what was there before the first.

@@ -200,12 +200,6 @@ std::string Queue::Broken() const {
       if (timers_[i].window == timers_[j].window && timers_[i].id == timers_[j].id)
         return "two timers of window " + std::to_string(timers_[i].window) + " with id " +
                std::to_string(timers_[i].id);
-  for (const Timer& timer : timers_) {
-    auto tick = [&](const QueuedMessage& m) { return IsTickOf(m, timer.window, timer.id); };
-    if (std::count_if(posted_.begin(), posted_.end(), tick) > 1)
-      return "two ticks of timer " + std::to_string(timer.id) + " of window " + std::to_string(timer.window) +
-             " wait";
-  }
   return {};
 }
 

@@ -44,8 +44,9 @@ struct QueueState {
 };
 
 // One thread's queue. Its state is its own: every operation takes the queue's lock, and no
-// lock of it is held outside these methods. The rules it keeps (Broken) are checked after each
-// change where checks are on.
+// lock of it is held outside these methods but by an event's post, which notifies a waiting
+// thread through it (WaitForEvent: the event's lock first, then the queue's). The rules it
+// keeps (Broken) are checked after its changes where checks are on.
 class Queue {
  public:
   using Clock = std::chrono::steady_clock;

@@ -5,6 +5,7 @@
 // does not return is named on stderr and in a box of the host's, and the program can still be
 // ended. The `arvos` command says the same of the hooks it runs.
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/json_schema.h"
+#include "tests/support/pty_screen.h"
 #include "tests/support/setup_program.h"
 
 namespace {
@@ -79,6 +81,11 @@ TEST_F(E2eUnrulyHooks, AnInstallationEndedInTheModulesCodeIsReportedAsThat) {
        "ArvosQueryClass"},
       {"created OvEvent exit", 3, "arvos: the class OvEvent's created hook ended the program (exit status 3)",
        "ended-by-module", "OvEvent", "created"},
+      {"created OvPlace fault", 128 + SIGSEGV,
+       "arvos: the class OvPlace's created hook crashed (SIGSEGV); the program ends", "crashed", "OvPlace", "created"},
+      // On the install worker's small stack: the note needs a stack of its own.
+      {"created OvAlarm overflow", 128 + SIGSEGV,
+       "arvos: the class OvAlarm's created hook crashed (SIGSEGV); the program ends", "crashed", "OvAlarm", "created"},
   };
   const std::string program = Installer();
   for (const auto& c : cases) {
@@ -96,6 +103,43 @@ TEST_F(E2eUnrulyHooks, AnInstallationEndedInTheModulesCodeIsReportedAsThat) {
     EXPECT_EQ(got.value("module", json::object()).value("class", ""), c.className) << got.dump();
     EXPECT_EQ(got.value("module", json::object()).value("hook", ""), c.hook) << got.dump();
   }
+}
+
+// In the terminal: the terminal is given back first, then the note is said on it, and the
+// report is written, for a signal sent and for a fault on the install worker's small stack.
+TEST_F(E2eUnrulyHooks, ACrashInTheTerminalGivesTheTerminalBackAndStillReports) {
+  Watchdog watchdog(60);
+  const std::string program = Installer();
+  for (const char* rule : {"created OvPlace crash", "created OvAlarm overflow"}) {
+    SCOPED_TRACE(rule);
+    FreshHost();
+    const std::string report = root_ + "/report.json";
+    fs::remove(report);
+    std::vector<std::string> env{"ARVOS_DISPLAY=tty", "ARVOS_REPORT=" + report};
+    for (const auto& [name, value] : Unruly(rule)) env.push_back(name + "=" + value);
+    PtyScreen screen(30, 100);
+    ASSERT_TRUE(screen.Start(program, {"/USELIBPATH"}, env));
+    ASSERT_TRUE(screen.WaitForExit(std::chrono::seconds(30))) << screen.Dump();
+    EXPECT_TRUE(WIFSIGNALED(screen.ExitStatus()) && WTERMSIG(screen.ExitStatus()) == SIGSEGV) << screen.Dump();
+    const std::string& out = screen.Output();
+    const std::size_t left = out.rfind("\x1b[?1049l"), said = out.find("hook crashed (SIGSEGV)");
+    ASSERT_NE(said, std::string::npos) << screen.Dump();
+    EXPECT_TRUE(left != std::string::npos && left < said) << "the note came before the terminal was given back";
+    EXPECT_FALSE(screen.AltScreen());
+    EXPECT_EQ(Report(report).value("outcome", ""), "crashed");
+  }
+}
+
+// A hook that forks a helper which ends with exit: the helper's end is its own, not the
+// program's; the installation goes on and its report is the installer's.
+TEST_F(E2eUnrulyHooks, AHelperForkedByAHookEndsWithoutEndingTheProgram) {
+  const std::string report = root_ + "/report.json";
+  Settings settings = Unruly("created OvPlace forkexit");
+  settings["ARVOS_REPORT"] = report;
+  Outcome run = Run(Installer(), {"/USELIBPATH"}, settings);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("ended the program"), std::string::npos) << run.err;
+  EXPECT_EQ(Report(report).value("outcome", ""), "installed");
 }
 
 // A hook that never returns is said after the limit, on stderr and in the host's box (which
