@@ -292,5 +292,38 @@ TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {
   EndDesktop();
 }
 
+// The desktop alone has nothing to go on with once its window is gone: another program destroys
+// the window while the desktop waits, or while the question before a deletion is up, and the
+// desktop ends with status 1 after one note, as when its X server goes away; nothing is deleted.
+TEST_F(DesktopWindow, EndsWhenItsWindowIsDestroyed) {
+  testing_support::Watchdog watchdog(110);
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  const std::size_t icons = Read().icons.size();
+  ASSERT_GT(icons, 0u);
+  for (bool asking : {false, true}) {
+    SCOPED_TRACE(asking ? "with the question up" : "waiting");
+    if (!StartDesktop()) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    if (asking) {
+      SDL_Point first = Middle(gui::DesktopIconCell(0));
+      Press(first.x, first.y, 1);
+      Key("Delete");
+      WaitForBox(kQuestionGreen, "the question");
+    }
+    Outcome destroyed = x_.Tool({"/usr/bin/xdotool", "windowclose", window_});
+    ASSERT_EQ(destroyed.status, 0) << destroyed.err;
+    const Outcome& end = End();
+    ASSERT_FALSE(end.timedOut) << end.err;
+    EXPECT_EQ(end.status, 1) << end.err;
+    const std::vector<std::string> note{
+        "arvos: the graphical display's window was destroyed by another program; the desktop ends"};
+    EXPECT_EQ(testing_support::SplitLines(end.err), note);
+    EXPECT_EQ(Read().icons.size(), icons);
+    setup_.reset();
+  }
+}
+
 }  // namespace
 }  // namespace gui_test

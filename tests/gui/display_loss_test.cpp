@@ -1,6 +1,7 @@
 // A graphical session that dies or freezes under the installer, under a real X server the test
-// starts, kills or stops: the installation goes on with the headless display and completes,
-// with one note on stderr, and the process ends as usual.
+// starts, kills or stops, or whose window another program destroys: the installation goes on
+// with the headless display and completes, with one note on stderr, and the process ends as
+// usual.
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -27,7 +28,7 @@ int LinesWith(const std::string& text, const std::string& part) {
 class GuiDisplayLoss : public testing_support::SetupProgram {
  protected:
   bool Usable() {
-    for (const char* tool : {"Xvfb", "xdpyinfo"})
+    for (const char* tool : {"Xvfb", "xdpyinfo", "xdotool"})
       if (!Installed(tool)) {
         skipped_ = std::string(tool) + " is not installed (scripts/setup-deps installs it)";
         return false;
@@ -61,6 +62,15 @@ class GuiDisplayLoss : public testing_support::SetupProgram {
   }
 
   const Outcome& End() { return setup_->WaitFor(std::chrono::seconds(60)); }
+
+  // Destroys the host window as a window manager's kill does, from another program.
+  void DestroyWindow() {
+    Outcome found = x_->Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+    std::string window = found.out.substr(0, found.out.find('\n'));
+    ASSERT_FALSE(window.empty()) << setup_->Err();
+    Outcome destroyed = x_->Tool({"/usr/bin/xdotool", "windowclose", window});
+    ASSERT_EQ(destroyed.status, 0) << destroyed.err;
+  }
 
   // The installation lock is free: nothing of the run holds it any more. The lock is a record
   // lock, which a flock would not see.
@@ -100,16 +110,22 @@ class GuiDisplayLoss : public testing_support::SetupProgram {
 
 constexpr const char* kLost = "lost its connection to the X server at";
 constexpr const char* kUnanswered = "did not answer within 5 seconds";
+constexpr const char* kDestroyed = "window was destroyed by another program";
 
 // The server ends in the middle of an unattended installation, asked to (a session's end) or
-// killed, or stops answering: the installation completes headless.
+// killed, or stops answering, or the host window is destroyed: the installation completes
+// headless.
 TEST_F(GuiDisplayLoss, ServerEndsOrFreezesDuringAnUnattendedInstallation) {
+  testing_support::Watchdog watchdog(110);
   struct Case {
-    int signal;
+    int signal;  // 0: the window destroyed
     const char* name;
     const char* note;
   };
-  const Case cases[] = {{SIGTERM, "SIGTERM", kLost}, {SIGKILL, "SIGKILL", kLost}, {SIGSTOP, "SIGSTOP", kUnanswered}};
+  const Case cases[] = {{SIGTERM, "SIGTERM", kLost},
+                        {SIGKILL, "SIGKILL", kLost},
+                        {SIGSTOP, "SIGSTOP", kUnanswered},
+                        {0, "the window destroyed", kDestroyed}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!Usable()) {
@@ -119,10 +135,12 @@ TEST_F(GuiDisplayLoss, ServerEndsOrFreezesDuringAnUnattendedInstallation) {
     testing_support::Snapshot want = Unattended();
     Launch({"/USELIBPATH"}, "1");
     WaitForOp("ShellRegisterClass");
-    x_->Signal(c.signal);
+    if (c.signal) x_->Signal(c.signal);
+    else DestroyWindow();
     const Outcome& end = End();
     ExpectCompletedHeadless(end, want, c.note);
     EXPECT_EQ(LinesWith(end.err, "using the headless display"), 1) << end.err;
+    EXPECT_EQ(end.err.find("X Error"), std::string::npos) << end.err;
     x_.reset();
     FreshHost();
   }
@@ -141,23 +159,37 @@ TEST_F(GuiDisplayLoss, ServerFrozenBeforeTheStart) {
   ExpectCompletedHeadless(End(), want, kUnanswered);
 }
 
-// A person's run whose session ends while the installer dialog waits: the headless display
-// ends it as it ends a run whose answers ran out, and nothing is installed.
+// A person's run whose session ends while the installer dialog waits, or whose window is
+// destroyed: the headless display ends it as it ends a run whose answers ran out, and nothing
+// is installed.
 TEST_F(GuiDisplayLoss, ServerEndsUnderTheInstallerDialog) {
-  if (!Usable()) {
-    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
-    return;
+  testing_support::Watchdog watchdog(110);
+  struct Case {
+    int signal;  // 0: the window destroyed
+    const char* name;
+    const char* note;
+  };
+  const Case cases[] = {{SIGTERM, "SIGTERM", kLost}, {0, "the window destroyed", kDestroyed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Usable()) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    Launch({}, "0");
+    WaitForOp("WindowPlace");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and waiting for the person
+    if (c.signal) x_->Signal(c.signal);
+    else DestroyWindow();
+    const Outcome& end = End();
+    ASSERT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(LinesWith(end.err, c.note), 1) << end.err;
+    EXPECT_EQ(LinesWith(end.err, "default: close request"), 1) << end.err;
+    EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
+    EXPECT_TRUE(LockFree());
+    x_.reset();
+    FreshHost();
   }
-  Launch({}, "0");
-  WaitForOp("WindowPlace");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and waiting for the person
-  x_->Signal(SIGTERM);
-  const Outcome& end = End();
-  ASSERT_EQ(end.status, 0) << end.err;
-  EXPECT_EQ(LinesWith(end.err, kLost), 1) << end.err;
-  EXPECT_EQ(LinesWith(end.err, "default: close request"), 1) << end.err;
-  EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
-  EXPECT_TRUE(LockFree());
 }
 
 }  // namespace

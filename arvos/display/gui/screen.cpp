@@ -37,13 +37,21 @@ void ConnectionLost() {
   if (Screen* screen = gScreen.load()) screen->Lose("the graphical display lost its connection to " + Session());
 }
 
+void RequestRefused(const std::string& error, unsigned long missingWindow) {
+  if (Screen* screen = gScreen.load()) screen->Refused(error, missingWindow);
+}
+
+const XTrouble kTrouble{ConnectionLost, RequestRefused};
+
+constexpr const char* kDestroyed = "the graphical display's window was destroyed by another program";
+
 }  // namespace
 
 bool Screen::Start(unsigned width, unsigned height, std::string* why) {
   width_ = width;
   height_ = height;
   gScreen = this;
-  CatchLostConnection(ConnectionLost);
+  CatchLostConnection(kTrouble);
   // Bounds the opening as well as every round trip after it.
   watchdog_ = std::make_unique<Watchdog>(kAnswerBound, [this] {
     Lose(Session() + " did not answer within " + std::to_string(kAnswerBound.count()) + " seconds");
@@ -109,6 +117,13 @@ void Screen::Lose(const std::string& why) {
   host_->Lost(why);
 }
 
+// SDL's requests on a host window that another program destroyed are refused, usually before
+// SDL passes the destruction on: such a refusal is told as the destruction.
+void Screen::Refused(const std::string& error, unsigned long missingWindow) {
+  if (missingWindow && missingWindow == xwindow_) Lose(kDestroyed);
+  else Lose(Session() + " refused a request of the graphical display: " + error);
+}
+
 bool Screen::Open(std::string* why) {
   const char* stats = std::getenv("ARVOS_GUI_STATS");
   stats_ = stats && *stats;
@@ -118,8 +133,9 @@ bool Screen::Open(std::string* why) {
     *why = std::string("no graphical session could be opened: ") + SDL_GetError();
     return false;
   }
-  // SDL may have set its own handler of a broken connection while it connected.
-  CatchLostConnection(ConnectionLost);
+  // SDL may have set its own handlers while it connected.
+  CatchLostConnection(kTrouble);
+  WatchForDestruction();
   if (!OpenFonts(&fonts_, why)) return false;
   host_->SetScreen(width_, height_, fonts_.units);
   window_ = SDL_CreateWindow("Arvos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width_),
@@ -130,6 +146,7 @@ bool Screen::Open(std::string* why) {
     *why = std::string("the host window could not be made: ") + SDL_GetError();
     return false;
   }
+  xwindow_ = XWindowOf(window_);
   Uint32 events = SDL_RegisterEvents(2);
   wakeEvent_ = events;
   quitEvent_ = events + 1;
@@ -257,6 +274,9 @@ bool Screen::Finish() {
 void Screen::Run() {
   SDL_Event event;
   for (;;) {
+    // Told meanwhile that the server refused a request or that the window is gone: the thread
+    // closes its window and ends.
+    if (GivenUp()) return;
     {
       std::lock_guard lock(eventsMutex_);
       waiting_ = true;
@@ -402,6 +422,10 @@ bool Screen::ToScreen(int windowX, int windowY, int* x, int* y) const {
 }
 
 void Screen::Handle(const SDL_Event& event) {
+  if (WindowDestroyed(event, xwindow_)) {
+    Lose(kDestroyed);
+    return;
+  }
   switch (event.type) {
     case SDL_KEYDOWN:
       NoteInput();

@@ -29,9 +29,11 @@ class Screen : public GuiScreen {
   void Idle() override;
   bool Finish() override;
 
-  // The connection broke or stopped answering: the host is told once, and the window's thread
-  // is given up. Any thread.
+  // The connection broke, stopped answering or refused a request, or the window is gone: the
+  // host is told once, and the window's thread is given up. Any thread.
   void Lose(const std::string& why);
+  // The X server refused a request; `missingWindow` is the window it named as not existing.
+  void Refused(const std::string& error, unsigned long missingWindow);
 
  private:
   bool Open(std::string* why);
@@ -97,6 +99,9 @@ class Screen : public GuiScreen {
   bool openDone_ = false, started_ = false, ended_ = false;
   std::string openWhy_;
   std::atomic<bool> lost_{false};
+  // The X window that shows the host window, once it is made; read by whichever thread is told
+  // of a refused request.
+  std::atomic<unsigned long> xwindow_{0};
   std::unique_ptr<Watchdog> watchdog_;
   // Wakes reach the window's thread through the X server (SDL sends one for each pushed event);
   // a thread of the module's own sends them, so that no thread of the host ever waits on the
