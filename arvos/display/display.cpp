@@ -138,10 +138,15 @@ void DisplayContext::Lose(const std::string& why) {
     ReportError(why + "; the desktop ends");
   } else {
     ReportError(why + "; using " + KindOf(DisplayKind::kHeadless).name);
-    std::shared_ptr<Display> headless = KindOf(DisplayKind::kHeadless).make();
+    auto headless = std::make_shared<Headless>();
     std::string unused;
     headless->Start(settings_, &unused);
-    Use(headless);
+    // The transcript begins with the screen as the person last saw it, a text set just before
+    // included: the lost display wrote none of it.
+    window::Model::Get().HandOver(headless, [&](const window::Scene& standing) { headless->Hold(standing); });
+    display_ = headless;
+    headless->Flush();
+    SetOpenObserver(headless->OpenObserver());
     // What is on the screen now is looked at without waiting for the next change.
     headless->Changed();
   }
