@@ -159,17 +159,19 @@ TEST_F(GuiDisplayLoss, ServerFrozenBeforeTheStart) {
   ExpectCompletedHeadless(End(), want, kUnanswered);
 }
 
-// A person's run whose session ends while the installer dialog waits, or whose window is
-// destroyed: the headless display ends it as it ends a run whose answers ran out, and nothing
-// is installed.
-TEST_F(GuiDisplayLoss, ServerEndsUnderTheInstallerDialog) {
+// A person's run whose session ends while the installer dialog waits, whose server freezes
+// under the waiting dialog, or whose window is destroyed: the headless display ends it as it
+// ends a run whose answers ran out, and nothing is installed. The dialog that watches its server
+// costs next to nothing while it waits.
+TEST_F(GuiDisplayLoss, ServerEndsOrFreezesUnderTheInstallerDialog) {
   testing_support::Watchdog watchdog(110);
   struct Case {
     int signal;  // 0: the window destroyed
     const char* name;
     const char* note;
   };
-  const Case cases[] = {{SIGTERM, "SIGTERM", kLost}, {0, "the window destroyed", kDestroyed}};
+  const Case cases[] = {
+      {SIGTERM, "SIGTERM", kLost}, {SIGSTOP, "SIGSTOP", kUnanswered}, {0, "the window destroyed", kDestroyed}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!Usable()) {
@@ -179,9 +181,20 @@ TEST_F(GuiDisplayLoss, ServerEndsUnderTheInstallerDialog) {
     Launch({}, "0");
     WaitForOp("WindowPlace");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and waiting for the person
-    if (c.signal) x_->Signal(c.signal);
-    else DestroyWindow();
+    std::unique_ptr<Frozen> frozen;
+    if (c.signal == SIGSTOP) {
+      long ticks = IdleTicksIn10s(setup_->Pid());
+      EXPECT_GE(ticks, 0);
+      EXPECT_LE(ticks, kIdleTicksIn10s);
+      frozen = std::make_unique<Frozen>(x_.get());
+    } else if (c.signal) {
+      x_->Signal(c.signal);
+    } else {
+      DestroyWindow();
+    }
     const Outcome& end = End();
+    frozen.reset();
+    ASSERT_FALSE(end.timedOut) << end.err;
     ASSERT_EQ(end.status, 0) << end.err;
     EXPECT_EQ(LinesWith(end.err, c.note), 1) << end.err;
     EXPECT_EQ(LinesWith(end.err, "default: close request"), 1) << end.err;

@@ -45,6 +45,10 @@ const XTrouble kTrouble{ConnectionLost, RequestRefused};
 
 constexpr const char* kDestroyed = "the graphical display's window was destroyed by another program";
 
+// How long the window's thread waits with nothing to do before it is woken through the X server,
+// to learn that the server still answers: an idle window costs a wake this often.
+constexpr auto kIdleProbe = std::chrono::seconds(2);
+
 }  // namespace
 
 bool Screen::Start(unsigned width, unsigned height, std::string* why) {
@@ -195,11 +199,17 @@ void Screen::SetIcons() {
 
 // Pushes an event while the window's thread has SDL up; `once` (if given) is set on the way, so
 // that one wake is pending at a time. An event pushed while the thread waits reaches it through
-// the X server: it is watched until the thread wakes.
-void Screen::Push(Uint32 type, std::atomic<bool>* once) {
+// the X server: it is watched until the thread wakes. A probe is pushed only to a thread that
+// has waited kIdleProbe, and is timed from the moment it began to wait, when the server was last
+// heard from: a server that freezes under an idle window is given up within kAnswerBound of its
+// last answer, as one that freezes under a busy window is.
+void Screen::Push(Uint32 type, std::atomic<bool>* once, bool probe) {
   std::lock_guard lock(eventsMutex_);
-  if (!ready_ || lost_ || (once && once->exchange(true))) return;
-  if (waiting_) watchdog_->Begin(Watchdog::kWake);
+  if (!ready_ || lost_) return;
+  auto now = Watchdog::Clock::now();
+  if (probe && (!waiting_ || now - waitingSince_ < kIdleProbe)) return;
+  if (once && once->exchange(true)) return;
+  if (waiting_) watchdog_->Begin(Watchdog::kWake, probe ? waitingSince_ : now);
   SDL_Event event{};
   event.type = type;
   SDL_PushEvent(&event);
@@ -211,17 +221,28 @@ void Screen::Ask(bool quit) {
   wakerWake_.notify_all();
 }
 
+// A wake on its way is watched already: the next look comes a probe's time later.
+Watchdog::Clock::time_point Screen::ProbeDue() {
+  std::lock_guard lock(eventsMutex_);
+  if (waiting_ && !wakePending_) return waitingSince_ + kIdleProbe;
+  return Watchdog::Clock::now() + kIdleProbe;
+}
+
 void Screen::RunWaker() {
-  std::unique_lock lock(wakerMutex_);
   for (;;) {
-    wakerWake_.wait(lock, [&] { return wantWake_ || wantQuit_ || wakerEnd_; });
-    if (wakerEnd_) return;
-    bool quit = std::exchange(wantQuit_, false);
-    bool wake = std::exchange(wantWake_, false);
-    lock.unlock();
+    Watchdog::Clock::time_point probeAt = ProbeDue();
+    bool quit = false, wake = false;
+    {
+      std::unique_lock lock(wakerMutex_);
+      wakerWake_.wait_until(lock, probeAt, [&] { return wantWake_ || wantQuit_ || wakerEnd_; });
+      // A lost window is woken no more.
+      if (wakerEnd_ || lost_) return;
+      quit = std::exchange(wantQuit_, false);
+      wake = std::exchange(wantWake_, false);
+    }
     if (quit) Push(quitEvent_);
     else if (wake) Push(wakeEvent_, &wakePending_);
-    lock.lock();
+    else Push(wakeEvent_, &wakePending_, true);
   }
 }
 
@@ -280,6 +301,7 @@ void Screen::Run() {
     {
       std::lock_guard lock(eventsMutex_);
       waiting_ = true;
+      waitingSince_ = Watchdog::Clock::now();
     }
     bool got = SDL_WaitEvent(&event);
     {

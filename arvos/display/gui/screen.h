@@ -83,7 +83,9 @@ class Screen : public GuiScreen {
   void UpdatePointer();
   void SetIcons();
   const window::Bitmap* BitmapOf(std::uint32_t handle);
-  void Push(Uint32 type, std::atomic<bool>* once = nullptr);
+  void Push(Uint32 type, std::atomic<bool>* once = nullptr, bool probe = false);
+  // When the waker next looks whether the waiting window's thread is due a probe.
+  Watchdog::Clock::time_point ProbeDue();
   // Asks the waker to wake the window's thread, or to end it.
   void Ask(bool quit);
   void RunWaker();
@@ -115,6 +117,7 @@ class Screen : public GuiScreen {
   std::mutex eventsMutex_;
   bool ready_ = false;
   bool waiting_ = false;  // the window's thread waits in SDL for an event
+  Watchdog::Clock::time_point waitingSince_;  // and since when
   std::atomic<bool> wakePending_{false};
   std::atomic<bool> dirty_{true};
   Uint32 wakeEvent_ = 0, quitEvent_ = 0;

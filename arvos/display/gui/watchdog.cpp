@@ -12,10 +12,10 @@ Watchdog::Watchdog(Clock::duration bound, std::function<void()> expired)
   });
 }
 
-void Watchdog::Begin(Slot slot) {
+void Watchdog::Begin(Slot slot, Clock::time_point since) {
   std::lock_guard lock(mutex_);
+  if (!busy_[slot] || since < since_[slot]) since_[slot] = since;
   busy_[slot] = true;
-  since_[slot] = Clock::now();
   if (waiting_) wake_.notify_all();
 }
 
