@@ -63,11 +63,17 @@ class GuiDisplayLoss : public testing_support::SetupProgram {
 
   const Outcome& End() { return setup_->WaitFor(std::chrono::seconds(60)); }
 
-  // Destroys the host window as a window manager's kill does, from another program.
-  void DestroyWindow() {
+  // The host window's X id; empty, after a failure, when there is none.
+  std::string Window() {
     Outcome found = x_->Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
     std::string window = found.out.substr(0, found.out.find('\n'));
-    ASSERT_FALSE(window.empty()) << setup_->Err();
+    EXPECT_FALSE(window.empty()) << setup_->Err();
+    return window;
+  }
+  // Destroys the host window as a window manager's kill does, from another program.
+  void DestroyWindow() {
+    std::string window = Window();
+    ASSERT_FALSE(window.empty());
     Outcome destroyed = x_->Tool({"/usr/bin/xdotool", "windowclose", window});
     ASSERT_EQ(destroyed.status, 0) << destroyed.err;
   }
@@ -200,6 +206,47 @@ TEST_F(GuiDisplayLoss, ServerEndsOrFreezesUnderTheInstallerDialog) {
     EXPECT_EQ(LinesWith(end.err, "default: close request"), 1) << end.err;
     EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
     EXPECT_TRUE(LockFree());
+    x_.reset();
+    FreshHost();
+  }
+}
+
+// The program itself stopped (Ctrl+Z, a debugger) for longer than the server may take to answer,
+// and continued: while its dialog waits, and while a wake is on its way to its window (the server
+// was stopped a moment too, so that the wake could not come back before the program stopped).
+// The server did not keep the program waiting, and the window stays until the person closes it.
+TEST_F(GuiDisplayLoss, AProgramStoppedAndContinuedKeepsItsWindow) {
+  testing_support::Watchdog watchdog(110);
+  for (bool wakeOnItsWay : {false, true}) {
+    SCOPED_TRACE(wakeOnItsWay ? "a wake on its way" : "waiting");
+    if (!Usable()) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    Launch({}, "0");
+    WaitForOp("WindowPlace");
+    std::string window = Window();
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and waiting for the person
+    std::unique_ptr<Frozen> frozen;
+    if (wakeOnItsWay) {
+      // An idle window is woken through its server every 2 seconds: 2.5 seconds into the
+      // server's stop one is on its way, with time left before it counts as unanswered.
+      frozen = std::make_unique<Frozen>(x_.get());
+      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    }
+    ASSERT_EQ(::kill(setup_->Pid(), SIGSTOP), 0);
+    frozen.reset();
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    ASSERT_EQ(::kill(setup_->Pid(), SIGCONT), 0);
+    // A moment for what is on its way to come back.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Outcome closed = x_->Tool({X_CLOSE, window});
+    ASSERT_EQ(closed.status, 0) << closed.err;
+    const Outcome& end = End();
+    ASSERT_FALSE(end.timedOut) << end.err;
+    EXPECT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(LinesWith(end.err, "headless"), 0) << end.err;
     x_.reset();
     FreshHost();
   }

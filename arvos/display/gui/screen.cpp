@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -202,14 +203,16 @@ void Screen::SetIcons() {
 // the X server: it is watched until the thread wakes. A probe is pushed only to a thread that
 // has waited kIdleProbe, and is timed from the moment it began to wait, when the server was last
 // heard from: a server that freezes under an idle window is given up within kAnswerBound of its
-// last answer, as one that freezes under a busy window is.
+// last answer, as one that freezes under a busy window is. It is never timed from further back
+// than kIdleProbe, so that a probe sent late (the process itself was stopped, by Ctrl+Z, say)
+// still has the rest of the bound to come back.
 void Screen::Push(Uint32 type, std::atomic<bool>* once, bool probe) {
   std::lock_guard lock(eventsMutex_);
   if (!ready_ || lost_) return;
   auto now = Watchdog::Clock::now();
   if (probe && (!waiting_ || now - waitingSince_ < kIdleProbe)) return;
   if (once && once->exchange(true)) return;
-  if (waiting_) watchdog_->Begin(Watchdog::kWake, probe ? waitingSince_ : now);
+  if (waiting_) watchdog_->Begin(Watchdog::kWake, probe ? std::max(waitingSince_, now - kIdleProbe) : now);
   SDL_Event event{};
   event.type = type;
   SDL_PushEvent(&event);

@@ -45,6 +45,10 @@ class Watchdog {
   // The earliest deadline of the stretches running; false when none runs.
   bool Deadline(Clock::time_point* deadline) const;
   bool Busy() const;
+  // While a stretch runs the watchdog looks this often, and a look this much later than asked
+  // is a time the process did not run.
+  static constexpr std::chrono::milliseconds kLook{500};
+  static constexpr std::chrono::seconds kLate{1};
 
   bool busy_[kSlots] = {};
   Clock::time_point since_[kSlots];
