@@ -40,6 +40,11 @@ std::mutex gAloneMutex;
 std::condition_variable gAloneLost;
 bool gAloneDisplayLost = false;
 
+bool AloneDisplayLost() {
+  std::lock_guard lock(gAloneMutex);
+  return gAloneDisplayLost;
+}
+
 // A display whose thread is stuck in a session that stopped answering: it may still call the
 // display when the session wakes, so it is never deleted.
 void Keep(std::shared_ptr<Display> display) {
@@ -120,20 +125,31 @@ void DisplayContext::Use(std::shared_ptr<Display> display) {
 
 // Called once, on a thread of the lost display. The program goes on as if it had been started
 // headless from here: a dialog waiting for a person gets the answers left, then its defaults.
+// The desktop shown alone has no headless form: its waiting command is told, and ends.
 void DisplayContext::Lose(const std::string& why) {
   std::lock_guard lock(mutex_);
   if (stopping_ || lost_) {
     ReportError(why);
     return;
   }
-  ReportError(why + "; using " + KindOf(DisplayKind::kHeadless).name);
-  std::shared_ptr<Display> headless = KindOf(DisplayKind::kHeadless).make();
-  std::string unused;
-  headless->Start(settings_, &unused);
   lost_ = std::exchange(display_, nullptr);
-  Use(headless);
-  // What is on the screen now is looked at without waiting for the next change.
-  headless->Changed();
+  if (gDesktopAlone) {
+    // Nothing is left to show the desktop on: its command ends, once told below.
+    ReportError(why + "; the desktop ends");
+  } else {
+    ReportError(why + "; using " + KindOf(DisplayKind::kHeadless).name);
+    auto headless = std::make_shared<Headless>();
+    std::string unused;
+    headless->Start(settings_, &unused);
+    // The transcript begins with the screen as the person last saw it, a text set just before
+    // included: the lost display wrote none of it.
+    window::Model::Get().HandOver(headless, [&](const window::Scene& standing) { headless->Hold(standing); });
+    display_ = headless;
+    headless->Flush();
+    SetOpenObserver(headless->OpenObserver());
+    // What is on the screen now is looked at without waiting for the next change.
+    headless->Changed();
+  }
   std::lock_guard alone(gAloneMutex);
   gAloneDisplayLost = true;
   gAloneLost.notify_all();
@@ -196,7 +212,8 @@ bool ShowDesktopAlone() {
   StartDisplay();
   {
     std::lock_guard lock(gMutex);
-    if (!gDisplay->ShowsDesktop()) return false;
+    // A display lost before the desktop was shown has said so already.
+    if (!gDisplay->ShowsDesktop()) return AloneDisplayLost();
     gDesktopAlone = true;
     // Drawn again: the desktop alone shows what it takes keys with (the terminal's selection),
     // and the display may have drawn before it knew.

@@ -35,7 +35,8 @@ class DisplayContext {
   void Use(std::shared_ptr<Display> display);
   // Starts ARVOS_RECORD's recording when the display of `kind` is a person's.
   void Record(DisplayKind kind);
-  // The display's connection broke or stopped answering: the headless display takes over.
+  // The display is lost (its connection broke or stopped answering, its window went): the
+  // headless display takes over, unless the desktop is shown alone, whose command then ends.
   void Lose(const std::string& why);
 
   const Settings& settings_;

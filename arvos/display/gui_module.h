@@ -59,8 +59,9 @@ class GuiHost {
   virtual void RaiseFolder(ObjectHandle folder) = 0;
   // The host ends, as when its program's entry returns.
   virtual void EndHost() = 0;
-  // The connection to the graphical session broke or stopped answering after the window
-  // opened; called once, on any thread of the module. The module calls nothing else afterwards.
+  // The connection to the graphical session broke, stopped answering or refused a request, or
+  // the window was destroyed by another program, after the window opened; called once, on any
+  // thread of the module. The module calls nothing else afterwards.
   virtual void Lost(const std::string& why) = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "arvos/display/active_input.h"
 #include "arvos/display/keys.h"
 #include "arvos/report.h"
@@ -81,15 +83,56 @@ bool NothingOnItsWay(window::Queue* active) {
   return true;
 }
 
-}  // namespace
-
-
-void Headless::Write(const std::string& line) {
-  std::string out = line + "\n";
-  [[maybe_unused]] auto n = ::write(STDERR_FILENO, out.data(), out.size());
+// A frame's line as it comes on the screen: a dialog's id and title, or a box with its caption,
+// icon, text and buttons (the default marked).
+std::string ShownLine(const Window& frame, const Window* boxText) {
+  if (!frame.isMessageBox) return "dialog " + std::to_string(frame.id) + " " + Shown(frame.text) + " shown";
+  std::string box = "box " + Shown(frame.text) + " " + IconName(frame.boxStyle) + ": " + Shown(boxText ? boxText->text : "");
+  for (const auto& b : window::BoxButtons(frame.boxStyle))
+    box += std::string(" [") + b.name + (b.answer == window::BoxDefault(frame.boxStyle) ? "*]" : "]");
+  if (frame.boxId) box += " id " + std::to_string(frame.boxId);
+  return box;
 }
 
-void Headless::ObjectOpened(const ShellObject& object) { Write("opened " + Shown(object.title)); }
+// The line of a dialog's title or of one of its controls' texts.
+std::string TextLine(const Window& frame, const Window& w) {
+  return w.handle == frame.handle ? "title " + std::to_string(frame.id) + " " + Shown(w.text)
+                                  : "text " + std::to_string(frame.id) + "." + std::to_string(w.id) + " " + Shown(w.text);
+}
+
+}  // namespace
+
+void Headless::WriteOut(const std::string& text) {
+  [[maybe_unused]] auto n = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+void Headless::Write(const std::string& line) {
+  std::lock_guard lock(writing_);
+  WriteOut(std::exchange(held_, {}) + line + "\n");
+}
+
+void Headless::ObjectOpened(const ShellObject& object) { WriteOut("opened " + Shown(object.title) + "\n"); }
+
+void Headless::Hold(const window::Scene& standing) {
+  std::string lines;
+  for (const window::SceneFrame& f : standing.frames) {
+    const Window* boxText = nullptr;
+    for (const Window& c : f.controls)
+      if (c.id == window::kBoxTextId) boxText = &c;
+    lines += ShownLine(f.frame, boxText) + "\n";
+    if (f.frame.isMessageBox) continue;
+    // Only what shows: an empty status line says nothing, and the system menu is not open.
+    for (const Window& c : f.controls)
+      if (!c.text.empty() && c.kind != window::WindowKind::kMenu) lines += TextLine(f.frame, c) + "\n";
+  }
+  std::lock_guard lock(writing_);
+  held_ += lines;
+}
+
+void Headless::Flush() {
+  std::lock_guard lock(writing_);
+  if (!held_.empty()) WriteOut(std::exchange(held_, {}));
+}
 
 void Headless::Poke(bool change) {
   std::lock_guard lock(mutex_);
@@ -105,14 +148,7 @@ void Headless::Idle(window::Queue*) { Poke(false); }
 void Headless::DialogShown(WindowHandle handle) {
   std::string line = Model::Get().Read([&](const window::Windows& windows) -> std::string {
     const Window* w = windows.Find(handle);
-    if (!w) return {};
-    if (!w->isMessageBox) return "dialog " + std::to_string(w->id) + " " + Shown(w->text) + " shown";
-    const Window* text = windows.Control(handle, 100);
-    std::string box = "box " + Shown(w->text) + " " + IconName(w->boxStyle) + ": " + Shown(text ? text->text : "");
-    for (const auto& b : window::BoxButtons(w->boxStyle))
-      box += std::string(" [") + b.name + (b.answer == window::BoxDefault(w->boxStyle) ? "*]" : "]");
-    if (w->boxId) box += " id " + std::to_string(w->boxId);
-    return box;
+    return w ? ShownLine(*w, windows.Control(handle, window::kBoxTextId)) : std::string();
   });
   if (!line.empty()) Write(line);
   Poke(true);
@@ -131,8 +167,7 @@ void Headless::TextChanged(WindowHandle handle) {
     const Window* frame = windows.FrameOf(w);
     // Only what a person could see: texts of dialogs on the screen.
     if (!w || !frame || !frame->Visible() || frame->isMessageBox) return {};
-    return w == frame ? "title " + std::to_string(frame->id) + " " + Shown(w->text)
-                      : "text " + std::to_string(frame->id) + "." + std::to_string(w->id) + " " + Shown(w->text);
+    return TextLine(*frame, *w);
   });
   if (!line.empty()) Write(line);
   Poke(true);

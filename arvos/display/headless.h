@@ -31,6 +31,13 @@ class Headless : public Display {
   bool ShowsDesktop() const override { return false; }
   OpenObserverFunction OpenObserver() const override { return &ObjectOpened; }
 
+  // Takes over from a display that was lost: what `standing` shows (each visible dialog with its
+  // texts, a box that is up) is written before any later line of this display, as a person saw
+  // it when the other display went. Called before this display is told of anything; the lines
+  // are written at the latest by Flush.
+  void Hold(const window::Scene& standing);
+  void Flush();
+
   void Changed() override;
   void DialogShown(window::WindowHandle window) override;
   void DialogDismissed(window::WindowHandle window, window::Result result) override;
@@ -59,7 +66,9 @@ class Headless : public Display {
   // A desktop object opened: a person would see its window appear.
   static void ObjectOpened(const ShellObject& object);
   void Poke(bool change);
-  static void Write(const std::string& line);
+  // A line of the transcript, after the lines held.
+  void Write(const std::string& line);
+  static void WriteOut(const std::string& text);
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -67,6 +76,8 @@ class Headless : public Display {
   bool stopping_ = false;
   unsigned long changes_ = 0;  // changes of the model told so far
   std::thread thread_;
+  std::mutex writing_;
+  std::string held_;  // lines that come before every later one (Hold)
 
   // The driver's own, on its thread.
   std::deque<Action> actions_;

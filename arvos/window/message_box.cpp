@@ -119,7 +119,7 @@ Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& te
   std::int16_t cx = layout.cx, cy = layout.cy;
 
   std::vector<ControlTemplate> controls;
-  controls.push_back({ControlClass::kStatic, 100, text.c_str(), kStaticText | kTextWordBreak | kStyleVisible,
+  controls.push_back({ControlClass::kStatic, kBoxTextId, text.c_str(), kStaticText | kTextWordBreak | kStyleVisible,
                       layout.textX, layout.textY, layout.textCx, layout.textCy});
   // The buttons, 40 units wide and 6 apart, centred in the box.
   auto x = static_cast<std::int16_t>((cx - static_cast<int>(buttons.size()) * 46 + 6) / 2);

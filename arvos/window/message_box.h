@@ -12,6 +12,9 @@ namespace arvos::window {
 Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& text, const std::string& caption,
                   std::uint32_t boxId, std::uint32_t style);
 
+// The control that holds a box's text.
+inline constexpr std::uint32_t kBoxTextId = 100;
+
 // A box's size for its text and where its text lies, in dialog units from its lower left.
 struct BoxLayout {
   std::int16_t cx = 0, cy = 0;

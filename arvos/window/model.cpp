@@ -167,25 +167,33 @@ std::optional<Window> Model::Copy(WindowHandle handle) const {
   });
 }
 
-Scene Model::Snapshot() const {
-  return Read([](const Windows& windows) {
-    Scene scene;
-    scene.active = windows.Active();
-    scene.modal = windows.ModalWindows();
-    scene.pointer = windows.Pointer();
-    scene.screenWidth = windows.ScreenWidth();
-    scene.screenHeight = windows.ScreenHeight();
-    for (const auto& [handle, window] : windows.windows_) {
-      if (window->kind != WindowKind::kFrame || !window->Visible()) continue;
-      SceneFrame frame{*window, {}};
-      for (WindowHandle child : window->children)
-        if (const Window* control = windows.Find(child)) frame.controls.push_back(*control);
-      scene.frames.push_back(std::move(frame));
-    }
-    std::sort(scene.frames.begin(), scene.frames.end(),
-              [](const SceneFrame& a, const SceneFrame& b) { return a.frame.z < b.frame.z; });
-    return scene;
-  });
+Scene Model::SceneOf(const Windows& windows) {
+  Scene scene;
+  scene.active = windows.Active();
+  scene.modal = windows.ModalWindows();
+  scene.pointer = windows.Pointer();
+  scene.screenWidth = windows.ScreenWidth();
+  scene.screenHeight = windows.ScreenHeight();
+  for (const auto& [handle, window] : windows.windows_) {
+    if (window->kind != WindowKind::kFrame || !window->Visible()) continue;
+    SceneFrame frame{*window, {}};
+    for (WindowHandle child : window->children)
+      if (const Window* control = windows.Find(child)) frame.controls.push_back(*control);
+    scene.frames.push_back(std::move(frame));
+  }
+  std::sort(scene.frames.begin(), scene.frames.end(),
+            [](const SceneFrame& a, const SceneFrame& b) { return a.frame.z < b.frame.z; });
+  return scene;
+}
+
+Scene Model::Snapshot() const { return Read(&SceneOf); }
+
+// A change notifies after it lets the lock go: one made before the hand-over may still be on its
+// way to either observer, so it is in the scene as well.
+void Model::HandOver(std::shared_ptr<ModelObserver> observer, const std::function<void(const Scene&)>& standing) {
+  std::lock_guard lock(mutex_);
+  standing(SceneOf(windows_));
+  SetObserver(std::move(observer));
 }
 
 void Model::SetObserver(std::shared_ptr<ModelObserver> observer) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,9 +116,16 @@ class Model {
   // The display; null for none. The observer is shared, so that one being replaced stays alive
   // for the calls already on their way to it.
   void SetObserver(std::shared_ptr<ModelObserver> observer);
+  // Makes `observer` the display and hands `standing` what the displays show at that moment,
+  // under the lock: every change is in that scene or told to the new observer (or both, for one
+  // whose telling was on its way). `standing` must not call the model.
+  void HandOver(std::shared_ptr<ModelObserver> observer, const std::function<void(const Scene&)>& standing);
   std::shared_ptr<ModelObserver> Observer() const;
 
  private:
+  // What the displays show, from the windows; under the lock.
+  static Scene SceneOf(const Windows& windows);
+
   // Checks the rules when a change ends, in the builds that check them.
   struct Checked {
     explicit Checked(const Windows& windows) : windows_(windows) {}

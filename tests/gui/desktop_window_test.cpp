@@ -2,6 +2,7 @@
 // the calendar's own window opened by a double click, templates made into events by a double click, icons dragged into folders and across the
 // desktop, a place deleted with the Delete key, folder windows moved and sized and found there
 // again on the next start, and an event whose class is gone.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,63 @@ TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {
   view = WaitForView([](const DesktopView& v) { return v.icons.size() == 1; }, "the event deleted");
   EXPECT_TRUE(view.folders.empty()) << "the desktop took a double click while the box was up";
   EndDesktop();
+}
+
+// The desktop alone has nothing to go on with once its window is lost: another program destroys
+// the window while the desktop waits, or while the question before a deletion is up, or the
+// server freezes under the waiting desktop, and the desktop ends with status 1 after one note;
+// nothing is deleted. Watching its server costs the waiting desktop next to nothing.
+TEST_F(DesktopWindow, EndsWhenItsWindowIsLost) {
+  testing_support::Watchdog watchdog(110);
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  const std::size_t icons = Read().icons.size();
+  ASSERT_GT(icons, 0u);
+  struct Case {
+    const char* name;
+    bool asking;  // the question before a deletion is up
+    bool freeze;  // the server is stopped, else the window destroyed
+    const char* note;
+  };
+  const Case cases[] = {
+      {"waiting, the window destroyed", false, false,
+       "the graphical display's window was destroyed by another program; the desktop ends"},
+      {"asking, the window destroyed", true, false,
+       "the graphical display's window was destroyed by another program; the desktop ends"},
+      {"waiting, the server frozen", false, true, " did not answer within 5 seconds; the desktop ends"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!StartDesktop()) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    if (c.asking) {
+      SDL_Point first = Middle(gui::DesktopIconCell(0));
+      Press(first.x, first.y, 1);
+      Key("Delete");
+      WaitForBox(kQuestionGreen, "the question");
+    }
+    std::unique_ptr<Frozen> frozen;
+    if (c.freeze) {
+      long ticks = IdleTicksIn10s(setup_->Pid());
+      EXPECT_GE(ticks, 0);
+      EXPECT_LE(ticks, kIdleTicksIn10s);
+      frozen = std::make_unique<Frozen>(&x_);
+    } else {
+      Outcome destroyed = x_.Tool({"/usr/bin/xdotool", "windowclose", window_});
+      ASSERT_EQ(destroyed.status, 0) << destroyed.err;
+    }
+    const Outcome& end = End();
+    frozen.reset();
+    ASSERT_FALSE(end.timedOut) << end.err;
+    EXPECT_EQ(end.status, 1) << end.err;
+    std::vector<std::string> lines = testing_support::SplitLines(end.err);
+    ASSERT_EQ(lines.size(), 1u) << end.err;
+    EXPECT_EQ(lines[0].rfind("arvos: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.note), std::string::npos) << lines[0];
+    EXPECT_EQ(Read().icons.size(), icons);
+    setup_.reset();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A graphical session that dies or freezes under the installer, under a real X server the test
-// starts, kills or stops: the installation goes on with the headless display and completes,
-// with one note on stderr, and the process ends as usual.
+// starts, kills or stops, or whose window another program destroys: the installation goes on
+// with the headless display and completes, with one note on stderr, and the process ends as
+// usual.
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -27,7 +28,7 @@ int LinesWith(const std::string& text, const std::string& part) {
 class GuiDisplayLoss : public testing_support::SetupProgram {
  protected:
   bool Usable() {
-    for (const char* tool : {"Xvfb", "xdpyinfo"})
+    for (const char* tool : {"Xvfb", "xdpyinfo", "xdotool"})
       if (!Installed(tool)) {
         skipped_ = std::string(tool) + " is not installed (scripts/setup-deps installs it)";
         return false;
@@ -61,6 +62,21 @@ class GuiDisplayLoss : public testing_support::SetupProgram {
   }
 
   const Outcome& End() { return setup_->WaitFor(std::chrono::seconds(60)); }
+
+  // The host window's X id; empty, after a failure, when there is none.
+  std::string Window() {
+    Outcome found = x_->Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+    std::string window = found.out.substr(0, found.out.find('\n'));
+    EXPECT_FALSE(window.empty()) << setup_->Err();
+    return window;
+  }
+  // Destroys the host window as a window manager's kill does, from another program.
+  void DestroyWindow() {
+    std::string window = Window();
+    ASSERT_FALSE(window.empty());
+    Outcome destroyed = x_->Tool({"/usr/bin/xdotool", "windowclose", window});
+    ASSERT_EQ(destroyed.status, 0) << destroyed.err;
+  }
 
   // The installation lock is free: nothing of the run holds it any more. The lock is a record
   // lock, which a flock would not see.
@@ -100,16 +116,22 @@ class GuiDisplayLoss : public testing_support::SetupProgram {
 
 constexpr const char* kLost = "lost its connection to the X server at";
 constexpr const char* kUnanswered = "did not answer within 5 seconds";
+constexpr const char* kDestroyed = "window was destroyed by another program";
 
 // The server ends in the middle of an unattended installation, asked to (a session's end) or
-// killed, or stops answering: the installation completes headless.
+// killed, or stops answering, or the host window is destroyed: the installation completes
+// headless.
 TEST_F(GuiDisplayLoss, ServerEndsOrFreezesDuringAnUnattendedInstallation) {
+  testing_support::Watchdog watchdog(110);
   struct Case {
-    int signal;
+    int signal;  // 0: the window destroyed
     const char* name;
     const char* note;
   };
-  const Case cases[] = {{SIGTERM, "SIGTERM", kLost}, {SIGKILL, "SIGKILL", kLost}, {SIGSTOP, "SIGSTOP", kUnanswered}};
+  const Case cases[] = {{SIGTERM, "SIGTERM", kLost},
+                        {SIGKILL, "SIGKILL", kLost},
+                        {SIGSTOP, "SIGSTOP", kUnanswered},
+                        {0, "the window destroyed", kDestroyed}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!Usable()) {
@@ -119,10 +141,12 @@ TEST_F(GuiDisplayLoss, ServerEndsOrFreezesDuringAnUnattendedInstallation) {
     testing_support::Snapshot want = Unattended();
     Launch({"/USELIBPATH"}, "1");
     WaitForOp("ShellRegisterClass");
-    x_->Signal(c.signal);
+    if (c.signal) x_->Signal(c.signal);
+    else DestroyWindow();
     const Outcome& end = End();
     ExpectCompletedHeadless(end, want, c.note);
     EXPECT_EQ(LinesWith(end.err, "using the headless display"), 1) << end.err;
+    EXPECT_EQ(end.err.find("X Error"), std::string::npos) << end.err;
     x_.reset();
     FreshHost();
   }
@@ -141,23 +165,91 @@ TEST_F(GuiDisplayLoss, ServerFrozenBeforeTheStart) {
   ExpectCompletedHeadless(End(), want, kUnanswered);
 }
 
-// A person's run whose session ends while the installer dialog waits: the headless display
-// ends it as it ends a run whose answers ran out, and nothing is installed.
-TEST_F(GuiDisplayLoss, ServerEndsUnderTheInstallerDialog) {
-  if (!Usable()) {
-    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
-    return;
+// A person's run whose session ends while the installer dialog waits, whose server freezes
+// under the waiting dialog, or whose window is destroyed: the headless display ends it as it
+// ends a run whose answers ran out, and nothing is installed. The dialog that watches its server
+// costs next to nothing while it waits.
+TEST_F(GuiDisplayLoss, ServerEndsOrFreezesUnderTheInstallerDialog) {
+  testing_support::Watchdog watchdog(110);
+  struct Case {
+    int signal;  // 0: the window destroyed
+    const char* name;
+    const char* note;
+  };
+  const Case cases[] = {
+      {SIGTERM, "SIGTERM", kLost}, {SIGSTOP, "SIGSTOP", kUnanswered}, {0, "the window destroyed", kDestroyed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Usable()) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    Launch({}, "0");
+    WaitForOp("WindowPlace");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and waiting for the person
+    std::unique_ptr<Frozen> frozen;
+    if (c.signal == SIGSTOP) {
+      long ticks = IdleTicksIn10s(setup_->Pid());
+      EXPECT_GE(ticks, 0);
+      EXPECT_LE(ticks, kIdleTicksIn10s);
+      frozen = std::make_unique<Frozen>(x_.get());
+    } else if (c.signal) {
+      x_->Signal(c.signal);
+    } else {
+      DestroyWindow();
+    }
+    const Outcome& end = End();
+    frozen.reset();
+    ASSERT_FALSE(end.timedOut) << end.err;
+    ASSERT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(LinesWith(end.err, c.note), 1) << end.err;
+    EXPECT_EQ(LinesWith(end.err, "default: close request"), 1) << end.err;
+    EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
+    EXPECT_TRUE(LockFree());
+    x_.reset();
+    FreshHost();
   }
-  Launch({}, "0");
-  WaitForOp("WindowPlace");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and waiting for the person
-  x_->Signal(SIGTERM);
-  const Outcome& end = End();
-  ASSERT_EQ(end.status, 0) << end.err;
-  EXPECT_EQ(LinesWith(end.err, kLost), 1) << end.err;
-  EXPECT_EQ(LinesWith(end.err, "default: close request"), 1) << end.err;
-  EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL"));
-  EXPECT_TRUE(LockFree());
+}
+
+// The program itself stopped (Ctrl+Z, a debugger) for longer than the server may take to answer,
+// and continued: while its dialog waits, and while a wake is on its way to its window (the server
+// was stopped a moment too, so that the wake could not come back before the program stopped).
+// The server did not keep the program waiting, and the window stays until the person closes it.
+TEST_F(GuiDisplayLoss, AProgramStoppedAndContinuedKeepsItsWindow) {
+  testing_support::Watchdog watchdog(110);
+  for (bool wakeOnItsWay : {false, true}) {
+    SCOPED_TRACE(wakeOnItsWay ? "a wake on its way" : "waiting");
+    if (!Usable()) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    Launch({}, "0");
+    WaitForOp("WindowPlace");
+    std::string window = Window();
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and waiting for the person
+    std::unique_ptr<Frozen> frozen;
+    if (wakeOnItsWay) {
+      // An idle window is woken through its server every 2 seconds: 2.5 seconds into the
+      // server's stop one is on its way, with time left before it counts as unanswered.
+      frozen = std::make_unique<Frozen>(x_.get());
+      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    }
+    ASSERT_EQ(::kill(setup_->Pid(), SIGSTOP), 0);
+    frozen.reset();
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    ASSERT_EQ(::kill(setup_->Pid(), SIGCONT), 0);
+    // A moment for what is on its way to come back.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Outcome closed = x_->Tool({X_CLOSE, window});
+    ASSERT_EQ(closed.status, 0) << closed.err;
+    const Outcome& end = End();
+    ASSERT_FALSE(end.timedOut) << end.err;
+    EXPECT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(LinesWith(end.err, "headless"), 0) << end.err;
+    x_.reset();
+    FreshHost();
+  }
 }
 
 }  // namespace

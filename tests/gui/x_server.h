@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,5 +81,48 @@ inline Shot ParseXwd(const std::string& bytes) {
 inline Shot ShotOf(const testing_support::XServer& x, const std::string& window) {
   return ParseXwd(x.Tool({"/usr/bin/xwd", "-silent", "-id", window}).out);
 }
+
+// The processor time a process has spent, all its threads, in clock ticks (user and system);
+// -1 when it cannot be read.
+inline long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold blanks: the fields are counted after its end, from the
+  // state (the third field) on.
+  std::size_t end = text.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(text.substr(end + 1));
+  std::string field;
+  long utime = -1, stime = -1;
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::stol(field);
+    if (n == 15) stime = std::stol(field);
+  }
+  return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+// What an idle window may cost over 10 seconds, in clock ticks: it is woken through the X server
+// every few seconds to learn that the server answers, and a loop that polls would cost many.
+inline constexpr long kIdleTicksIn10s = 5;
+
+// Processor ticks a process spends over 10 seconds while nothing happens.
+inline long IdleTicksIn10s(pid_t pid) {
+  long before = CpuTicks(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  long after = CpuTicks(pid);
+  return before < 0 || after < 0 ? -1 : after - before;
+}
+
+// A frozen X server is let run again when this goes, whatever the test found meanwhile.
+class Frozen {
+ public:
+  explicit Frozen(testing_support::XServer* x) : x_(x) { x_->Signal(SIGSTOP); }
+  ~Frozen() { x_->Signal(SIGCONT); }
+  Frozen(const Frozen&) = delete;
+  Frozen& operator=(const Frozen&) = delete;
+
+ private:
+  testing_support::XServer* x_;
+};
 
 }  // namespace gui_test

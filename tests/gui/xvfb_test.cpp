@@ -181,5 +181,38 @@ TEST_F(GuiEndToEnd, TheDesktopAloneEndsWhenItsWindowIsClosed) {
   EXPECT_EQ(end.err, "");
 }
 
+// A window lost while a person's run waits goes on headless from the screen as it stood: the
+// transcript begins with the dialog, its status line set just before and the box that is up,
+// and the headless display's defaults end the run.
+TEST_F(GuiEndToEnd, TheHeadlessDisplayTakesOverTheScreenAsItStands) {
+  testing_support::Watchdog watchdog(110);
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  Click(layout_.Control(kButtonInstall));
+  WaitForBox(kQuestionGreen, "the question");
+  Key("Return");
+  WaitForBox(kInformationBlue, "success");
+  Outcome destroyed = x_.Tool({"/usr/bin/xdotool", "windowclose", window_});
+  ASSERT_EQ(destroyed.status, 0) << destroyed.err;
+  const Outcome& end = End();
+  ASSERT_FALSE(end.timedOut) << end.err;
+  ASSERT_EQ(end.status, 0) << end.err;
+  // In this order, each on a line of its own.
+  const char* const lines[] = {"; using the headless display",
+                               "dialog 6000 \"Ovani - Installation\" shown",
+                               "text 6000.1007 \"Successfully installed.\"",
+                               "information: \"Calendar successfully installed.\" [OK*]",
+                               "default: box answered OK",
+                               "default: close request"};
+  std::size_t at = 0;
+  for (const char* line : lines) {
+    while (at < end.transcript.size() && end.transcript[at].find(line) == std::string::npos) ++at;
+    ASSERT_LT(at, end.transcript.size()) << "no " << line << " after the lines before it in\n" << end.err;
+  }
+  EXPECT_TRUE(Exists("ARVOS/DLL/OVANI.DLL"));
+}
+
 }  // namespace
 }  // namespace gui_test

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -37,13 +38,25 @@ void ConnectionLost() {
   if (Screen* screen = gScreen.load()) screen->Lose("the graphical display lost its connection to " + Session());
 }
 
+void RequestRefused(const std::string& error, unsigned long missingWindow) {
+  if (Screen* screen = gScreen.load()) screen->Refused(error, missingWindow);
+}
+
+const XTrouble kTrouble{ConnectionLost, RequestRefused};
+
+constexpr const char* kDestroyed = "the graphical display's window was destroyed by another program";
+
+// How long the window's thread waits with nothing to do before it is woken through the X server,
+// to learn that the server still answers: an idle window costs a wake this often.
+constexpr auto kIdleProbe = std::chrono::seconds(2);
+
 }  // namespace
 
 bool Screen::Start(unsigned width, unsigned height, std::string* why) {
   width_ = width;
   height_ = height;
   gScreen = this;
-  CatchLostConnection(ConnectionLost);
+  CatchLostConnection(kTrouble);
   // Bounds the opening as well as every round trip after it.
   watchdog_ = std::make_unique<Watchdog>(kAnswerBound, [this] {
     Lose(Session() + " did not answer within " + std::to_string(kAnswerBound.count()) + " seconds");
@@ -109,6 +122,13 @@ void Screen::Lose(const std::string& why) {
   host_->Lost(why);
 }
 
+// SDL's requests on a host window that another program destroyed are refused, usually before
+// SDL passes the destruction on: such a refusal is told as the destruction.
+void Screen::Refused(const std::string& error, unsigned long missingWindow) {
+  if (missingWindow && missingWindow == xwindow_) Lose(kDestroyed);
+  else Lose(Session() + " refused a request of the graphical display: " + error);
+}
+
 bool Screen::Open(std::string* why) {
   const char* stats = std::getenv("ARVOS_GUI_STATS");
   stats_ = stats && *stats;
@@ -118,8 +138,9 @@ bool Screen::Open(std::string* why) {
     *why = std::string("no graphical session could be opened: ") + SDL_GetError();
     return false;
   }
-  // SDL may have set its own handler of a broken connection while it connected.
-  CatchLostConnection(ConnectionLost);
+  // SDL may have set its own handlers while it connected.
+  CatchLostConnection(kTrouble);
+  WatchForDestruction();
   if (!OpenFonts(&fonts_, why)) return false;
   host_->SetScreen(width_, height_, fonts_.units);
   window_ = SDL_CreateWindow("Arvos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width_),
@@ -130,6 +151,7 @@ bool Screen::Open(std::string* why) {
     *why = std::string("the host window could not be made: ") + SDL_GetError();
     return false;
   }
+  xwindow_ = XWindowOf(window_);
   Uint32 events = SDL_RegisterEvents(2);
   wakeEvent_ = events;
   quitEvent_ = events + 1;
@@ -178,11 +200,19 @@ void Screen::SetIcons() {
 
 // Pushes an event while the window's thread has SDL up; `once` (if given) is set on the way, so
 // that one wake is pending at a time. An event pushed while the thread waits reaches it through
-// the X server: it is watched until the thread wakes.
-void Screen::Push(Uint32 type, std::atomic<bool>* once) {
+// the X server: it is watched until the thread wakes. A probe is pushed only to a thread that
+// has waited kIdleProbe, and is timed from the moment it began to wait, when the server was last
+// heard from: a server that freezes under an idle window is given up within kAnswerBound of its
+// last answer, as one that freezes under a busy window is. It is never timed from further back
+// than kIdleProbe, so that a probe sent late (the process itself was stopped, by Ctrl+Z, say)
+// still has the rest of the bound to come back.
+void Screen::Push(Uint32 type, std::atomic<bool>* once, bool probe) {
   std::lock_guard lock(eventsMutex_);
-  if (!ready_ || lost_ || (once && once->exchange(true))) return;
-  if (waiting_) watchdog_->Begin(Watchdog::kWake);
+  if (!ready_ || lost_) return;
+  auto now = Watchdog::Clock::now();
+  if (probe && (!waiting_ || now - waitingSince_ < kIdleProbe)) return;
+  if (once && once->exchange(true)) return;
+  if (waiting_) watchdog_->Begin(Watchdog::kWake, probe ? std::max(waitingSince_, now - kIdleProbe) : now);
   SDL_Event event{};
   event.type = type;
   SDL_PushEvent(&event);
@@ -194,17 +224,28 @@ void Screen::Ask(bool quit) {
   wakerWake_.notify_all();
 }
 
+// A wake on its way is watched already: the next look comes a probe's time later.
+Watchdog::Clock::time_point Screen::ProbeDue() {
+  std::lock_guard lock(eventsMutex_);
+  if (waiting_ && !wakePending_) return waitingSince_ + kIdleProbe;
+  return Watchdog::Clock::now() + kIdleProbe;
+}
+
 void Screen::RunWaker() {
-  std::unique_lock lock(wakerMutex_);
   for (;;) {
-    wakerWake_.wait(lock, [&] { return wantWake_ || wantQuit_ || wakerEnd_; });
-    if (wakerEnd_) return;
-    bool quit = std::exchange(wantQuit_, false);
-    bool wake = std::exchange(wantWake_, false);
-    lock.unlock();
+    Watchdog::Clock::time_point probeAt = ProbeDue();
+    bool quit = false, wake = false;
+    {
+      std::unique_lock lock(wakerMutex_);
+      wakerWake_.wait_until(lock, probeAt, [&] { return wantWake_ || wantQuit_ || wakerEnd_; });
+      // A lost window is woken no more.
+      if (wakerEnd_ || lost_) return;
+      quit = std::exchange(wantQuit_, false);
+      wake = std::exchange(wantWake_, false);
+    }
     if (quit) Push(quitEvent_);
     else if (wake) Push(wakeEvent_, &wakePending_);
-    lock.lock();
+    else Push(wakeEvent_, &wakePending_, true);
   }
 }
 
@@ -257,9 +298,13 @@ bool Screen::Finish() {
 void Screen::Run() {
   SDL_Event event;
   for (;;) {
+    // Told meanwhile that the server refused a request or that the window is gone: the thread
+    // closes its window and ends.
+    if (GivenUp()) return;
     {
       std::lock_guard lock(eventsMutex_);
       waiting_ = true;
+      waitingSince_ = Watchdog::Clock::now();
     }
     bool got = SDL_WaitEvent(&event);
     {
@@ -402,6 +447,10 @@ bool Screen::ToScreen(int windowX, int windowY, int* x, int* y) const {
 }
 
 void Screen::Handle(const SDL_Event& event) {
+  if (WindowDestroyed(event, xwindow_)) {
+    Lose(kDestroyed);
+    return;
+  }
   switch (event.type) {
     case SDL_KEYDOWN:
       NoteInput();

@@ -29,9 +29,11 @@ class Screen : public GuiScreen {
   void Idle() override;
   bool Finish() override;
 
-  // The connection broke or stopped answering: the host is told once, and the window's thread
-  // is given up. Any thread.
+  // The connection broke, stopped answering or refused a request, or the window is gone: the
+  // host is told once, and the window's thread is given up. Any thread.
   void Lose(const std::string& why);
+  // The X server refused a request; `missingWindow` is the window it named as not existing.
+  void Refused(const std::string& error, unsigned long missingWindow);
 
  private:
   bool Open(std::string* why);
@@ -81,7 +83,9 @@ class Screen : public GuiScreen {
   void UpdatePointer();
   void SetIcons();
   const window::Bitmap* BitmapOf(std::uint32_t handle);
-  void Push(Uint32 type, std::atomic<bool>* once = nullptr);
+  void Push(Uint32 type, std::atomic<bool>* once = nullptr, bool probe = false);
+  // When the waker next looks whether the waiting window's thread is due a probe.
+  Watchdog::Clock::time_point ProbeDue();
   // Asks the waker to wake the window's thread, or to end it.
   void Ask(bool quit);
   void RunWaker();
@@ -97,6 +101,9 @@ class Screen : public GuiScreen {
   bool openDone_ = false, started_ = false, ended_ = false;
   std::string openWhy_;
   std::atomic<bool> lost_{false};
+  // The X window that shows the host window, once it is made; read by whichever thread is told
+  // of a refused request.
+  std::atomic<unsigned long> xwindow_{0};
   std::unique_ptr<Watchdog> watchdog_;
   // Wakes reach the window's thread through the X server (SDL sends one for each pushed event);
   // a thread of the module's own sends them, so that no thread of the host ever waits on the
@@ -110,6 +117,7 @@ class Screen : public GuiScreen {
   std::mutex eventsMutex_;
   bool ready_ = false;
   bool waiting_ = false;  // the window's thread waits in SDL for an event
+  Watchdog::Clock::time_point waitingSince_;  // and since when
   std::atomic<bool> wakePending_{false};
   std::atomic<bool> dirty_{true};
   Uint32 wakeEvent_ = 0, quitEvent_ = 0;

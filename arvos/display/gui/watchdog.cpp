@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 namespace arvos::display::gui {
 
 Watchdog::Watchdog(Clock::duration bound, std::function<void()> expired)
@@ -12,10 +14,10 @@ Watchdog::Watchdog(Clock::duration bound, std::function<void()> expired)
   });
 }
 
-void Watchdog::Begin(Slot slot) {
+void Watchdog::Begin(Slot slot, Clock::time_point since) {
   std::lock_guard lock(mutex_);
+  if (!busy_[slot] || since < since_[slot]) since_[slot] = since;
   busy_[slot] = true;
-  since_[slot] = Clock::now();
   if (waiting_) wake_.notify_all();
 }
 
@@ -61,12 +63,22 @@ void Watchdog::Run() {
       continue;
     }
     // Woken at the deadline seen (stretches begun since are looked at then), or as soon as
-    // nothing is watched any more.
+    // nothing is watched any more, and meanwhile every kLook, to see whether the process runs.
+    Clock::time_point look = std::min(deadline, Clock::now() + kLook);
     timing_ = true;
-    wake_.wait_until(lock, deadline, [&] { return stopping_ || !Busy(); });
+    wake_.wait_until(lock, look, [&] { return stopping_ || !Busy(); });
     timing_ = false;
     Clock::time_point now = Clock::now();
-    if (stopping_ || !Deadline(&deadline) || now < deadline) continue;
+    if (stopping_ || !Busy()) continue;
+    // Woken far later than asked, the watchdog takes it that the process itself did not run
+    // (stopped by Ctrl+Z or a debugger, or starved): the window's thread could not take an
+    // answer meanwhile, and each running stretch begins again.
+    if (now - look > kLate) {
+      for (int slot = 0; slot < kSlots; ++slot)
+        if (busy_[slot]) since_[slot] = now;
+      continue;
+    }
+    if (!Deadline(&deadline) || now < deadline) continue;
     lock.unlock();
     expired_();
     return;

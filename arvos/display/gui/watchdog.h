@@ -27,8 +27,10 @@ class Watchdog {
   enum Slot { kWork, kWake, kSlots };
 
   // A stretch begins, or ends. Cheap: the watchdog is woken only when it had nothing to watch,
-  // or has nothing left to watch (so that an idle window leaves no timer running).
-  void Begin(Slot slot = kWork);
+  // or has nothing left to watch (so that an idle window leaves no timer running). A stretch
+  // may be counted from a moment already past (`since`); one that runs keeps its earlier start.
+  void Begin(Slot slot = kWork) { Begin(slot, Clock::now()); }
+  void Begin(Slot slot, Clock::time_point since);
   void End(Slot slot = kWork);
   // Ends the watchdog's thread; a stretch still running no longer counts.
   void Stop();
@@ -43,6 +45,10 @@ class Watchdog {
   // The earliest deadline of the stretches running; false when none runs.
   bool Deadline(Clock::time_point* deadline) const;
   bool Busy() const;
+  // While a stretch runs the watchdog looks this often, and a look this much later than asked
+  // is a time the process did not run.
+  static constexpr std::chrono::milliseconds kLook{500};
+  static constexpr std::chrono::seconds kLate{1};
 
   bool busy_[kSlots] = {};
   Clock::time_point since_[kSlots];
