@@ -7,6 +7,7 @@
 
 #include "arvos/display/active_input.h"
 #include "arvos/display/keys.h"
+#include "arvos/display/slow_calls.h"
 #include "arvos/report.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/dialog.h"
@@ -265,7 +266,11 @@ void Headless::Step() {
 
 bool Headless::AnswerBox(WindowHandle box, std::uint32_t style) {
   auto buttons = window::BoxButtons(style);
-  bool given = !actions_.empty() && actions_.front().AnswersBox();
+  // The host's notice of a slow module comes when it comes, not where the answers expect a box:
+  // it takes none of them.
+  std::optional<Window> shown = Model::Get().Copy(box);
+  const bool notice = shown && shown->boxId == kSlowCallBox;
+  bool given = !notice && !actions_.empty() && actions_.front().AnswersBox();
   window::Answer answer = given ? AnswerOf(actions_.front().kind) : window::BoxDefault(style);
   bool offered = false;
   for (const auto& b : buttons) offered = offered || b.answer == answer;

@@ -143,12 +143,14 @@ TEST_F(E2eUnrulyHooks, AHelperForkedByAHookEndsWithoutEndingTheProgram) {
 }
 
 // A hook that never returns is said after the limit, on stderr and in the host's box (which
-// the headless display answers), and the program still ends when it is asked to.
+// the headless display answers with its default, keeping the answers given for the program's
+// own boxes), and the program still ends when it is asked to.
 TEST_F(E2eUnrulyHooks, AHookThatNeverReturnsIsSaidAndTheProgramCanStillBeEnded) {
   Watchdog watchdog(60);
   const std::string said = "the class OvAlarm's created hook has not returned after 1 second";
   Settings settings = Unruly("created OvAlarm hang");
   settings["ARVOS_HOOK_LIMIT"] = "1";
+  settings["ARVOS_ANSWERS"] = "yes";
   ChildProcess installer({Installer(), "/USELIBPATH"}, settings);
   ASSERT_TRUE(installer.Started());
   const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
@@ -157,6 +159,7 @@ TEST_F(E2eUnrulyHooks, AHookThatNeverReturnsIsSaidAndTheProgramCanStillBeEnded) 
   const std::string err = installer.Err();
   EXPECT_NE(err.find("arvos: " + said + "; the program waits for it"), std::string::npos) << err;
   EXPECT_NE(err.find("box \"Arvos\" warning: \"The" + said.substr(3)), std::string::npos) << err;
+  EXPECT_EQ(err.find("is not a button of this box"), std::string::npos) << err;
   ::kill(installer.Pid(), SIGTERM);
   const Outcome& end = installer.WaitFor(std::chrono::seconds(10));
   EXPECT_FALSE(end.timedOut) << "the program did not end when asked";
