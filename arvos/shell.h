@@ -58,9 +58,11 @@ void SetOpenObserver(void (*observer)(const ShellObject& object));
 
 // Told after every committed change of this process's shell (an object created, set up,
 // destroyed or closed, a class registered or deregistered), outside the shell's transaction;
-// `opened` is the object the change opened, else 0. One observer; null stops telling.
+// `opened` is the object the change opened, else 0. Each observer added is told, in the order
+// added, for the rest of the process; one added twice is told once. False when the list (a few)
+// is full.
 using ChangeObserver = void (*)(ObjectHandle opened);
-void SetChangeObserver(ChangeObserver observer);
+bool AddChangeObserver(ChangeObserver observer);
 // How many such changes this process has made: a number that only grows.
 std::uint64_t ShellChangeCount();
 

@@ -1,4 +1,5 @@
 // The shell's objects: creation, setup, lookup, destruction, and their records in the profile.
+#include <array>
 #include <atomic>
 #include <set>
 #include <string>
@@ -50,7 +51,9 @@ void (*gOpenObserver)(const ShellObject&) = nullptr;
 
 // Set from any thread while another may be telling: atomic, and the count beside it costs one
 // increment a change when nobody watches.
-std::atomic<ChangeObserver> gChangeObserver{nullptr};
+// Filled once at the host's start and read on every change from any thread: slots, not a
+// container that could move while it is read.
+std::array<std::atomic<ChangeObserver>, 4> gChangeObservers{};
 std::atomic<std::uint64_t> gChangeCount{0};
 
 bool Opens(std::string_view setup) {
@@ -64,14 +67,21 @@ bool IsTemplate(const ShellObject& o) { return SetupValue(o.setup, "TEMPLATE") =
 
 void SetOpenObserver(void (*observer)(const ShellObject& object)) { gOpenObserver = observer; }
 
-void SetChangeObserver(ChangeObserver observer) { gChangeObserver = observer; }
+bool AddChangeObserver(ChangeObserver observer) {
+  for (auto& slot : gChangeObservers) {
+    ChangeObserver empty = nullptr;
+    if (slot.compare_exchange_strong(empty, observer) || empty == observer) return true;
+  }
+  return false;
+}
 
 std::uint64_t ShellChangeCount() { return gChangeCount.load(); }
 
 bool Shell::Told(bool changed, ObjectHandle opened) {
   if (!changed) return false;
   ++gChangeCount;
-  if (ChangeObserver observer = gChangeObserver.load()) observer(opened);
+  for (const auto& slot : gChangeObservers)
+    if (ChangeObserver observer = slot.load()) observer(opened);
   return true;
 }
 

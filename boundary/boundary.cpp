@@ -98,9 +98,10 @@ State& Current() {
 
 // The host's remarks become trace lines of their own: "Note", the text, no result.
 void TraceNote(std::string_view text) { TraceCall("Note", {text}, "-"); }
-[[maybe_unused]] const bool gNotesTraced = (arvos::SetNoteSink(&TraceNote), true);
 
 }  // namespace
+
+void TraceHostNotes() { arvos::SetNoteSink(&TraceNote); }
 
 CallInFlight::CallInFlight() {
   ++gCallsInFlight;

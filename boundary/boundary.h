@@ -51,6 +51,10 @@ std::optional<std::uint64_t> MatchFault(const char* operation, std::initializer_
 // Appends one line for the call to the trace file, when there is one.
 void TraceCall(const char* operation, std::initializer_list<TraceArg> args, const std::string& result);
 
+// The host's remarks (arvos::Note) become trace lines of their own from now on: "Note", the
+// text, no result. For the program's start.
+void TraceHostNotes();
+
 // How a result is written to the trace: decimal unless an operation names its results.
 template <typename Result>
 std::string ResultText(Result result) {

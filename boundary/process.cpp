@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "arvos/display/display.h"
+#include "arvos/display/host_life.h"
 #include "arvos/display/slow_calls.h"
 #include "arvos/host.h"
 #include "arvos/module_calls.h"
 #include "arvos/posix.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/resources.h"
-#include "arvos/window/window_threads.h"
 #include "boundary/boundary.h"
 #include "boundary/run_report.h"
 
@@ -41,13 +41,7 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
   // Another thread's last call (the worker's end message) may have ended the program before
   // its trace line was written: it gets a moment to finish.
   boundary::WaitForCallsInFlight(200);
-  arvos::window::EndWindowThreads();
-  arvos::display::StopDisplay();
-  boundary::WriteRunReport();
-  arvos::TheHost().Modules().EndTrials();
-  arvos::CloseHostDatabase();
-  std::fflush(nullptr);
-  std::_Exit(code);
+  arvos::display::EndHostProcess(code, boundary::WriteRunReport);
 }
 
 pid_t gProgram = 0;
@@ -82,6 +76,8 @@ void OnModuleCrash(const arvos::ModuleCall& call, const char*) {
 
 int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::window::ResourceTable* resources,
                int argc, char** argv) {
+  arvos::display::StartHost();
+  boundary::TraceHostNotes();
   // Another user's host root is never used: the program ends before anything of it is read.
   if (!arvos::TheHost().Refusal().empty()) {
     std::fflush(nullptr);

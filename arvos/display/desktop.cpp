@@ -45,9 +45,6 @@ void OnShellChange(ObjectHandle opened) {
   TellWatcher();
 }
 
-// The shell tells of every change from the start, so that the order of opening is known when
-// a display first reads the desktop.
-const bool gObserving = (SetChangeObserver(&OnShellChange), true);
 
 using ClassModules = std::map<std::string, std::string, std::less<>>;
 
@@ -114,7 +111,6 @@ void SortFolders(std::vector<OpenFolder>& folders) {
 DesktopView ReadDesktop() { return ReadDesktop(DesktopDetail::kWithPictures); }
 
 DesktopView ReadDesktop(DesktopDetail detail) {
-  (void)gObserving;
   Shell& shell = TheHost().Desktop();
   std::vector<ShellObject> objects;
   ClassModules classModules;
@@ -150,6 +146,8 @@ void PicturesArrived() {
   ++gViewChanges;
   TellWatcher();
 }
+
+void ObserveShell() { AddChangeObserver(&OnShellChange); }
 
 void WatchDesktop(std::function<void()> changed) {
   std::lock_guard lock(gWatcherMutex);

@@ -27,6 +27,9 @@ std::uint64_t DesktopVersion();
 // Called (from any thread) after every change of the desktop; the display wakes up for it. One
 // watcher at a time; nullptr stops watching.
 void WatchDesktop(std::function<void()> changed);
+// The desktop follows the shell's changes from now on, so that the order of opening is known
+// when a display first reads the desktop: for the host's start (StartHost).
+void ObserveShell();
 
 // A person clicked an opened folder's window: it comes to the front, above the others.
 void RaiseFolder(ObjectHandle handle);

@@ -11,8 +11,8 @@
 
 #include "arvos/display/gui.h"
 #include "arvos/display/headless.h"
+#include "arvos/display/host_life.h"
 #include "arvos/display/interface.h"
-#include "arvos/display/module_windows.h"
 #include "arvos/display/recorder.h"
 #include "arvos/display/tty.h"
 #include "arvos/host.h"
@@ -30,9 +30,6 @@ std::recursive_mutex gMutex;
 // Never destroyed at the process's end: window procedures may call the display until the very
 // end, after the static destructors have run.
 DisplayContext* gDisplay = nullptr;
-
-// Modules' windows are shown wherever the displays are linked in, whichever display comes.
-const bool gShowingModuleWindows = (SetModuleWindowShower(&ShowModuleWindow), true);
 
 // The desktop shown alone: what its waiting command learns of a lost display.
 std::atomic<bool> gDesktopAlone{false};
@@ -226,14 +223,7 @@ bool ShowDesktopAlone() {
 
 bool DesktopAlone() { return gDesktopAlone; }
 
-void EndDesktopAlone(int code) {
-  window::EndWindowThreads();
-  StopDisplay();
-  EndHostTrials();
-  CloseHostDatabase();
-  std::fflush(nullptr);
-  std::_Exit(code);
-}
+void EndDesktopAlone(int code) { EndHostProcess(code); }
 
 void EndDisplay() {
   std::lock_guard lock(gMutex);

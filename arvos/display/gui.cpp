@@ -11,6 +11,7 @@
 #include "arvos/display/active_input.h"
 #include "arvos/display/desktop.h"
 #include "arvos/display/desktop_actions.h"
+#include "arvos/display/host_life.h"
 #include "arvos/host.h"
 #include "arvos/posix.h"
 #include "arvos/shell.h"
@@ -172,8 +173,8 @@ void Gui::RaiseFolder(ObjectHandle folder) {
 
 void Gui::EndHost() {
   if (lost_) return;
-  CloseHostDatabase();
-  std::fflush(nullptr);
+  // On the window's own thread, which the rest of the end would wait for: only the last work.
+  FinishHost();
   std::_Exit(0);
 }
 

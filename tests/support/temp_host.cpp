@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "arvos/display/host_life.h"
 #include "arvos/host.h"
+#include "boundary/boundary.h"
 
 namespace testing_support {
 namespace {
@@ -35,6 +37,9 @@ void TempHost::SetUp() {
   ::setenv("ARVOS_DISPLAY", "headless", 1);
   for (const char* name : kClearedSettings) ::unsetenv(name);
   arvos::ResetHost();
+  // Wired as a program's start wires it.
+  arvos::display::StartHost();
+  boundary::TraceHostNotes();
 }
 
 void TempHost::TearDown() {

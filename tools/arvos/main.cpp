@@ -14,11 +14,11 @@
 #include <CLI/CLI.hpp>
 
 #include "arvos/display/display.h"
+#include "arvos/display/host_life.h"
 #include "arvos/display/slow_calls.h"
 #include "arvos/host.h"
 #include "arvos/module_calls.h"
 #include "arvos/text/codepage.h"
-#include "arvos/window/window_threads.h"
 #include "tools/arvos/commands.h"
 
 namespace {
@@ -223,10 +223,8 @@ void AddVerb(CLI::App& app, const Verb& v, Arguments& arguments, int& status, st
     // A verb that ran a class's hook loaded its module, which started the trials, and may have
     // had a window shown on a thread of its own, on a display started for it: all end before
     // the static destructors run, the terminal given back.
-    arvos::window::EndWindowThreads();
-    arvos::display::StopDisplay();
+    arvos::display::ShutDownHost();
     arvos::display::EndDisplay();
-    arvos::EndHostTrials();
   });
 }
 
@@ -305,6 +303,7 @@ const std::string& Arguments::Word(const char* name) const {
 int main(int argc, char** argv) {
   // A class's hook that crashes, hangs or ends the process is named as such.
   arvos::display::WatchModuleCallsOnScreen(nullptr);
+  arvos::display::StartHost();
   ::on_exit([](int code, void*) { arvos::SayModuleEnded(code); }, nullptr);
   CLI::App app(kDescription, "arvos");
   auto help = std::make_shared<Help>();
