@@ -11,6 +11,7 @@
 #include "arvos/display/active_input.h"
 #include "arvos/display/desktop.h"
 #include "arvos/display/desktop_actions.h"
+#include "arvos/display/display.h"
 #include "arvos/display/host_life.h"
 #include "arvos/host.h"
 #include "arvos/posix.h"
@@ -170,6 +171,8 @@ void Gui::PlaceFolder(ObjectHandle folder, const Place& window) {
 void Gui::RaiseFolder(ObjectHandle folder) {
   if (!lost_) display::RaiseFolder(folder);
 }
+
+bool Gui::DesktopAlone() { return display::DesktopAlone(); }
 
 void Gui::EndHost() {
   if (lost_) return;

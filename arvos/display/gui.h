@@ -51,6 +51,7 @@ class Gui : public Display, public GuiHost {
   void PlaceFolder(ObjectHandle folder, const Place& window) override;
   void RaiseFolder(ObjectHandle folder) override;
   void EndHost() override;
+  bool DesktopAlone() override;
   void Lost(const std::string& why) override;
 
  private:

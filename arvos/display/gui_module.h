@@ -59,6 +59,8 @@ class GuiHost {
   virtual void RaiseFolder(ObjectHandle folder) = 0;
   // The host ends, as when its program's entry returns.
   virtual void EndHost() = 0;
+  // Whether the desktop shows alone (`arvos desktop`): no program's window comes, and a key ends it.
+  virtual bool DesktopAlone() = 0;
   // The connection to the graphical session broke, stopped answering or refused a request, or
   // the window was destroyed by another program, after the window opened; called once, on any
   // thread of the module. The module calls nothing else afterwards.

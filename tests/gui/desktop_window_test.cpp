@@ -234,6 +234,38 @@ TEST_F(DesktopWindow, KeysMoveTheSelectionAndEnterOpensIt) {
   EndDesktop();
 }
 
+// The desktop from the keyboard alone, no click at all: with nothing selected an arrow selects
+// the first icon, Enter opens the Ovani Folder, Tab goes to its window, the arrows and Enter open
+// Event Templates from there, and Q ends the desktop as in the terminal.
+TEST_F(DesktopWindow, TheKeyboardAloneOpensFoldersAndQEndsTheDesktop) {
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  arvos::ResetHost();
+  ASSERT_TRUE(arvos::TheHost().Desktop().CloseObject(arvos::TheHost().Desktop().QueryObject("<OVANI_INSTALLFOLDER>")));
+  DesktopView view = Read();
+  ASSERT_TRUE(view.folders.empty());
+  ASSERT_EQ(view.icons.front().title, "Ovani Folder");
+  if (!StartDesktop()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  Key("Down");
+  Key("Return");
+  view = WaitForView([](const DesktopView& v) { return FolderTitled(v, "Ovani Folder") != nullptr; },
+                     "the Ovani Folder opened by Enter");
+  const int templatesAt = IndexOf(FolderTitled(view, "Ovani Folder")->items, "Event Templates");
+  ASSERT_GE(templatesAt, 0);
+  Key("Tab");
+  for (int i = 0; i < templatesAt; ++i) Key("Right");
+  Key("Return");
+  WaitForView([](const DesktopView& v) { return FolderTitled(v, "Event Templates") != nullptr; },
+              "Event Templates opened from the keyboard");
+  Key("q");
+  const Outcome& end = End();
+  EXPECT_FALSE(end.timedOut) << "Q did not end the desktop";
+  EXPECT_EQ(end.status, 0) << end.err;
+  setup_.reset();
+}
+
 // An event left behind by an uninstallation, after its warning, shows the unknown object's grey
 // page and can still be deleted, from the right button's menu; while the question is up the
 // desktop takes no input.

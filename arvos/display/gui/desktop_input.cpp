@@ -201,9 +201,11 @@ void Screen::ChooseFromIconMenu(int item) {
 }
 
 // Enter opens the selected icon, Delete deletes it, the arrows move the selection among the icons
-// of its desktop or folder; Escape lets go of a drag. The menu of the right button takes every
-// key while it is open: Enter or O opens, Delete or D deletes, any other closes it.
-bool Screen::HandleDesktopKey(SDL_Keycode code) {
+// of its desktop or folder (with nothing selected, they select the first), Tab moves to the next
+// list; Escape lets go of a drag; Q ends the desktop shown alone, as in the terminal. The menu of
+// the right button takes every key while it is open: Enter or O opens, Delete or D deletes, any
+// other closes it.
+bool Screen::HandleDesktopKey(SDL_Keycode code, Uint16 mods) {
   if (scene_.active != 0) return false;
   if (iconMenu_.handle) {
     bool open = code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_o;
@@ -218,7 +220,13 @@ bool Screen::HandleDesktopKey(SDL_Keycode code) {
     dirty_ = true;
     return true;
   }
-  if (!selected_) return false;
+  if (code == SDLK_TAB) return NextList((mods & KMOD_SHIFT) != 0);
+  if (code == SDLK_q && !(mods & (KMOD_CTRL | KMOD_ALT)) && host_->DesktopAlone()) {
+    host_->EndHost();
+    return true;
+  }
+  const bool arrow = code == SDLK_LEFT || code == SDLK_RIGHT || code == SDLK_UP || code == SDLK_DOWN;
+  if (!selected_) return arrow && SelectFirst();
   switch (code) {
     case SDLK_DELETE: host_->DeleteObject(selected_); return true;
     case SDLK_RETURN:
@@ -229,6 +237,31 @@ bool Screen::HandleDesktopKey(SDL_Keycode code) {
     case SDLK_DOWN: return MoveSelection(1, true);
     default: return false;
   }
+}
+
+bool Screen::NextList(bool backwards) {
+  const int lists = static_cast<int>(desktop_.folders.size()) + 1;  // the desktop's column first
+  int at = 0;
+  for (std::size_t i = 0; i < desktop_.folders.size(); ++i)
+    if (desktop_.folders[i].handle == keyFolder_) at = static_cast<int>(i) + 1;
+  at = (at + (backwards ? lists - 1 : 1)) % lists;
+  keyFolder_ = at == 0 ? 0 : desktop_.folders[static_cast<std::size_t>(at - 1)].handle;
+  if (keyFolder_) host_->RaiseFolder(keyFolder_);
+  Select(0);
+  SelectFirst();
+  dirty_ = true;
+  return true;
+}
+
+bool Screen::SelectFirst() {
+  for (const OpenFolder& folder : desktop_.folders) {
+    if (folder.handle != keyFolder_) continue;
+    if (!folder.items.empty()) Select(folder.items.front().handle);
+    return true;
+  }
+  keyFolder_ = 0;  // closed meanwhile, or never: the desktop's column
+  if (!desktop_.icons.empty()) Select(desktop_.icons.front().handle);
+  return true;
 }
 
 // On the desktop's column every arrow moves one icon; in a folder's grid Up and Down move a row,

@@ -76,7 +76,7 @@ void Screen::HandleKey(const SDL_KeyboardEvent& event) {
     Paste();
     return taken();
   }
-  if (HandleDesktopKey(code) || HandleFolderKey(code)) return taken();
+  if (HandleDesktopKey(code, mods) || HandleFolderKey(code)) return taken();
   if (auto key = WindowKeyOf(code, mods)) {
     host_->Key(*key, 0);
     return taken();

@@ -59,8 +59,13 @@ class Screen : public GuiScreen {
   void HandleRelease(int x, int y);
   void HandleRightPress(int x, int y);
   void ChooseFromIconMenu(int item);
-  bool HandleDesktopKey(SDL_Keycode code);
+  bool HandleDesktopKey(SDL_Keycode code, Uint16 mods);
   bool MoveSelection(int step, bool rows);
+  // Tab: the next list (the desktop's column, then each open folder's window, and round again;
+  // Shift+Tab the other way), its window raised and its first object selected.
+  bool NextList(bool backwards);
+  // An arrow with nothing selected: the first object of the list the keys act on.
+  bool SelectFirst();
   void HandleFolderScrollClick(int index, const OpenFolder& folder, int x, int y);
   void HandleWheel(int x, int y, int rows);
   bool HandleFolderKey(SDL_Keycode code);
