@@ -63,6 +63,18 @@ class DesktopWindow : public WindowProgram {
     x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click",
              "--repeat", std::to_string(clicks), "--delay", "80", "1"});
   }
+  // Presses at one point and moves the pointer in steps to the other, as a hand does, holding on.
+  void Hold(int x0, int y0, int x1, int y1) {
+    std::vector<std::string> words{"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(x0),
+                                   std::to_string(y0), "mousedown", "1"};
+    for (int step = 1; step <= 4; ++step) {
+      for (const std::string& w : {std::string("sleep"), std::string("0.05"), std::string("mousemove"),
+                                   std::string("--window"), window_, std::to_string(x0 + (x1 - x0) * step / 4),
+                                   std::to_string(y0 + (y1 - y0) * step / 4)})
+        words.push_back(w);
+    }
+    x_.Tool(words);
+  }
   // Presses at one point, moves the pointer in steps, as a hand does, and lets go at the other.
   void Drag(int x0, int y0, int x1, int y1) {
     std::vector<std::string> words{"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(x0),
@@ -234,13 +246,40 @@ TEST_F(DesktopWindow, KeysMoveTheSelectionAndEnterOpensIt) {
   EndDesktop();
 }
 
+// The front folder window's title bar shows that the desktop has the keys, and while an icon is
+// dragged over a folder's window the window's inside is framed as where it would land.
+TEST_F(DesktopWindow, TheFrontFolderShowsItIsActiveAndTheDropTargetIsFramed) {
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  if (!StartDesktop()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  const SDL_Rect product = gui::FolderRect(0), title = gui::FolderTitleRect(Fonts(), product);
+  auto activeTitle = [&](const Shot& s) { return s.Count(title.x, title.y, title.w, title.h, kActiveTitle); };
+  WaitFor([&](const Shot& s) { return activeTitle(s) > title.w * title.h / 2; },
+          "the front folder window's active title bar");
+  const SDL_Rect inside = gui::FolderInside(Fonts(), product);
+  auto framed = [&](const Shot& s) { return s.Count(inside.x, inside.y, inside.w, inside.h, kActiveTitle); };
+  const int before = framed(ShotOf(x_, window_));
+  const SDL_Point alarm = Middle(gui::DesktopIconCell(1));
+  Hold(alarm.x, alarm.y, inside.x + inside.w - 30, inside.y + inside.h - 20);
+  WaitFor([&](const Shot& s) { return framed(s) > before + inside.w + inside.h; },
+          "the folder framed as the drop target");
+  x_.Tool({"/usr/bin/xdotool", "mouseup", "1"});
+  WaitForView([](const DesktopView& v) { return IndexOf(FolderTitled(v, "Ovani Folder")->items, "Ovani.ALM") >= 0; },
+              "the alarm dropped into the Ovani Folder");
+  EXPECT_LT(framed(ShotOf(x_, window_)), before + inside.w) << "the frame outlived the drag";
+  EndDesktop();
+}
+
 // The desktop from the keyboard alone, no click at all: with nothing selected an arrow selects
 // the first icon, Enter opens the Ovani Folder, Tab goes to its window, the arrows and Enter open
 // Event Templates from there, and Q ends the desktop as in the terminal.
 TEST_F(DesktopWindow, TheKeyboardAloneOpensFoldersAndQEndsTheDesktop) {
   ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
   arvos::ResetHost();
-  ASSERT_TRUE(arvos::TheHost().Desktop().CloseObject(arvos::TheHost().Desktop().QueryObject("<OVANI_INSTALLFOLDER>")));
+  arvos::Shell& shell = arvos::TheHost().Desktop();
+  ASSERT_TRUE(shell.CloseObject(shell.QueryObject("<OVANI_INSTALLFOLDER>")));
   DesktopView view = Read();
   ASSERT_TRUE(view.folders.empty());
   ASSERT_EQ(view.icons.front().title, "Ovani Folder");

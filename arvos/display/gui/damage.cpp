@@ -106,6 +106,13 @@ std::optional<SDL_Rect> IconPlace(const DesktopView& view, const ScreenState& st
   return std::nullopt;
 }
 
+// The window of an open folder, where a drop target's frame is drawn.
+std::optional<SDL_Rect> FolderWindowPlace(const DesktopView& view, const ScreenState& state, ObjectHandle handle) {
+  for (std::size_t i = 0; i < view.folders.size(); ++i)
+    if (view.folders[i].handle == handle) return FolderWindowRect(state, static_cast<int>(i), view.folders[i]);
+  return std::nullopt;
+}
+
 }  // namespace
 
 void DesktopDamage(const DesktopView& before, const DesktopView& after, const ScreenState& stateBefore,
@@ -136,6 +143,17 @@ void DesktopDamage(const DesktopView& before, const DesktopView& after, const Sc
     for (auto place : {IconPlace(before, stateBefore, stateBefore.selected), IconPlace(after, stateAfter, stateAfter.selected)})
       if (place) add(*place);
   }
+  if (stateBefore.dropTarget != stateAfter.dropTarget) {
+    // A folder can be both an icon and an open window: either shows it as the target.
+    for (auto place : {IconPlace(before, stateBefore, stateBefore.dropTarget),
+                       IconPlace(after, stateAfter, stateAfter.dropTarget),
+                       FolderWindowPlace(before, stateBefore, stateBefore.dropTarget),
+                       FolderWindowPlace(after, stateAfter, stateAfter.dropTarget)})
+      if (place) add(*place);
+  }
+  // The front folder window's title shows whether the desktop has the keys.
+  if (stateBefore.desktopActive != stateAfter.desktopActive && !after.folders.empty())
+    add(FolderWindowRect(stateAfter, static_cast<int>(after.folders.size()) - 1, after.folders.back()));
   if (!(stateBefore.dragged == stateAfter.dragged)) {
     for (const DraggedIcon& d : {stateBefore.dragged, stateAfter.dragged})
       if (d.handle) add({d.x, d.y, kIconCellWidth, kIconCellHeight});

@@ -22,6 +22,8 @@ ScreenState Screen::State() const {
   state.screenHeight = static_cast<int>(height_);
   state.selected = selected_;
   state.dragged = dragged_;
+  state.dropTarget = dragged_.handle ? dropTarget_ : 0;
+  state.desktopActive = scene_.active == 0;
   state.iconMenu = iconMenu_;
   return state;
 }
@@ -145,7 +147,10 @@ void Screen::HandlePointerMove(int x, int y) {
   const SDL_Rect& r = press_.start;
   int w = static_cast<int>(width_), h = static_cast<int>(height_);
   switch (press_.kind) {
-    case Press::kIcon: dragged_ = {press_.handle, r.x + dx, r.y + dy}; break;
+    case Press::kIcon:
+      dragged_ = {press_.handle, r.x + dx, r.y + dy};
+      dropTarget_ = DropAt(desktop_, State(), fonts_, press_.handle, x, y, r.x + dx, r.y + dy).folder;
+      break;
     case Press::kMove: livePlaces_[press_.handle] = ClampFolderPlace({true, r.x + dx, r.y + dy, r.w, r.h}, w, h); break;
     case Press::kResize: {
       // The window grows towards the pointer and no further than the screen's edge.

@@ -54,12 +54,23 @@ void DrawGrip(SDL_Surface* s, const SDL_Rect& outer) {
     for (int i = 0; i < stroke; ++i) PutPixel(s, right - i, bottom - stroke + i, colour::kShadow);
 }
 
+// A frame of the active title's colour just inside `r`: where a dragged icon would land.
+void DrawTargetFrame(SDL_Surface* s, const SDL_Rect& r) {
+  constexpr int kWidth = 2;
+  Fill(s, {r.x, r.y, r.w, kWidth}, colour::kActiveTitle);
+  Fill(s, {r.x, r.y + r.h - kWidth, r.w, kWidth}, colour::kActiveTitle);
+  Fill(s, {r.x, r.y, kWidth, r.h}, colour::kActiveTitle);
+  Fill(s, {r.x + r.w - kWidth, r.y, kWidth, r.h}, colour::kActiveTitle);
+}
+
+// `front`: the topmost folder window while the desktop has the keys, whose title shows it.
 void DrawFolder(SDL_Surface* s, const SDL_Rect& outer, const OpenFolder& folder, const Fonts& fonts, int firstRow,
-                ObjectHandle selected) {
+                const ScreenState& state, bool front) {
+  const ObjectHandle selected = state.selected;
   Fill(s, outer, colour::kFace);
   Raised(s, outer);
   SDL_Rect title = FolderTitleRect(fonts, outer);
-  Fill(s, title, colour::kInactiveTitle);
+  Fill(s, title, front ? colour::kActiveTitle : colour::kInactiveTitle);
   SDL_Rect close = FolderCloseRect(fonts, outer);
   {
     Clip clip(s, {title.x, title.y, close.x - title.x, title.h});
@@ -80,10 +91,12 @@ void DrawFolder(SDL_Surface* s, const SDL_Rect& outer, const OpenFolder& folder,
     Clip clip(s, cells);
     for (std::size_t i = 0; i < folder.items.size(); ++i) {
       SDL_Rect cell = FolderItemRect(fonts, outer, static_cast<int>(i), folder.items[i], firstRow);
+      const ObjectHandle item = folder.items[i].handle;
       if (SDL_HasIntersection(&cell, &cells))
-        DrawIcon(s, cell, folder.items[i], fonts, colour::kText, folder.items[i].handle == selected);
+        DrawIcon(s, cell, folder.items[i], fonts, colour::kText, item == selected || item == state.dropTarget);
     }
   }
+  if (state.dropTarget == folder.handle) DrawTargetFrame(s, inside);
   std::size_t slots = FolderSlots(fonts, outer, folder);
   if (FolderLastFirstRow(fonts, outer, slots) > 0) DrawScrollBar(s, fonts, outer, slots, firstRow);
   DrawGrip(s, outer);
@@ -119,13 +132,16 @@ int FolderFirstRow(const ScreenState& state, const Fonts& fonts, int index, cons
 
 void DrawDesktop(SDL_Surface* s, const DesktopView& desktop, const Fonts& fonts, const ScreenState& state) {
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, colour::kDesktop.r, colour::kDesktop.g, colour::kDesktop.b));
-  for (std::size_t i = 0; i < desktop.icons.size(); ++i)
+  for (std::size_t i = 0; i < desktop.icons.size(); ++i) {
+    const ObjectHandle icon = desktop.icons[i].handle;
     DrawIcon(s, DesktopIconRect(state, static_cast<int>(i), desktop.icons[i]), desktop.icons[i], fonts,
-             colour::kTitleText, desktop.icons[i].handle == state.selected);
+             colour::kTitleText, icon == state.selected || icon == state.dropTarget);
+  }
   for (std::size_t i = 0; i < desktop.folders.size(); ++i) {
     int index = static_cast<int>(i);
+    const bool front = state.desktopActive && i + 1 == desktop.folders.size();
     DrawFolder(s, FolderWindowRect(state, index, desktop.folders[i]), desktop.folders[i], fonts,
-               FolderFirstRow(state, fonts, index, desktop.folders[i]), state.selected);
+               FolderFirstRow(state, fonts, index, desktop.folders[i]), state, front);
   }
 }
 

@@ -43,6 +43,11 @@ struct ScreenState {
   int screenWidth = 1024, screenHeight = 768;
   ObjectHandle selected = 0;  // the one selected icon, on the desktop or in a folder; 0: none
   DraggedIcon dragged;
+  // While an icon is dragged: the folder it would land in, its window or its icon shown as the
+  // target; 0 for the desktop itself.
+  ObjectHandle dropTarget = 0;
+  // No program's window is active: the front folder window's title bar shows it active.
+  bool desktopActive = false;
   IconMenu iconMenu;
 
   bool operator==(const ScreenState&) const = default;

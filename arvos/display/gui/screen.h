@@ -161,6 +161,7 @@ class Screen : public GuiScreen {
   std::map<ObjectHandle, Place> livePlacesDrawn_;
   std::map<ObjectHandle, Place> cascade_;     // where each folder window never placed first showed
   ObjectHandle selected_ = 0;
+  ObjectHandle dropTarget_ = 0;  // where the dragged icon would land, as its last move found
   DraggedIcon dragged_;
   IconMenu iconMenu_;
   bool dropText_ = false;    // the text of a key already taken as a key of its own follows
