@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arvos/display/display.h"
@@ -74,8 +75,41 @@ void OnModuleCrash(const arvos::ModuleCall& call, const char*) {
 
 }  // namespace
 
+// The host's own options, as a compatibility layer answers its own: alone on the command line,
+// --help, -h or --version is answered here, before anything of a host root is made or read,
+// and never reaches the installer as a target folder. Every other command line is the
+// installer's, unchanged.
+constexpr const char* kUsage =
+    "Usage: ovani-setup [MODULE-FOLDER | /USELIBPATH [HELP-FOLDER]]\n"
+    "Installs, reinstalls or removes Ovani on an Arvos host root.\n"
+    "Without arguments it shows its dialog; with any argument it installs at once, unattended, into\n"
+    "MODULE-FOLDER (or the folders along LIBPATH with /USELIBPATH) and HELP-FOLDER, Arvos paths.\n"
+    "\n"
+    "The host's settings (environment): ARVOS_ROOT, ARVOS_DISPLAY (gui, tty or headless),\n"
+    "ARVOS_ANSWERS, ARVOS_RECORD, ARVOS_REPORT, ARVOS_TIMESCALE, ARVOS_TRACE, ARVOS_FAULTS,\n"
+    "ARVOS_VERSION, ARVOS_SCREEN, ARVOS_TODAY, ARVOS_HOOK_LIMIT.\n"
+    "\n"
+    "  -h, --help   show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "The manual: man ovani-setup\n";
+
+// True when the command line was the host's own option, answered on stdout.
+bool AnsweredHostOption(int argc, char** argv) {
+  if (argc != 2) return false;
+  const std::string_view option = argv[1];
+  if (option == "--help" || option == "-h") std::fputs(kUsage, stdout);
+  else if (option == "--version") std::printf("ovani-setup %s\n", OVANI_PACKAGE_VERSION);
+  else return false;
+  return true;
+}
+
 int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::window::ResourceTable* resources,
                int argc, char** argv) {
+  if (AnsweredHostOption(argc, argv)) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   arvos::display::StartHost();
   boundary::TraceHostNotes();
   // Another user's host root is never used: the program ends before anything of it is read.

@@ -312,6 +312,7 @@ int main(int argc, char** argv) {
   help->label("SUBCOMMAND", "COMMAND");
   app.formatter(help);
   app.set_help_flag("-h,--help", "show this text");
+  app.set_version_flag("--version", std::string("arvos ") + OVANI_PACKAGE_VERSION, "show the version");
   app.require_subcommand(0, 1);
   bool completion = false;
   app.add_flag("--bash-completion", completion, "print a bash completion script for arvos");
@@ -337,6 +338,8 @@ int main(int argc, char** argv) {
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "arvos: %s\n%s\n", BadUseText(app, words, e).c_str(), kBadUseHint);
