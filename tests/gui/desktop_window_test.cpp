@@ -77,16 +77,8 @@ class DesktopWindow : public WindowProgram {
   }
   // Presses at one point, moves the pointer in steps, as a hand does, and lets go at the other.
   void Drag(int x0, int y0, int x1, int y1) {
-    std::vector<std::string> words{"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(x0),
-                                   std::to_string(y0), "mousedown", "1"};
-    for (int step = 1; step <= 4; ++step) {
-      for (const std::string& w : {std::string("sleep"), std::string("0.05"), std::string("mousemove"),
-                                   std::string("--window"), window_, std::to_string(x0 + (x1 - x0) * step / 4),
-                                   std::to_string(y0 + (y1 - y0) * step / 4)})
-        words.push_back(w);
-    }
-    for (const char* w : {"sleep", "0.1", "mouseup", "1"}) words.push_back(w);
-    x_.Tool(words);
+    Hold(x0, y0, x1, y1);
+    x_.Tool({"/usr/bin/xdotool", "sleep", "0.1", "mouseup", "1"});
   }
 
   static const display::OpenFolder* FolderTitled(const DesktopView& view, const std::string& title) {
