@@ -116,12 +116,21 @@ TEST_F(DesktopWindow, TemplatesDragsDeleteAndFolderPlaces) {
     SCOPED_TRACE("a double click on the calendar opens the product's window until Escape closes it");
     int calendarAt = IndexOf(product.items, "Ovani");
     ASSERT_GE(calendarAt, 0);
-    auto activeTitle = [](const Shot& s) { return s.Count(0, 0, s.width, s.height, kActiveTitle); };
+    // The calendar's title bar, not the folder window's, which shows the desktop's keys.
+    const SDL_Rect folderTitle = gui::FolderTitleRect(Fonts(), productWindow);
+    auto activeTitle = [&](const Shot& s) {
+      return s.Count(0, 0, s.width, s.height, kActiveTitle) -
+             s.Count(folderTitle.x, folderTitle.y, folderTitle.w, folderTitle.h, kActiveTitle);
+    };
     int before = activeTitle(ShotOf(x_, window_));
     SDL_Point calendar = Middle(gui::FolderIconCell(Fonts(), productWindow, calendarAt));
     Press(calendar.x, calendar.y, 2);
     int shown = 0;
     WaitFor([&](const Shot& s) { return (shown = activeTitle(s)) > before + 2000; }, "the calendar's window");
+    const Shot up = ShotOf(x_, window_);
+    EXPECT_LT(up.Count(folderTitle.x, folderTitle.y, folderTitle.w, folderTitle.h, kActiveTitle),
+              folderTitle.w * folderTitle.h / 2)
+        << "the folder window's title still shows it active beside the calendar's";
     Key("Escape");
     // The calendar's icon stays selected, in the same dark blue: the window's title bar goes.
     WaitFor([&](const Shot& s) { return activeTitle(s) < shown - 2000; }, "the calendar's window closed");

@@ -375,6 +375,9 @@ void Screen::Redraw() {
   desktopMoved = desktopMoved || livePlaces_ != livePlacesDrawn_;
   DesktopView desktop = desktopMoved ? ShownDesktop() : DesktopView{};
   ScreenState state = State();
+  // The scene this frame shows, not the one before: a program's window that became active now
+  // takes the active title from the front folder in the same frame.
+  state.desktopActive = next.active == 0;
   Damage damage;
   damage.whole = std::exchange(whole_, false);
   if (!damage.whole) {
