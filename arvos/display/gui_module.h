@@ -33,6 +33,9 @@ class GuiHost {
   // pointer query while its thread waits for input (never asked of a thread at work); `asked`
   // tells whether the window was asked.
   virtual bool WantsWaitPointer(bool* asked) = 0;
+  // A person pressed on a frame that does not have the keys, or on the desktop (0): its side
+  // takes them, and the window that then has them comes to the front.
+  virtual void Activate(window::WindowHandle frame) = 0;
   // Raw input for the active window, as every display posts it.
   virtual void Key(window::Key key, unsigned char character) = 0;
   // A click in the active window's client area, in its pixels from the lower left corner;

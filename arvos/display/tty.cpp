@@ -423,15 +423,18 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
       std::lock_guard lock(cursesMutex_);
       got = ::getmouse(&event) == OK;
     }
-    if (got && (event.bstate & kPressStates)) HandleClick(event.y, event.x);
+    if (got && (event.bstate & kPressStates)) HandleClick(event.y, event.x, event.bstate & BUTTON1_DOUBLE_CLICKED);
     if (got && (event.bstate & (kWheelUp | kWheelDown)))
       HandleDesktopWheel(Model::Get().Snapshot(), event.y, event.x, event.bstate & kWheelUp ? -1 : 1);
     return got;
   }
-  window::WindowHandle active = Model::Get().Read([](const window::Windows& windows) { return windows.Active(); });
+  auto [active, desktopKeys] = Model::Get().Read([](const window::Windows& windows) {
+    return std::pair{windows.Active(), windows.DesktopHasKeys()};
+  });
   if (!active) {
-    // Only the desktop alone takes keys: between a program's dialogs they would act on it.
-    if (!DesktopAlone()) return false;
+    // The desktop takes keys only where a person gave them to it: between a program's dialogs
+    // they would act on it.
+    if (!desktopKeys) return false;
     DesktopInput input;
     if (!isKeyCode && key == 27) {
       AfterEscape after = ReadAfterEscape(cursesMutex_);
@@ -470,14 +473,21 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
   return false;
 }
 
-void Tty::HandleClick(int row, int col) {
+void Tty::HandleClick(int row, int col, bool twice) {
   window::Scene scene = Model::Get().Snapshot();
-  window::WindowHandle active = scene.active;
-  if (desktopMenu_.open && !active) {
+  if (desktopMenu_.open && scene.desktopKeys) {
     HandleDesktopMenuClick(row, col);
     return;
   }
-  if (!menuOpen_ && HandleDesktopClick(scene, row, col)) return;
+  // A press on a window without the keys, or on the desktop, gives them to its side first.
+  const window::SceneFrame* hit = FrameAt(scene, row, col);
+  if (!menuOpen_ && (hit ? hit->frame.handle != scene.active : !scene.desktopKeys)) {
+    window::WindowActivate(hit ? hit->frame.handle : 0);
+    scene = Model::Get().Snapshot();
+    dirty_ = true;
+  }
+  if (!menuOpen_ && !hit && scene.desktopEnabled && HandleDesktopClick(scene, row, col, twice)) return;
+  window::WindowHandle active = scene.active;
   const window::SceneFrame* frame = scene.Frame(active);
   if (!frame) return;
   Placement at = PlaceOf(scene, frame->frame);

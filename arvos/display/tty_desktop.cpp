@@ -15,7 +15,6 @@
 namespace arvos::display {
 namespace {
 
-constexpr int kIconColumnCols = 16;  // the widest desktop title shown whole
 constexpr int kFolderMinCols = 10;   // a folder's box is never made narrower
 constexpr const char* kCloseMark = "[x]";
 
@@ -82,7 +81,7 @@ void Tty::RefreshDesktop() {
   FixSelections();
 }
 
-bool Tty::DesktopTakesKeys(const window::Scene& scene) { return DesktopAlone() && !scene.active; }
+bool Tty::DesktopTakesKeys(const window::Scene& scene) { return scene.desktopKeys; }
 
 void Tty::DrawDesktop(const window::Scene& scene) {
   RefreshDesktop();
@@ -100,10 +99,10 @@ void Tty::DrawDesktop(const window::Scene& scene) {
   SetClip(0, 0, screenRows_, screenCols_);
   for (int i = 0; i < iconRows; ++i) {
     const DesktopIcon& icon = desktop_.icons[static_cast<std::size_t>(i)];
-    iconCols = std::max(iconCols, std::min(Width(icon), kIconColumnCols));
+    iconCols = std::max(iconCols, std::min(Width(icon), kDesktopColumnCols));
     bool chosen = keyList_ == 0 && selected != 0 && icon.handle == selected;
-    if (chosen) selectionDrawn_ = Area{i, 0, 1, std::min(Width(icon), kIconColumnCols)};
-    PutText(i, 0, Shown(icon), kIconColumnCols, LookOf(icon, chosen), false);
+    if (chosen) selectionDrawn_ = Area{i, 0, 1, std::min(Width(icon), kDesktopColumnCols)};
+    PutText(i, 0, Shown(icon), kDesktopColumnCols, LookOf(icon, chosen), false);
   }
   if (iconRows > 0) taken.push_back({{0, 0, iconRows, iconCols}, kOverIcons});
   for (const OpenFolder& folder : desktop_.folders) {
@@ -149,13 +148,15 @@ void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int 
   }
 }
 
-bool Tty::Covered(const window::Scene& scene, int row, int col) const {
-  for (const window::SceneFrame& frame : scene.frames) {
-    Placement at = PlaceOf(scene, frame.frame);
-    if (Area{at.top, at.left, at.clientRows + 2, at.clientCols + 2}.Holds(row, col)) return true;
+const window::SceneFrame* Tty::FrameAt(const window::Scene& scene, int row, int col) const {
+  for (auto frame = scene.frames.rbegin(); frame != scene.frames.rend(); ++frame) {
+    Placement at = PlaceOf(scene, frame->frame);
+    if (Area{at.top, at.left, at.clientRows + 2, at.clientCols + 2}.Holds(row, col)) return &*frame;
   }
-  return false;
+  return nullptr;
 }
+
+bool Tty::Covered(const window::Scene& scene, int row, int col) const { return FrameAt(scene, row, col) != nullptr; }
 
 void Tty::ScrollFolder(const FolderList& list, int first) {
   folderFirst_[list.handle] = std::clamp(first, 0, std::max(0, list.items - list.shown));
@@ -172,9 +173,9 @@ bool Tty::HandleDesktopWheel(const window::Scene& scene, int row, int col, int s
   return false;
 }
 
-// A click on a folder's close mark that no dialog covers closes the folder.
+// A click on a folder's close mark that no dialog covers closes the folder; one on a title selects it.
 // A click on a scroll mark moves the list by a box's worth of rows.
-bool Tty::HandleDesktopClick(const window::Scene& scene, int row, int col) {
+bool Tty::HandleDesktopClick(const window::Scene& scene, int row, int col, bool twice) {
   if (Covered(scene, row, col)) return false;
   for (auto list = folderLists_.rbegin(); list != folderLists_.rend(); ++list) {
     if (list->up.Holds(row, col) && list->first > 0) {
@@ -191,7 +192,7 @@ bool Tty::HandleDesktopClick(const window::Scene& scene, int row, int col) {
     CloseFolder(mark->first);
     return true;
   }
-  return false;
+  return ClickTitle(row, col, twice);
 }
 
 }  // namespace arvos::display

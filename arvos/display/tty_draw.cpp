@@ -170,7 +170,7 @@ void Tty::Draw() {
   for (const window::SceneFrame& frame : scene.frames) DrawFrame(scene, frame);
   // A window that comes up takes the keys from the desktop's menu, which would else wait
   // behind it.
-  if (scene.active) desktopMenu_.open = false;
+  if (!scene.desktopKeys) desktopMenu_.open = false;
   if (desktopMenu_.open) DrawDesktopMenu();
   if (!desktopNotice_.empty() && DesktopTakesKeys(scene)) {
     SetClip(0, 0, screenRows_, screenCols_);

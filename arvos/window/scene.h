@@ -15,7 +15,9 @@ struct SceneFrame {
 
 struct Scene {
   std::vector<SceneFrame> frames;  // the visible frames, bottom to top
-  WindowHandle active = 0;         // the innermost modal window; 0 for none
+  WindowHandle active = 0;         // the window that has the keys; 0 for none
+  bool desktopEnabled = true;      // the desktop takes the pointer: no window of the shell's own is up
+  bool desktopKeys = true;         // and the keys: the shell's side is active
   std::vector<WindowHandle> modal; // the modal windows up, innermost last
   PointerHandle pointer = kPointerArrow;
   unsigned screenWidth = 0, screenHeight = 0;

@@ -622,6 +622,7 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
   struct Case {
     const char* what;
     std::function<void(arvos::display::DesktopView*, gui::ScreenState*)> change;
+    bool desktopKeys = false;  // the desktop has the keys before the change
   };
   const Case cases[] = {
       {"an icon came", [&](auto* view, auto*) { view->icons.push_back(icon(8, "Ovani", 10)); }},
@@ -635,6 +636,10 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
       {"a folder's item selected", [&](auto*, auto* state) { state->selected = 101; }},
       {"an icon dragged", [&](auto*, auto* state) { state->dragged = {7, 820, 560}; }},
       {"the icon menu opened", [&](auto*, auto* state) { state->iconMenu = {7, 860, 40}; }},
+      {"the desktop took the keys", [&](auto*, auto* state) { state->desktopActive = true; }},
+      {"a folder opened in front of the active one",
+       [&](auto* view, auto*) { view->folders.push_back({8, "Ovani", {icon(11, "Help", 9)}, {}}); }, true},
+      {"the front folder closed", [&](auto* view, auto*) { view->folders.pop_back(); }, true},
   };
   // A frame above the desktop's places, as the installer dialog lies above the folders.
   arvos::window::Scene scene;
@@ -654,7 +659,9 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     arvos::display::DesktopView view = first;
+    if (c.desktopKeys) view.folders.push_back({10, "Places", {icon(12, "Home", 9)}, {}});
     gui::ScreenState state;
+    state.desktopActive = c.desktopKeys;
     gui::DrawScreen(canvas.Surface(), scene, view, fonts, {}, state);
     std::vector<std::uint32_t> old = pixels();
     arvos::display::DesktopView next = view;

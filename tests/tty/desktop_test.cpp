@@ -72,6 +72,28 @@ TEST_F(TtyDesktopTest, TheOpenedProductFolderShowsAfterAnInstallationAndGoesWith
   for (const char* item : kItems) EXPECT_FALSE(screen.Contains(item)) << item << "\n" << screen.Dump();
 }
 
+// With the installer's dialog up the desktop is the person's too: a click on a folder's item gives
+// the desktop the keys and Enter opens it beside the dialog; a click on the dialog gives them back.
+TEST_F(TtyDesktopTest, TheDesktopWorksBesideTheInstallersDialog) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  ASSERT_TRUE(InstallByKeys(screen));
+  std::optional<Position> templates = screen.Find("Event Templates");
+  ASSERT_TRUE(templates) << screen.Dump();
+  ASSERT_TRUE(screen.Click(templates->row, templates->col + 2));
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains(" Event Templates ") && screen.Contains("Lunch"); }))
+      << screen.Dump();
+  EXPECT_TRUE(screen.Contains("Successfully installed.")) << "Enter pressed nothing of the dialog\n" << screen.Dump();
+
+  std::optional<Position> title = screen.Find("Ovani - Installation");
+  ASSERT_TRUE(title) << screen.Dump();
+  ASSERT_TRUE(screen.Click(title->row, title->col));
+  screen.Press(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+  EXPECT_TRUE(EndedWith(screen, 0));
+}
+
 // The folder's box survives a terminal too small for it; a click on its close mark closes the
 // folder, which stays closed when the installer is started again.
 TEST_F(TtyDesktopTest, AClickOnTheCloseMarkClosesTheFolderForGood) {
@@ -90,6 +112,10 @@ TEST_F(TtyDesktopTest, AClickOnTheCloseMarkClosesTheFolderForGood) {
   ASSERT_TRUE(screen.Click(mark->row, mark->col + 1));
   ASSERT_TRUE(screen.WaitGone("Address Book")) << screen.Dump();
   EXPECT_EQ(screen.Text(0, 0, 12), "Ovani Folder") << "the folder's icon stays on the desktop";
+  // The click gave the desktop the keys; a click on the dialog gives them back.
+  std::optional<Position> title = screen.Find("Ovani - Installation");
+  ASSERT_TRUE(title) << screen.Dump();
+  ASSERT_TRUE(screen.Click(title->row, title->col));
   screen.Press(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
 

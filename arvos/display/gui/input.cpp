@@ -124,6 +124,13 @@ void Screen::HandleClick(int x, int y, int clicks) {
     ChooseFromIconMenu(IconMenuItemAt(fonts_, State(), x, y));
     return;
   }
+  // A press on a window without the keys gives them to its side (the program's or the desktop
+  // shell's) and then acts as on the window that has them, so a button is pressed by the same click.
+  if (const window::SceneFrame* hit = FrameAt(x, y); hit && hit->frame.handle != scene_.active) {
+    host_->Activate(hit->frame.handle);
+    Redraw();
+    active = scene_.Frame(scene_.active);
+  }
   if (active) {
     const window::Window& frame = active->frame;
     SDL_Rect client = ClientRect(scene_, frame);
@@ -147,7 +154,7 @@ void Screen::HandleClick(int x, int y, int clicks) {
       return;
     }
   }
-  // Only the active window takes input; a click on another frame does nothing.
+  // Only the window with the keys takes input; a click on one its box disables does nothing.
   if (OnFrame(x, y)) return;
   HandleDesktopPress(x, y, clicks);
 }

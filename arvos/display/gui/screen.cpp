@@ -368,8 +368,10 @@ void Screen::Redraw() {
     ForgetGone();
     desktopMoved = true;
   }
-  // A program's modal window takes the input from the desktop, what the pointer held included.
-  if (next.active != 0) LetGo();
+  // A question of the desktop's own takes the input from it, what the pointer held included; a
+  // program's window that takes the keys closes the icon's menu, which would want them.
+  if (!next.desktopEnabled) LetGo();
+  else if (!next.desktopKeys && iconMenu_.handle) iconMenu_ = {}, dirty_ = true;
   // The desktop is copied only when it or a window the pointer holds moved: a frame of a dialog
   // alone costs nothing of it.
   desktopMoved = desktopMoved || livePlaces_ != livePlacesDrawn_;
@@ -377,7 +379,7 @@ void Screen::Redraw() {
   ScreenState state = State();
   // The scene this frame shows, not the one before: a program's window that became active now
   // takes the active title from the front folder in the same frame.
-  state.desktopActive = next.active == 0;
+  state.desktopActive = next.desktopKeys;
   Damage damage;
   damage.whole = std::exchange(whole_, false);
   if (!damage.whole) {

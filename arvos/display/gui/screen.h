@@ -49,7 +49,10 @@ class Screen : public GuiScreen {
   ScreenState State() const;
   DesktopView ShownDesktop() const;
   void KeepCascade();
+  // The topmost frame under a point, or null.
+  const window::SceneFrame* FrameAt(int x, int y) const;
   bool OnFrame(int x, int y) const;
+  void TakeKeys();
   void LetGo();
   void ForgetGone();
   void Select(ObjectHandle handle);
