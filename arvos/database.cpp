@@ -396,6 +396,14 @@ Transaction::~Transaction() {
   }
 }
 
+ReadSnapshot::ReadSnapshot(Database& db) : db_(db), lock_(db.Lock()) {
+  began_ = db.OutsideTransaction() && db.Exec("BEGIN");
+}
+
+ReadSnapshot::~ReadSnapshot() {
+  if (began_) db_.Exec("COMMIT");
+}
+
 std::pair<std::int64_t, std::int64_t> Database::CommitStamp() {
   Statement q(*this, "PRAGMA data_version");
   std::int64_t version = q.Step() ? q.ColumnInt(0) : -1;
