@@ -156,6 +156,8 @@ class Shell {
 
   std::optional<ShellObject> Object(ObjectHandle handle);
   std::vector<ShellObject> Objects();  // in handle order, the desktop first
+  // The objects of one class, in handle order, read through the class's index.
+  std::vector<ShellObject> ObjectsOf(std::string_view className);
 
   // Listings that hold one row at a time, each from one state of the database: visit answers
   // false to stop. A read that fails (reported, naming the file) ends the walk.

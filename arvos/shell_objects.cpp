@@ -101,6 +101,15 @@ std::vector<ShellObject> Shell::Objects() {
   return objects;
 }
 
+std::vector<ShellObject> Shell::ObjectsOf(std::string_view className) {
+  std::lock_guard lock(db_.Lock());
+  std::vector<ShellObject> objects;
+  Statement q(db_, (std::string(kSelectObject) + " WHERE class = ?1 ORDER BY handle").c_str());
+  q.Bind(1, className);
+  while (q.Step()) objects.push_back(ReadObject(q));
+  return objects;
+}
+
 ObjectHandle Shell::QueryObject(std::string_view objectId) {
   std::lock_guard lock(db_.Lock());
   Statement q(db_, "SELECT handle FROM shell_objects WHERE object_id = ?1");

@@ -56,4 +56,30 @@ std::uint32_t MakeBigRoot(const std::string& dir, std::uint64_t count) {
   return ok ? folder : 0;
 }
 
+bool AddProfileKeys(const std::string& dir, const char* app, std::uint64_t count) {
+  ::setenv("ARVOS_ROOT", dir.c_str(), 1);
+  arvos::ResetHost();
+  arvos::Database& db = arvos::TheHost().Db();
+  bool ok = false;
+  {
+    arvos::Transaction t(db);
+    sqlite3_stmt* stmt = nullptr;
+    ok = t.Ok() && sqlite3_prepare_v2(db.Handle(), "INSERT INTO profile (app, key, value) VALUES (?1, ?2, ?3)", -1,
+                                      &stmt, nullptr) == SQLITE_OK;
+    for (std::uint64_t i = 1; ok && i <= count; ++i) {
+      std::string key = "K" + std::to_string(i), value = "value " + std::to_string(i);
+      value.push_back('\0');
+      sqlite3_bind_blob(stmt, 1, app, static_cast<int>(std::char_traits<char>::length(app)), SQLITE_STATIC);
+      sqlite3_bind_blob(stmt, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(stmt, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+      ok = sqlite3_step(stmt) == SQLITE_DONE;
+      sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    ok = ok && t.Commit();
+  }
+  arvos::ResetHost();
+  return ok;
+}
+
 }  // namespace bench

@@ -19,4 +19,8 @@ inline constexpr const char* kBigObjectClass = "OvNote7";
 // ARVOS_ROOT is left pointing at `dir`. The folder's handle, or 0 when it failed (said on stderr).
 std::uint32_t MakeBigRoot(const std::string& dir, std::uint64_t count);
 
+// Adds `count` keys "K1" ... of the application `app` to the root's profile, each with a short
+// text value, in one transaction; the host is let go again. False when it failed.
+bool AddProfileKeys(const std::string& dir, const char* app, std::uint64_t count);
+
 }  // namespace bench
