@@ -1,9 +1,7 @@
-// shell classes | objects | tree.
+// shell classes | objects | tree: the listings write each object as they read it.
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
-#include <map>
-#include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
