@@ -235,9 +235,13 @@ bool Shell::Update(ObjectHandle handle, const std::string* title, const SetupPai
   o.objectId = SetupValue(o.setup, kObjectIdKey).value_or("");
   o.open = o.open || SetupValue(pairs, kOpenKey).has_value();
   Unrecord(*found, &o);
-  Statement w(db_,
-              "UPDATE shell_objects SET title = ?2, object_id = NULLIF(?3, CAST('' AS BLOB)), setup = ?4, open = ?5 "
-              "WHERE handle = ?1");
+  // A column that is set has its indexes written again even when its value stays: on a crowded
+  // desktop that is two more pages a setup to sync, so the title and the id are set only when
+  // they change.
+  const bool named = o.title != found->title || o.objectId != found->objectId;
+  Statement w(db_, named ? "UPDATE shell_objects SET title = ?2, object_id = NULLIF(?3, CAST('' AS BLOB)), setup = ?4, "
+                           "open = ?5 WHERE handle = ?1"
+                         : "UPDATE shell_objects SET setup = ?4, open = ?5 WHERE handle = ?1");
   w.Bind(1, std::int64_t{handle}).Bind(2, o.title).Bind(3, o.objectId).Bind(4, FormatSetup(o.setup));
   w.Bind(5, std::int64_t{o.open});
   if (!w.Run() || !Record(o)) return false;

@@ -227,6 +227,9 @@ void ShellOperationAtScale(benchmark::State& state) {
 }
 BENCHMARK(ShellOperationAtScale)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Setups timed together in a round: one takes a fraction of a millisecond.
+constexpr int kSetUps = 20;
+
 // A setup of one object, in this process, on a host of N objects against one of 100: the shell's
 // own work without a program's start.
 void SetUpAtScale(benchmark::State& state) {
@@ -243,9 +246,10 @@ void SetUpAtScale(benchmark::State& state) {
     arvos::Shell& shell = arvos::TheHost().Desktop();
     const auto note = static_cast<arvos::ObjectHandle>(std::stoul(HandleTitled(root, "Note 50")));
     shell.SetObjectData(note, "NOTE=" + std::to_string(round));  // the first is not counted: statements parsed
+    bool ok = true;
     auto start = std::chrono::steady_clock::now();
-    bool ok = shell.SetObjectData(note, "NOTE=x" + std::to_string(round));
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (int i = 0; i < kSetUps; ++i) ok = shell.SetObjectData(note, "NOTE=" + std::to_string(round * kSetUps + i)) && ok;
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kSetUps;
     arvos::ResetHost();
     return ok ? ms : -1;
   };
