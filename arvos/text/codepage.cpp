@@ -87,6 +87,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 char32_t ToUnicode(unsigned char byte) { return UnicodeTable()[byte]; }
 
+void AppendAsUtf8(std::string& out, unsigned char byte) { AppendUtf8(out, ToUnicode(byte)); }
+
 std::optional<unsigned char> FromUnicode(char32_t character) {
   if (character < 0x80) return static_cast<unsigned char>(character);
   const Table& table = UnicodeTable();

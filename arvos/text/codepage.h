@@ -11,6 +11,8 @@ namespace arvos::text {
 // The Unicode character of a code page byte; every byte has one (0x00-0x1F and 0x7F are the
 // control characters of the same number).
 char32_t ToUnicode(unsigned char byte);
+// Appends that character to `out` as UTF-8.
+void AppendAsUtf8(std::string& out, unsigned char byte);
 
 // The code page byte of a Unicode character; none when the code page has no such character.
 std::optional<unsigned char> FromUnicode(char32_t character);
