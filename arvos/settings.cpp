@@ -132,6 +132,13 @@ void ReadToday(Settings& s) {
   s.today = y * 10000 + m * 100 + d;
 }
 
+void ReadExitStatus(Settings& s) {
+  std::string value = Env("ARVOS_EXIT_STATUS");
+  if (value.empty()) return;
+  if (value == "outcome") s.exitStatusOutcome = true;
+  else ReportError("ARVOS_EXIT_STATUS must be 'outcome', not '" + PrintableBytes(value, 80) + "'; using the program's own status");
+}
+
 // Real seconds, whatever the time scale: a hook that hangs hangs at any scale.
 void ReadHookLimit(Settings& s) {
   std::string value = Env("ARVOS_HOOK_LIMIT");
@@ -156,6 +163,7 @@ Settings ReadSettings(unsigned generation) {
   s.tracePath = Env("ARVOS_TRACE");
   s.recordPath = Env("ARVOS_RECORD");
   s.reportPath = Env("ARVOS_REPORT");
+  ReadExitStatus(s);
   s.faults = Env("ARVOS_FAULTS");
   ReadVersion(s);
   ReadScreen(s);

@@ -42,7 +42,7 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
   // Another thread's last call (the worker's end message) may have ended the program before
   // its trace line was written: it gets a moment to finish.
   boundary::WaitForCallsInFlight(200);
-  arvos::display::EndHostProcess(code, boundary::WriteRunReport);
+  arvos::display::EndHostProcess(code, boundary::WriteRunReport, boundary::ExitStatus);
 }
 
 pid_t gProgram = 0;
@@ -86,8 +86,8 @@ constexpr const char* kUsage =
     "MODULE-FOLDER (or the folders along LIBPATH with /USELIBPATH) and HELP-FOLDER, Arvos paths.\n"
     "\n"
     "The host's settings (environment): ARVOS_ROOT, ARVOS_DISPLAY (gui, tty or headless),\n"
-    "ARVOS_ANSWERS, ARVOS_RECORD, ARVOS_REPORT, ARVOS_TIMESCALE, ARVOS_TRACE, ARVOS_FAULTS,\n"
-    "ARVOS_VERSION, ARVOS_SCREEN, ARVOS_TODAY, ARVOS_HOOK_LIMIT.\n"
+    "ARVOS_ANSWERS, ARVOS_RECORD, ARVOS_REPORT, ARVOS_EXIT_STATUS, ARVOS_TIMESCALE, ARVOS_TRACE,\n"
+    "ARVOS_FAULTS, ARVOS_VERSION, ARVOS_SCREEN, ARVOS_TODAY, ARVOS_HOOK_LIMIT.\n"
     "\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"

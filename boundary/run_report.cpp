@@ -36,6 +36,25 @@ const StatusOutcome kStatusOutcomes[] = {
     {"Successfully uninstalled.  Not every file was deleted.", "uninstalled"},
     {"Uninstallation did not complete.", "uninstall-incomplete"},
 };
+// The process's status under ARVOS_EXIT_STATUS=outcome, by the report's outcome: what a script
+// tells apart. 1 (a refused host root) and 2 (a command line the code page cannot hold) end the
+// program before any outcome; a crash ends by its signal and a module's exit with its status.
+struct OutcomeStatus {
+  const char* outcome;
+  int status;
+};
+const OutcomeStatus kOutcomeStatuses[] = {
+    {"installed", 0},
+    {"uninstalled", 0},
+    {"installed-with-errors", 3},
+    {"not-installed", 4},
+    {"uninstall-incomplete", 5},
+    {"cancelled", 6},
+    {"another-installation", 7},
+};
+constexpr int kReportNotWritten = 8;
+// The installation lock held by another installer: the run ends at its warning, having done nothing.
+constexpr std::string_view kLockHeld = "32";
 constexpr std::string_view kErrorCountBegins = "Installed with ";
 constexpr std::string_view kErrorCountEnds = " error(s).";
 // The product's module, by which its classes are known (a bare name, or a path of its file), and
@@ -59,6 +78,8 @@ struct Watched {
   std::vector<std::string> files;       // copied or deleted, in the order first met
   const char* ended = nullptr;          // "crashed" or "ended-by-module": how module code ended it
   std::string endedClass, endedHook;
+  bool lockHeld = false;                // another installation was running
+  bool reportFailed = false;            // the report was asked for and could not be written
 };
 
 Watched& TheWatched() {
@@ -124,8 +145,9 @@ Json InstalledState(const std::vector<std::string>& runFiles) {
 }
 
 // The last deciding status text's outcome; without one, what the boxes shown tell.
-const char* Outcome(const char* decided, const std::vector<Box>& boxes) {
+const char* Outcome(const char* decided, bool lockHeld, const std::vector<Box>& boxes) {
   if (decided) return decided;
+  if (lockHeld) return "another-installation";
   // Nothing was done to the end: the person stopped, or the program stopped on a problem it showed.
   for (const Box& b : boxes)
     if (b.style.find("WARNING") != std::string::npos || b.style.find("ERROR") != std::string::npos) return "not-installed";
@@ -142,7 +164,7 @@ void NoteModuleEnd(const std::string& className, const char* hook, bool crashed)
   w.endedHook = hook;
 }
 
-bool Reporting() { return !arvos::HostSettings().reportPath.empty(); }
+bool Reporting() { return !arvos::HostSettings().reportPath.empty() || arvos::HostSettings().exitStatusOutcome; }
 
 void StartRunReport() {
   Watched& w = TheWatched();
@@ -170,6 +192,8 @@ void WatchCall(const char* operation, std::initializer_list<TraceArg> args, cons
   } else if (op == "ControlSetText" && a.size() >= 2 && a[0] == std::to_string(kStatusLine)) {
     if (!a[1].empty()) w.status = a[1];
     if (const char* outcome = OutcomeOfStatus(a[1])) w.outcome = outcome;
+  } else if (op == "InstallLockAcquire") {
+    w.lockHeld = result == kLockHeld;
   } else if (op == "FileCopy" && a.size() >= 2) {
     AddFile(w, a[1]);
   } else if (op == "FileDelete" && !a.empty()) {
@@ -192,12 +216,13 @@ void WriteRunReport() {
     std::vector<std::string> files;
     const char* ended;
     std::string endedClass, endedHook;
-  } w{watched.start,  watched.boxes, watched.status,     watched.outcome,  watched.errors,
-      watched.files,  watched.ended, watched.endedClass, watched.endedHook};
+    bool lockHeld;
+  } w{watched.start, watched.boxes,      watched.status,    watched.outcome, watched.errors,
+      watched.files, watched.ended,      watched.endedClass, watched.endedHook, watched.lockHeld};
   lock.unlock();
   Json report;
   report["format"] = 1;
-  const char* outcome = w.ended ? w.ended : Outcome(w.outcome, w.boxes);
+  const char* outcome = w.ended ? w.ended : Outcome(w.outcome, w.lockHeld, w.boxes);
   report["outcome"] = outcome;
   if (w.ended) report["module"] = {{"class", Utf8(w.endedClass)}, {"hook", w.endedHook}};
   if (std::string_view(outcome) == "installed-with-errors") report["errors"] = w.errors ? Json(*w.errors) : Json(nullptr);
@@ -212,7 +237,23 @@ void WriteRunReport() {
   report["seconds"] = took.count();
   std::string text = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   std::string error;
-  if (!arvos::WriteWholeFile(path, text, &error)) arvos::ReportError("ARVOS_REPORT: " + arvos::PrintableBytes(error));
+  if (arvos::WriteWholeFile(path, text, &error)) return;
+  arvos::ReportError("ARVOS_REPORT: " + arvos::PrintableBytes(error));
+  lock.lock();
+  watched.reportFailed = true;
+}
+
+int ExitStatus(int programStatus) {
+  if (!arvos::HostSettings().exitStatusOutcome) return programStatus;
+  Watched& w = TheWatched();
+  std::lock_guard lock(w.mutex);
+  // Module code that ended the program gave its status; the outcome would hide whose it was.
+  if (w.ended) return programStatus;
+  if (w.reportFailed) return kReportNotWritten;
+  std::string_view outcome = Outcome(w.outcome, w.lockHeld, w.boxes);
+  for (const OutcomeStatus& row : kOutcomeStatuses)
+    if (outcome == row.outcome) return row.status;
+  return programStatus;
 }
 
 }  // namespace boundary
