@@ -24,6 +24,11 @@ std::string ToUtf8(std::string_view codePage);
 // code page does not have.
 std::optional<std::string> FromUtf8(std::string_view utf8);
 
+// Why a UTF-8 text has no code page form, in words that name it: "'Vàlue€' holds '€', which
+// code page 850 does not have" or "'\xFF' is not UTF-8"; empty when FromUtf8 takes it. The text
+// is quoted with its control bytes, and every byte of one that is not UTF-8, as \xHH.
+std::string WhyNotHeld(std::string_view utf8);
+
 // The character a display whose locale is the current one (LC_CTYPE) shows for a code page
 // byte: the byte's own character when the locale's encoding has it, else '?'. Control
 // characters are left to the caller and come back as they are.

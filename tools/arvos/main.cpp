@@ -6,6 +6,7 @@
 #include <cstring>
 #include <list>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -322,9 +323,17 @@ int main(int argc, char** argv) {
   for (const Verb& v : kVerbs) AddVerb(app, v, arguments, status, slots);
 
   // Arvos texts are code page bytes and a Linux command line is UTF-8: the words are converted
-  // here, at the edge, as the installer's arguments are; one that does not convert stays as it is.
+  // here, at the edge, as the installer's arguments are. One that the code page cannot hold is
+  // bad use: stored as its raw bytes it would read back as other characters.
   std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) words.push_back(arvos::text::FromUtf8(argv[i]).value_or(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    std::optional<std::string> word = arvos::text::FromUtf8(argv[i]);
+    if (!word) {
+      std::fprintf(stderr, "arvos: %s; nothing was done\n", arvos::text::WhyNotHeld(argv[i]).c_str());
+      return 2;
+    }
+    words.push_back(std::move(*word));
+  }
   if (words.size() == 1 && words[0] == "help") words[0] = "--help";
   if (words.empty()) {
     std::fputs(app.help().c_str(), stderr);
