@@ -164,6 +164,8 @@ Settings ReadSettings(unsigned generation) {
   s.recordPath = Env("ARVOS_RECORD");
   s.reportPath = Env("ARVOS_REPORT");
   ReadExitStatus(s);
+  // The common convention of terminal programs: any text but the empty one.
+  s.noColour = !Env("NO_COLOR").empty();
   s.faults = Env("ARVOS_FAULTS");
   ReadVersion(s);
   ReadScreen(s);

@@ -24,6 +24,7 @@ struct Settings {
   std::string recordPath;              // ARVOS_RECORD: file a person's actions are written to as answers
   std::string reportPath;              // ARVOS_REPORT: file the program's outcome is written to as JSON
   bool exitStatusOutcome = false;      // ARVOS_EXIT_STATUS=outcome: the process's status follows the outcome
+  bool noColour = false;               // NO_COLOR set and not empty: the terminal draws without colour
   std::optional<std::string> version;  // ARVOS_VERSION, MAJOR.MINOR; overrides arvos.conf
   unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels, for the headless display
   unsigned screenHeight = 768;

@@ -212,11 +212,13 @@ bool Tty::Start(const Settings&, std::string* why) {
     // one without the timeout, and the display would draw nothing more until the next key.
     ::mousemask(ALL_MOUSE_EVENTS, nullptr);
     ::mouseinterval(0);
-    if (::has_colors()) {
+    // Under NO_COLOR the terminal is drawn as one without colours: the person asked for that look.
+    const bool colour = ::has_colors() && !HostSettings().noColour;
+    if (colour) {
       ::start_color();
       ::use_default_colors();
     }
-    can_ = Abilities{::has_colors(), CanWrite(L'\u2580'), !::has_colors() || !(::termattrs() & A_DIM)};
+    can_ = Abilities{colour, CanWrite(L'\u2580'), !colour || !(::termattrs() & A_DIM)};
     // Never a wait inside the library: the display's thread waits on the terminal and its wake.
     ::timeout(0);
     giveBack_ = GiveBackSequences();

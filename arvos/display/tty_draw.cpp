@@ -203,7 +203,9 @@ void Tty::DrawFrame(const window::Scene& scene, const window::SceneFrame& shown)
   }
   std::string title = " " + frame.text + " ";
   PutText(at.top, titleCol, title, width - (titleCol - at.left) - 10, active ? A_BOLD | A_REVERSE : A_NORMAL);
-  if (active && busy_) PutText(at.top, at.left + width - 9, " busy ", 6, A_BOLD | A_BLINK);
+  // A box waits for the person's answer, whatever its busy owner asks for over it: a busy mark
+  // there would tell the person to wait for the program, which waits for them.
+  if (active && busy_ && !frame.isMessageBox) PutText(at.top, at.left + width - 9, " busy ", 6, A_BOLD | A_BLINK);
   SetClip(at.top + 1, at.left + 1, at.clientRows, at.clientCols);
   if (frame.isMessageBox) PutText(at.top + 2, at.left + 2, IconMark(frame.boxStyle), 3, A_BOLD);
   for (const Window& control : shown.controls)
