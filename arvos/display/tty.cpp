@@ -468,10 +468,13 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     // Alone, it is the Escape key of the table.
   }
   if (auto tableKey = TerminalKeyOf(key, isKeyCode)) return PostKeyTo(active, *tableKey);
-  // A typed character the code page does not have is refused: it would stand for another.
-  if (!isKeyCode && key >= 32)
+  // A typed character the code page does not have is refused by the field: any byte would
+  // stand for another character.
+  if (!isKeyCode && key >= 32) {
     if (auto byte = text::FromUnicode(static_cast<char32_t>(key)))
       return PostKeyTo(active, window::kKeyChar, static_cast<unsigned char>(*byte));
+    return PostKeyTo(active, window::kKeyUnheldChar);
+  }
   return false;
 }
 

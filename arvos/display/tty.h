@@ -177,6 +177,7 @@ class Tty : public Display {
   // The desktop as last read, on the display's thread, and where its folders' close marks are.
   DesktopView desktop_;
   std::uint64_t desktopVersion_ = 0;
+  unsigned long refusalsShown_ = 0;  // the fields' refusals the terminal has shown
   bool desktopRead_ = false;
   std::vector<std::pair<ObjectHandle, Area>> closeMarks_;
   // Each folder box's list as drawn: where it lies, its scroll marks and the first item shown,

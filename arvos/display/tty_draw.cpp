@@ -186,6 +186,11 @@ void Tty::Draw() {
     curs_set(0);
   }
   refresh();
+  // A key a field refused flashes the terminal (its bell where it cannot flash), once a refusal.
+  if (scene.refusals != refusalsShown_) {
+    refusalsShown_ = scene.refusals;
+    flash();
+  }
 }
 
 void Tty::DrawFrame(const window::Scene& scene, const window::SceneFrame& shown) {

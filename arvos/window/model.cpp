@@ -203,6 +203,8 @@ Scene Model::SceneOf(const Windows& windows) {
   scene.pointer = windows.Pointer();
   scene.screenWidth = windows.ScreenWidth();
   scene.screenHeight = windows.ScreenHeight();
+  scene.refusals = windows.refusals_;
+  scene.refusedField = windows.refusedField_;
   for (const auto& [handle, window] : windows.windows_) {
     if (window->kind != WindowKind::kFrame || !window->Visible()) continue;
     SceneFrame frame{*window, {}};

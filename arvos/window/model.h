@@ -82,6 +82,11 @@ class Windows {
   unsigned ScreenWidth() const { return screenWidth_; }
   unsigned ScreenHeight() const { return screenHeight_; }
   void SetScreenSize(unsigned width, unsigned height);
+  // A field refused a key: counted for the displays, which show it.
+  void Refuse(WindowHandle field) {
+    ++refusals_;
+    refusedField_ = field;
+  }
   // How templates are laid out in pixels: the display's mapping, for windows made from now on.
   const DialogUnits& Units() const { return units_; }
   void SetUnits(const DialogUnits& units) { units_ = units; }
@@ -102,6 +107,8 @@ class Windows {
   unsigned topZ_ = 0;
   PointerHandle pointer_ = kPointerArrow;
   unsigned screenWidth_ = 1024, screenHeight_ = 768;
+  unsigned long refusals_ = 0;
+  WindowHandle refusedField_ = 0;
   DialogUnits units_;
 };
 

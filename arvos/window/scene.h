@@ -21,6 +21,11 @@ struct Scene {
   std::vector<WindowHandle> modal; // the modal windows up, innermost last
   PointerHandle pointer = kPointerArrow;
   unsigned screenWidth = 0, screenHeight = 0;
+  // Keys that fields refused (a character past the field's limit or outside the code page),
+  // counted for the process's life, and the field that refused the last: a display that sees
+  // the count grow shows the refusal once.
+  unsigned long refusals = 0;
+  WindowHandle refusedField = 0;
 
   // A visible frame of the scene, or null.
   const SceneFrame* Frame(WindowHandle handle) const {

@@ -10,6 +10,7 @@
 #include "installer/resources/resources.h"
 #include "arvos/display/gui/damage.h"
 #include "arvos/display/gui/paint.h"
+#include "arvos/display/gui/refusal.h"
 #include "tests/gui/gui_support.h"
 #include "tests/window/window_support.h"
 
@@ -247,6 +248,41 @@ int InkOf(const gui::Fonts& fonts, const std::string& text, SDL_Color background
 // The pixels of a rectangle of the canvas that are not the background's colour.
 int InkIn(const Canvas& canvas, const SDL_Rect& r, SDL_Color background) {
   return r.w * r.h - canvas.Count(r, background);
+}
+
+// A field that refused a key flashes over its own rectangle, its sunken frame with it: its white
+// inside turns black, nothing around it changes, and turned over again it is as it was drawn.
+TEST_F(DialogRenderTest, RefusedFieldFlashesItsOwnRectangle) {
+  const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
+  WindowHandle dialog = Show(t.id);
+  {
+    const SDL_Rect none = gui::RefusedFieldRect(win::Model::Get().Snapshot());
+    EXPECT_TRUE(SDL_RectEmpty(&none)) << "no field refused yet";
+  }
+  win::Model::Get().Change([&](win::Windows& w) { w.Refuse(w.Control(dialog, kFieldModuleDir)->handle); });
+  win::Window field;
+  field.style = ControlOf(t, kFieldModuleDir).style;
+  const SDL_Rect expected = gui::FieldFrameRect(Expected(t, ControlOf(t, kFieldModuleDir)), field);
+  const win::Scene scene = win::Model::Get().Snapshot();
+  const SDL_Rect flashed = gui::RefusedFieldRect(scene);
+  EXPECT_TRUE(SDL_RectEquals(&flashed, &expected));
+  DrawIn(scene, nullptr);
+  const std::vector<std::uint32_t> drawn = Pixels();
+  const SDL_Rect inside = gui::FieldTextRect(Expected(t, ControlOf(t, kFieldModuleDir)), field);
+  const int white = Count(inside, gui::colour::kField);
+  ASSERT_GT(white, inside.w * inside.h / 2) << "the field is drawn white inside";
+  gui::TurnOver(canvas_.Surface(), flashed);
+  EXPECT_EQ(Count(inside, SDL_Color{0, 0, 0, 0xFF}), white);
+  const std::vector<std::uint32_t> turned = Pixels();
+  const int pitch = canvas_.Surface()->pitch / 4;
+  std::size_t outside = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    SDL_Point p{static_cast<int>(i) % pitch, static_cast<int>(i) / pitch};
+    if (!SDL_PointInRect(&p, &flashed)) outside += drawn[i] != turned[i];
+  }
+  EXPECT_EQ(outside, 0u) << "pixels outside the field changed";
+  gui::TurnOver(canvas_.Surface(), flashed);
+  EXPECT_TRUE(Pixels() == drawn);
 }
 
 TEST_F(DialogRenderTest, FieldShowsDescendersAndUnderscoresInFull) {

@@ -92,10 +92,13 @@ void Screen::HandleText(const char* utf8) {
     dropText_ = false;
     return;
   }
-  // A typed character the code page does not have is refused: it would stand for another.
+  // A typed character the code page does not have is refused by the field: any byte would
+  // stand for another character.
   for (char32_t c : Decode(utf8))
-    if (c >= 32)
+    if (c >= 32) {
       if (auto byte = text::FromUnicode(c)) host_->Key(window::kKeyChar, *byte);
+      else host_->Key(window::kKeyUnheldChar, 0);
+    }
 }
 
 // The clipboard's text typed into the focused field, its line breaks left out.
@@ -107,8 +110,10 @@ void Screen::Paste() {
   }
   if (!clip) return;
   for (char32_t c : Decode(clip))
-    if (c >= 32)
+    if (c >= 32) {
       if (auto byte = text::FromUnicode(c)) host_->Key(window::kKeyChar, *byte);
+      else host_->Key(window::kKeyUnheldChar, 0);
+    }
   SDL_free(clip);
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "arvos/display/gui/refusal.h"
 #include "arvos/display/gui/screen.h"
 
 namespace arvos::display::gui {
@@ -73,6 +74,20 @@ bool Screen::OpenOutput() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   return SDL_GetWindowSurface(window_) != nullptr;
+}
+
+void Screen::ShowRefusal() {
+  if (scene_.refusals == refusalsShown_) return;
+  refusalsShown_ = scene_.refusals;
+  SDL_Rect field = RefusedFieldRect(scene_);
+  if (SDL_RectEmpty(&field)) return;
+  // A short flash on the window's thread: the keys typed meanwhile wait in the queue, and
+  // turning the field over twice gives back what the frame drew.
+  TurnOver(surface_, field);
+  Upload({field});
+  SDL_Delay(static_cast<Uint32>(kRefusalFlash.count()));
+  TurnOver(surface_, field);
+  Upload({field});
 }
 
 void Screen::Upload(const std::vector<SDL_Rect>& rects) {

@@ -392,7 +392,7 @@ void Screen::Redraw() {
   livePlacesDrawn_ = livePlaces_;
   scene_ = std::move(next);
   drawnState_ = state;
-  if (damage.Empty()) return;
+  if (damage.Empty()) return ShowRefusal();
   std::vector<SDL_Rect> rects = damage.whole ? std::vector<SDL_Rect>{{0, 0, static_cast<int>(width_), static_cast<int>(height_)}}
                                              : std::move(damage.rects);
   Coalesce(&rects, kMostRects);
@@ -402,6 +402,7 @@ void Screen::Redraw() {
   ++frames_;
   Upload(rects);
   NoteFrame(ThreadCpuMs() - start);
+  ShowRefusal();
 }
 
 void Screen::NoteInput() {

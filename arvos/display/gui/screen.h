@@ -76,6 +76,8 @@ class Screen : public GuiScreen {
   bool ToScreen(int windowX, int windowY, int* x, int* y) const;
   void Paste();
   void Redraw();
+  // Flashes the field that refused a key, once for each refusal the scene counts.
+  void ShowRefusal();
   // Makes the way pixels reach the host window: a renderer where a GPU draws, else the
   // window's own framebuffer; false when neither can be made.
   bool OpenOutput();
@@ -171,6 +173,7 @@ class Screen : public GuiScreen {
   bool askPointer_ = true;   // something happened that may change the pointer
   bool waitShown_ = false;
   unsigned long frames_ = 0;
+  unsigned long refusalsShown_ = 0;
   double openingMs_ = 0;  // processor time the thread took to open the window
   double frameMs_ = 0;    // processor time of all frames
   double firstFrameMs_ = 0;
