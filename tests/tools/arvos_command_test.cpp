@@ -106,6 +106,7 @@ TEST_F(CommandTest, PathShowsTheLinuxPathWithItsCaseOnDisk) {
       {"C:\\CAFÉ", 0, root_ + "/drive_c/CAFÉ\n", nullptr},  // typed in UTF-8, like any argument
       {"C:/Arvos/Help", 0, root_ + "/drive_c/ARVOS/HELP\n", nullptr},
       {"Q:\\ARVOS\\DLL", 1, "", "'Q:\\ARVOS\\DLL' is not a valid Arvos path"},
+      {"Q:\\CAFÉ", 1, "", "'Q:\\CAFÉ' is not a valid Arvos path"},  // named as typed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arvosPath);
