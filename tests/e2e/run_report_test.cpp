@@ -103,7 +103,7 @@ const ReportCase kCases[] = {
      "another-installation", {}, {"OK"}, false, 7},
 };
 
-// The statuses a script reads, as the manual's table gives them.
+// The statuses a script reads with ARVOS_EXIT_STATUS=outcome, as the manual's table gives them.
 TEST_F(E2eRunReport, EachOutcomeAsTheInstallerShowedIt) {
   for (const ReportCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +135,10 @@ TEST_F(E2eRunReport, EachOutcomeAsTheInstallerShowedIt) {
     for (const json& f : installed["files"])
       EXPECT_EQ(f["present"], c.installedAfter) << f["path"];
     EXPECT_EQ(report["status"], status);
+    // Without the setting the same run ends with the program's own 0 and the same outcome.
+    FreshHost();
+    if (c.installedBefore) RunSetup({"/USELIBPATH"});
+    EXPECT_EQ(RunReported(c.args, c.answers, c.faults).value("outcome", ""), c.outcome);
   }
 }
 
@@ -162,14 +166,12 @@ TEST_F(E2eRunReport, ReportThatCannotBeWrittenIsSaid) {
   EXPECT_EQ(run.status, 8) << run.err;
 }
 
-// The status of the outcome without a report, and the program's own 0 beside a report; a
-// setting the host does not know is said, and the program's own status kept.
-TEST_F(E2eRunReport, ExitStatusWithoutAReportAndWithout) {
+// The status follows the outcome without a report asked for as well; a value of the setting
+// the host does not know is said, and the program's own 0 kept.
+TEST_F(E2eRunReport, ExitStatusNeedsNoReport) {
   Outcome run = Run(Program(), {"/USELIBPATH"}, {{"ARVOS_FAULTS", "FileCopy=5"}, {"ARVOS_EXIT_STATUS", "outcome"}});
   EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_FALSE(fs::exists(ReportPath()));
-  run = RunSetup({"/USELIBPATH"}, {{"ARVOS_FAULTS", "FileCopy=5"}, {"ARVOS_REPORT", ReportPath()}});
-  EXPECT_EQ(ReadReport()["outcome"], "not-installed");
   run = RunSetup({"/USELIBPATH"}, {{"ARVOS_FAULTS", "FileCopy=5"}, {"ARVOS_EXIT_STATUS", "yes"}});
   EXPECT_NE(run.err.find("ARVOS_EXIT_STATUS must be 'outcome', not 'yes'"), std::string::npos) << run.err;
 }
