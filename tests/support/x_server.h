@@ -18,6 +18,10 @@
 
 namespace testing_support {
 
+// The host window, by its title for xdotool: "Arvos" before a program names it, "Arvos desktop",
+// or a program's window's title followed by " — Arvos".
+inline constexpr const char* kHostWindowName = "Arvos( desktop)?$";
+
 // A display number whose lock names a live process; a lock left by a server that was killed is
 // no obstacle, since the next server on that number takes it over.
 inline bool XDisplayTaken(int n) {
