@@ -102,6 +102,7 @@ bool OpenFonts(Fonts* fonts, std::string* why) {
     fonts->units = window::DialogUnits{width, static_cast<double>(height)};
     fonts->lineHeight = TTF_FontLineSkip(text);
     fonts->points = points;
+    fonts->file = regular.path;
     return true;
   }
   TTF_CloseFont(text);

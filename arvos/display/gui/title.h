@@ -13,4 +13,8 @@ namespace arvos::display::gui {
 // (between two dialogs) the title stays `previous`; "Arvos" before the first.
 std::string HostTitle(const window::Scene& scene, bool desktopAlone, const std::string& previous);
 
+// A UTF-8 text in Latin-1, the encoding of X's older title property: a dash for the dashes it
+// lacks, "?" for any other character beyond it and for a damaged sequence.
+std::string Latin1Of(const std::string& utf8);
+
 }  // namespace arvos::display::gui

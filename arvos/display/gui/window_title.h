@@ -13,8 +13,4 @@ namespace arvos::display::gui {
 // `utf8` as the title of `window`.
 void SetWindowTitle(SDL_Window* window, const std::string& utf8);
 
-// A UTF-8 text in Latin-1, the older title's encoding: a dash for the dashes it lacks, "?" for
-// any other character beyond it.
-std::string Latin1Of(const std::string& utf8);
-
 }  // namespace arvos::display::gui
