@@ -112,6 +112,19 @@ void ReadScreen(Settings& s) {
   s.screenHeight = h;
 }
 
+// A factor beyond 8 makes a window no monitor holds.
+void ReadScale(Settings& s) {
+  std::string value = Env("ARVOS_SCALE");
+  if (value.empty()) return;
+  unsigned factor = 0;
+  if (!ParseUnsigned(value, &factor) || factor < 1 || factor > 8) {
+    ReportError("ARVOS_SCALE must be a whole number from 1 to 8, not '" + PrintableBytes(value) +
+                "'; choosing by the monitor");
+    return;
+  }
+  s.scale = factor;
+}
+
 // A real date of the Gregorian calendar from 1900 on: a window that shows the month must be
 // able to lay it out.
 void ReadToday(Settings& s) {
@@ -169,6 +182,7 @@ Settings ReadSettings(unsigned generation) {
   s.faults = Env("ARVOS_FAULTS");
   ReadVersion(s);
   ReadScreen(s);
+  ReadScale(s);
   ReadToday(s);
   ReadHookLimit(s);
   return s;

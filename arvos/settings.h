@@ -28,6 +28,7 @@ struct Settings {
   std::optional<std::string> version;  // ARVOS_VERSION, MAJOR.MINOR; overrides arvos.conf
   unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels, for the headless display
   unsigned screenHeight = 768;
+  unsigned scale = 0;                  // ARVOS_SCALE, 1 to 8: the window's whole factor; 0: the monitor's choice
   unsigned today = 0;                  // ARVOS_TODAY, YYYY-MM-DD, as YYYYMMDD; 0: the system clock's date
   // ARVOS_HOOK_LIMIT, whole seconds: how long a call into a module's code runs before it is said
   std::chrono::milliseconds hookLimit{5000};

@@ -98,7 +98,7 @@ constexpr const char* kUsage =
     "\n"
     "The host's settings (environment): ARVOS_ROOT, ARVOS_DISPLAY (gui, tty or headless),\n"
     "ARVOS_ANSWERS, ARVOS_RECORD, ARVOS_REPORT, ARVOS_EXIT_STATUS, ARVOS_TIMESCALE, ARVOS_TRACE,\n"
-    "ARVOS_FAULTS, ARVOS_VERSION, ARVOS_SCREEN, ARVOS_TODAY, ARVOS_HOOK_LIMIT.\n"
+    "ARVOS_FAULTS, ARVOS_VERSION, ARVOS_SCREEN, ARVOS_SCALE, ARVOS_TODAY, ARVOS_HOOK_LIMIT.\n"
     "\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"

@@ -61,7 +61,7 @@ bool Gui::Start(const Settings& settings, std::string* why) {
     *why = "the graphical display's module " + path + " made no screen";
     return false;
   }
-  if (!screen_->Start(settings.screenWidth, settings.screenHeight, why)) {
+  if (!screen_->Start(settings.screenWidth, settings.screenHeight, settings.scale, why)) {
     lost_ = true;
     if (screen_->Finish()) {
       screen_.reset();

@@ -74,9 +74,10 @@ class GuiHost {
 class GuiScreen {
  public:
   virtual ~GuiScreen() = default;
-  // Opens the host window and starts the module's thread; false, with the reason, when the
-  // graphical session cannot be opened or does not answer within kAnswerBound.
-  virtual bool Start(unsigned width, unsigned height, std::string* why) = 0;
+  // Opens the host window, showing the screen of width x height enlarged by the whole factor
+  // `scale` (0: chosen by the monitor), and starts the module's thread; false, with the reason,
+  // when the graphical session cannot be opened or does not answer within kAnswerBound.
+  virtual bool Start(unsigned width, unsigned height, unsigned scale, std::string* why) = 0;
   // The model or the desktop changed: wakes the thread, which redraws. Any thread.
   virtual void Wake() = 0;
   // A thread began to wait for input: the pointer may change. Any thread.

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kClearedSettings[] = {"ARVOS_TRACE", "ARVOS_FAULTS", "ARVOS_VERSION", "ARVOS_ANSWERS",
-                                         "ARVOS_SCREEN", "ARVOS_TODAY"};
+                                         "ARVOS_SCREEN", "ARVOS_SCALE", "ARVOS_TODAY"};
 
 void OnWatchdog(int) {
   static const char text[] = "\nwatchdog: the test ran too long and was stopped\n";

@@ -60,6 +60,11 @@ void Screen::HandleKey(const SDL_KeyboardEvent& event) {
   bool alt = mods & KMOD_ALT, ctrl = mods & KMOD_CTRL, shift = mods & KMOD_SHIFT;
   dropText_ = false;
   auto taken = [&] { dropText_ = Printable(code); };
+  // The window's own keys, whatever has the input.
+  if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
+    ToggleFullscreen();
+    return taken();
+  }
   if (menuOpen_) {
     // The system menu holds one item, Close: Enter or its letter chooses it, any other key closes the menu.
     menuOpen_ = false;
