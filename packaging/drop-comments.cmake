@@ -1,0 +1,17 @@
+# Run by CPack once the files are staged: the compiler's .comment section (its name and version)
+# is dropped from each program and module, as the distribution's own packages drop it. The debug
+# information stays, for the debug-symbols package to take.
+find_program(objcopy objcopy REQUIRED)
+file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(file ${staged})
+  if(IS_SYMLINK "${file}")
+    continue()
+  endif()
+  file(READ "${file}" magic LIMIT 4 HEX)
+  if(magic STREQUAL "7f454c46")
+    execute_process(COMMAND ${objcopy} --remove-section=.comment "${file}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "objcopy could not drop the .comment section of ${file}")
+    endif()
+  endif()
+endforeach()
