@@ -10,18 +10,19 @@
 #include "arvos/host.h"
 #include "arvos/root.h"
 #include "arvos/settings.h"
+#include "arvos/text/codepage.h"
 #include "tools/arvos/commands.h"
-#include "tools/arvos/text.h"
 
 namespace tool {
 namespace {
 
 // A name that no command line can give as one word (a control byte, a line break or a zero in
-// it) is left out: it could only be offered as something else.
+// it) is left out: it could only be offered as something else. Converted here, not through
+// tools/arvos/text.h, whose JSON library this file would compile for nothing.
 void Offer(std::string_view name) {
   if (name.empty() || std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
     return;
-  std::printf("%s\n", UnicodeName(name).c_str());
+  std::printf("%s\n", arvos::text::ToUtf8(name).c_str());
 }
 
 // An object's names: its object id, when it has one, and its handle.
