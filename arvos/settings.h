@@ -24,7 +24,7 @@ struct Settings {
   std::string recordPath;              // ARVOS_RECORD: file a person's actions are written to as answers
   std::string reportPath;              // ARVOS_REPORT: file the program's outcome is written to as JSON
   std::optional<std::string> version;  // ARVOS_VERSION, MAJOR.MINOR; overrides arvos.conf
-  unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels, for the headless display
+  unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels: the headless display's and the window's
   unsigned screenHeight = 768;
   unsigned today = 0;                  // ARVOS_TODAY, YYYY-MM-DD, as YYYYMMDD; 0: the system clock's date
   // ARVOS_HOOK_LIMIT, whole seconds: how long a call into a module's code runs before it is said

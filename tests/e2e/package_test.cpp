@@ -2,7 +2,9 @@
 // installation run from there, which must find the product files beside the installer it
 // reaches through bin/ovani-setup, and leave the product installed.
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +58,33 @@ TEST_F(PackageTest, InstalledProgramsInstallTheProduct) {
   bool found = false;
   for (const auto& o : all) found = found || (o["class"] == "OvEvent" && o["title"] == "Medical\r\nAppointment");
   EXPECT_TRUE(found) << objects.out;
+}
+
+// The README's first steps after `make run`, each line as a user types it, run by bash on the
+// fixture's host (headless, no time scale) with build/dist/ standing for the build's programs:
+// every line succeeds, and the folder made with `arvos path` receives the module.
+TEST_F(PackageTest, TheReadmesFirstStepsWork) {
+  const std::string readme = FileBytes(OVANI_SOURCE_DIR "/README.md");
+  const std::size_t section = readme.find("\n## Running the installer\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = readme.find("```\n", section) + 4;
+  const std::size_t end = readme.find("```\n", start);
+  ASSERT_NE(end, std::string::npos);
+  std::vector<std::string> lines;
+  std::istringstream block(readme.substr(start, end - start));
+  for (std::string line; std::getline(block, line);) {
+    if (line.empty()) continue;
+    const std::string dist = OVANI_BUILD_DIR "/dist/";
+    for (std::size_t at = 0; (at = line.find("build/dist/", at)) != std::string::npos; at += dist.size())
+      line.replace(at, 11, dist);
+    lines.push_back(line);
+  }
+  ASSERT_GE(lines.size(), 4u) << readme.substr(start, end - start);
+  for (const std::string& line : lines) {
+    Outcome step = Run("/bin/bash", {"-c", line});
+    EXPECT_EQ(step.status, 0) << line << "\n" << step.err;
+  }
+  EXPECT_TRUE(fs::is_regular_file(DriveC("APPS/DLL/OVANI.DLL")));
 }
 
 // The Debian package as `make package` makes it, and its debug symbols beside it: built with the
