@@ -14,7 +14,13 @@ foreach(package ${CPACK_PACKAGE_FILES})
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "dpkg-deb could not unpack ${package}")
   endif()
+  # The debug files are data, everyone's to read, as the folders are, whatever the umask of
+  # whoever builds.
+  file(CHMOD_RECURSE "${tree}/usr" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+    DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   file(MAKE_DIRECTORY "${tree}/usr/share/doc")
+  file(CHMOD "${tree}/usr/share" "${tree}/usr/share/doc"
+    PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   file(CREATE_LINK ${CPACK_PACKAGE_NAME} "${tree}/usr/share/doc/${CPACK_PACKAGE_NAME}-dbgsym" SYMBOLIC)
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${tree}" "${tree}/usr/*")
   list(SORT files)
