@@ -94,7 +94,9 @@ TEST_F(PackageTest, DebianPackageIsHardenedWithItsDebugSymbols) {
   if (!OVANI_HARDENED) GTEST_SKIP() << "a sanitizer's build, made without the distribution's hardening";
   if (!fs::exists("/usr/bin/lintian")) GTEST_SKIP() << "lintian is not installed (scripts/setup-deps installs it)";
   const std::string folder = root_ + "/package";
-  Outcome made = Run(CPACK_PROGRAM, {"--config", OVANI_BUILD_DIR "/CPackConfig.cmake", "-B", folder});
+  // Made by someone whose files are private by default: the package's are everyone's to read all the same.
+  Outcome made = Run("/bin/bash", {"-c", "umask 077 && exec \"$0\" \"$@\"", CPACK_PROGRAM, "--config",
+                                   OVANI_BUILD_DIR "/CPackConfig.cmake", "-B", folder});
   ASSERT_EQ(made.status, 0) << made.out << made.err;
   std::string deb, ddeb;
   for (const auto& entry : fs::directory_iterator(folder)) {
