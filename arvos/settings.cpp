@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -135,9 +136,8 @@ void ReadToday(Settings& s) {
                 ParseUnsigned(std::string_view(value).substr(0, 4), &y) &&
                 ParseUnsigned(std::string_view(value).substr(5, 2), &m) &&
                 ParseUnsigned(std::string_view(value).substr(8, 2), &d);
-  static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-  if (!shaped || y < 1900 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] || (m == 2 && d == 29 && !leap)) {
+  std::chrono::year_month_day date{std::chrono::year(static_cast<int>(y)), std::chrono::month(m), std::chrono::day(d)};
+  if (!shaped || y < 1900 || !date.ok()) {
     ReportError("ARVOS_TODAY must be a date YYYY-MM-DD, not '" + PrintableBytes(value) +
                 "'; using the system clock's date");
     return;

@@ -26,7 +26,7 @@ struct Settings {
   bool exitStatusOutcome = false;      // ARVOS_EXIT_STATUS=outcome: the process's status follows the outcome
   bool noColour = false;               // NO_COLOR set and not empty: the terminal draws without colour
   std::optional<std::string> version;  // ARVOS_VERSION, MAJOR.MINOR; overrides arvos.conf
-  unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels, for the headless display
+  unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels: the headless display's and the window's
   unsigned screenHeight = 768;
   unsigned scale = 0;                  // ARVOS_SCALE, 1 to 8: the window's whole factor; 0: the monitor's choice
   unsigned today = 0;                  // ARVOS_TODAY, YYYY-MM-DD, as YYYYMMDD; 0: the system clock's date

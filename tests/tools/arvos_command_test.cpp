@@ -231,7 +231,7 @@ TEST_F(CommandTest, HelpListsTheCommands) {
       {{"profile", "set", "--help"}, {"usage: arvos profile set", "APP", "KEY", "VALUE"}},
       {{"shell", "objects", "--help"}, {"usage: arvos shell objects", "--json"}},
       {{"path", "-h"}, {"usage: arvos path", "ARVOSPATH"}},
-      {{"shell", "create", "--help"}, {"usage: arvos shell create", "--from OBJECT", "FOLDER", "--json"}},
+      {{"shell", "create", "--help"}, {"usage: arvos shell create", "--from TEMPLATE", "FOLDER", "--json"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.words));
