@@ -6,8 +6,8 @@
 namespace arvos {
 
 std::optional<std::string> LanguageCode(std::string_view name) {
-  if (name == "C" || name == "POSIX") return std::string();
   std::string_view language = name.substr(0, name.find_first_of("_-.@"));
+  if (language == "C" || language == "POSIX") return std::string();
   if (language.size() < 2 || language.size() > 3) return std::nullopt;
   std::string code;
   for (char c : language) {
