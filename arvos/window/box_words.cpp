@@ -3,6 +3,7 @@
 // boxes with the English words.
 #include <string>
 
+#include "arvos/language.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/resource_text.h"
 #include "arvos/window/resources.h"
@@ -32,7 +33,7 @@ const char* BoxButtonText(const BoxButton& button, const std::string& language) 
 }
 
 bool HostSpeaks(const std::string& language) {
-  if (language == kEnglishWords) return true;
+  if (language == kDefaultLanguage) return true;
   for (const ButtonWord& word : kButtonWords)
     if (language == word.language) return true;
   return false;

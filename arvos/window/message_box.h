@@ -30,7 +30,6 @@ struct BoxButton {
 };
 std::vector<BoxButton> BoxButtons(std::uint32_t style);
 // A button's words in a language ("de"); the table's own, English, in any the host lacks.
-inline constexpr const char* kEnglishWords = "en";
 const char* BoxButtonText(const BoxButton& button, const std::string& language);
 // Whether the host has its buttons' words in a language.
 bool HostSpeaks(const std::string& language);

@@ -3,6 +3,8 @@
 // transcript is what a person sees, in UTF-8); French likewise; the language comes from
 // ARVOS_LANGUAGE, else arvos.conf, else the locale; a language the installer does not speak
 // shows exactly what English shows. The data (the folder's title, the objects) stays English.
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -95,6 +97,41 @@ TEST_F(E2eLanguages, TheDesktopIsTheSameInEveryLanguage) {
   std::string german = Arvos({"shell", "objects", "--json"});
   ASSERT_NE(english.find("Ovani Folder"), std::string::npos);
   EXPECT_EQ(german, english);
+}
+
+// The report reads how a run ended off the status line and the boxes in the language shown, so
+// that automation (the Ansible role, ARVOS_EXIT_STATUS) is told the same in every language.
+struct ReportCase {
+  const char* name;
+  const char* answers;
+  const char* faults;
+  const char* outcome;
+  int errors;  // 0: none counted
+};
+
+const ReportCase kReports[] = {
+    {"installed", "press:1;yes;ok;press:2", "", "installed", 0},
+    {"installed with an error counted in the box", "press:1;yes;yes;ok;press:2",
+     "ShellCreateObject:<OVANI_ADDRESSBOOK>=0", "installed-with-errors", 1},
+    {"not installed", "press:1;yes;enter;press:2", "FileCopy=5", "not-installed", 0},
+    {"uninstalled", "press:1;yes;ok;press:1001;yes;no;press:2", "", "uninstalled", 0},
+};
+
+TEST_F(E2eLanguages, TheReportTellsHowTheRunEndedInEveryLanguage) {
+  for (const char* language : {"de", "fr"}) {
+    for (const ReportCase& c : kReports) {
+      SCOPED_TRACE(std::string(language) + ": " + c.name);
+      FreshHost();
+      std::string report = host_ + "/report.json";
+      RunSetup({}, InLanguage(language, {{"ARVOS_ANSWERS", c.answers}, {"ARVOS_FAULTS", c.faults}, {"ARVOS_REPORT", report}}));
+      auto json = nlohmann::json::parse(ReadFile(report), nullptr, false);
+      ASSERT_FALSE(json.is_discarded());
+      EXPECT_EQ(json["outcome"], c.outcome);
+      if (c.errors) {
+        EXPECT_EQ(json["errors"], c.errors);
+      }
+    }
+  }
 }
 
 struct ChoiceCase {
