@@ -46,16 +46,16 @@ const LanguageResources* LanguageOf(const ResourceTable* t) {
   return nullptr;
 }
 
-template <typename Item>
-void Localise(Item& item, const DialogText& text) {
-  if (text.text) item.text = text.text;
-  if (text.x || text.y || text.cx || text.cy) item.x = text.x, item.y = text.y, item.cx = text.cx, item.cy = text.cy;
+bool Places(const DialogText& text) { return text.x || text.y || text.cx || text.cy; }
+
+void Localise(ControlTemplate& control, const DialogText& text) {
+  if (text.text) control.text = text.text;
+  if (Places(text)) control.x = text.x, control.y = text.y, control.cx = text.cx, control.cy = text.cy;
 }
 
 void Localise(DialogTemplate& dialog, const DialogText& text) {
   if (text.text) dialog.title = text.text;
-  if (text.x || text.y || text.cx || text.cy)
-    dialog.x = text.x, dialog.y = text.y, dialog.cx = text.cx, dialog.cy = text.cy;
+  if (Places(text)) dialog.x = text.x, dialog.y = text.y, dialog.cx = text.cx, dialog.cy = text.cy;
 }
 
 std::unique_ptr<TranslatedDialog> Translate(const DialogTemplate& base, const LanguageResources& language) {
@@ -66,9 +66,12 @@ std::unique_ptr<TranslatedDialog> Translate(const DialogTemplate& base, const La
   for (std::size_t i = 0; i < language.dialogTextCount; ++i) {
     const DialogText& text = language.dialogTexts[i];
     if (text.dialog != base.id) continue;
-    if (text.control == 0) Localise(t->dialog, text);
+    if (text.control == 0) {
+      Localise(t->dialog, text);
+      continue;
+    }
     for (ControlTemplate& control : t->controls)
-      if (text.control != 0 && control.id == text.control) Localise(control, text);
+      if (control.id == text.control) Localise(control, text);
   }
   t->dialog.controls = t->controls.data();
   return t;
