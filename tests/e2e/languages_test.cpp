@@ -77,9 +77,8 @@ class E2eLanguages : public SetupProgram {};
 
 TEST_F(E2eLanguages, AnInstallationAndAnUninstallationInGermanReadGermanThroughout) {
   Outcome run = RunSetup({}, InLanguage("de"));
+  // The data keeps its words: the product folder opens as "Ovani Folder" (kGerman).
   EXPECT_TRUE(LinesInOrder(run.transcript, kGerman));
-  // The data keeps its words: the folders' titles, the object ids and classes the product knows.
-  EXPECT_TRUE(LinesInOrder(run.transcript, {R"(opened "Ovani Folder")"}));
   EXPECT_FALSE(Exists("ARVOS/DLL/OVANI.DLL")) << "the German Yes deleted the files";
 }
 
