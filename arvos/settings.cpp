@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "arvos/language.h"
 #include "arvos/report.h"
 #include "arvos/root.h"
 
@@ -165,6 +166,25 @@ void ReadHookLimit(Settings& s) {
   s.hookLimit = std::chrono::seconds(seconds);
 }
 
+// A language the programs have no texts in is theirs to pass over; a value that names no
+// language at all is a slip, and the next place that names one is used.
+void ReadLanguage(Settings& s) {
+  std::string value = Env("ARVOS_LANGUAGE");
+  if (!value.empty()) {
+    if (auto code = LanguageCode(value)) s.language = *code;
+    else
+      ReportError("ARVOS_LANGUAGE must be a language such as 'de' or 'fr', not '" + PrintableBytes(value, 80) +
+                  "'; using the configured language");
+  }
+  // The locale's own order: the first of these that is set decides, as it does for messages.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    std::string locale = Env(name);
+    if (locale.empty()) continue;
+    s.localeLanguage = LanguageCode(locale).value_or("");
+    break;
+  }
+}
+
 Settings ReadSettings(unsigned generation) {
   Settings s;
   s.generation = generation;
@@ -185,6 +205,7 @@ Settings ReadSettings(unsigned generation) {
   ReadScale(s);
   ReadToday(s);
   ReadHookLimit(s);
+  ReadLanguage(s);
   return s;
 }
 

@@ -32,6 +32,8 @@ struct Settings {
   unsigned today = 0;                  // ARVOS_TODAY, YYYY-MM-DD, as YYYYMMDD; 0: the system clock's date
   // ARVOS_HOOK_LIMIT, whole seconds: how long a call into a module's code runs before it is said
   std::chrono::milliseconds hookLimit{5000};
+  std::string language;                // ARVOS_LANGUAGE, as a language code ("de"); empty: not set
+  std::string localeLanguage;          // of LC_ALL, LC_MESSAGES or LANG, the first set; empty: none
   unsigned generation = 0;             // changes with every reload, so caches can tell
 };
 

@@ -15,6 +15,7 @@
 #include "arvos/settings.h"
 #include "arvos/text/codepage.h"
 #include "arvos/whole_file.h"
+#include "arvos/window/resources.h"
 
 namespace boundary {
 namespace {
@@ -22,19 +23,21 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // What the installer's screen says, as the installer words it: its status line, the texts of
-// that line that tell how the work ended, and the box that counts the errors.
+// that line that tell how the work ended, and the box that counts the errors; each also by the
+// id of its string resource, which words it in the language the program is shown in.
 constexpr std::uint32_t kStatusLine = 1007;
 struct StatusOutcome {
   const char* status;
+  std::uint32_t stringId;
   const char* outcome;
 };
 const StatusOutcome kStatusOutcomes[] = {
-    {"Successfully installed.", "installed"},
-    {"Installed with error(s).", "installed-with-errors"},
-    {"Installation did not succeed.", "not-installed"},
-    {"Successfully uninstalled.", "uninstalled"},
-    {"Successfully uninstalled.  Not every file was deleted.", "uninstalled"},
-    {"Uninstallation did not complete.", "uninstall-incomplete"},
+    {"Successfully installed.", 520, "installed"},
+    {"Installed with error(s).", 521, "installed-with-errors"},
+    {"Installation did not succeed.", 522, "not-installed"},
+    {"Successfully uninstalled.", 267, "uninstalled"},
+    {"Successfully uninstalled.  Not every file was deleted.", 282, "uninstalled"},
+    {"Uninstallation did not complete.", 280, "uninstall-incomplete"},
 };
 // The process's status under ARVOS_EXIT_STATUS=outcome, by the report's outcome: what a script
 // tells apart. 1 (a refused host root) and 2 (a command line the code page cannot hold) end the
@@ -55,8 +58,11 @@ const OutcomeStatus kOutcomeStatuses[] = {
 constexpr int kReportNotWritten = 8;
 // The installation lock held by another installer: the run ends at its warning, having done nothing.
 constexpr std::string_view kLockHeld = "32";
-constexpr std::string_view kErrorCountBegins = "Installed with ";
-constexpr std::string_view kErrorCountEnds = " error(s).";
+constexpr std::string_view kErrorCountText = "Installed with %0 error(s).";
+constexpr std::uint32_t kErrorCountId = 524;
+
+// A text of the program's resources in its language; empty without one.
+std::string ProgramString(std::uint32_t id) { return arvos::window::FindString(0, id).value_or(""); }
 // The product's module, by which its classes are known (a bare name, or a path of its file), and
 // its objects' ids.
 constexpr std::string_view kProductModule = "OVANI";
@@ -87,10 +93,13 @@ Watched& TheWatched() {
   return *watched;
 }
 
-// The number in "Installed with N error(s).", if the text is that.
-std::optional<std::int64_t> ErrorCount(const std::string& text) {
-  if (!text.starts_with(kErrorCountBegins) || !text.ends_with(kErrorCountEnds)) return std::nullopt;
-  std::string digits = text.substr(kErrorCountBegins.size(), text.size() - kErrorCountBegins.size() - kErrorCountEnds.size());
+// The number N of a text that is `pattern` ("Installed with %0 error(s).") with N for its %0.
+std::optional<std::int64_t> ErrorCount(const std::string& text, std::string_view pattern) {
+  auto at = pattern.find("%0");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view begins = pattern.substr(0, at), ends = pattern.substr(at + 2);
+  if (text.size() < begins.size() + ends.size() || !text.starts_with(begins) || !text.ends_with(ends)) return std::nullopt;
+  std::string digits = text.substr(begins.size(), text.size() - begins.size() - ends.size());
   if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   std::int64_t count = 0;
@@ -174,7 +183,7 @@ void StartRunReport() {
 
 const char* OutcomeOfStatus(const std::string& status) {
   for (const StatusOutcome& row : kStatusOutcomes)
-    if (status == row.status) return row.outcome;
+    if (status == row.status || status == ProgramString(row.stringId)) return row.outcome;
   return nullptr;
 }
 
@@ -188,7 +197,8 @@ void WatchCall(const char* operation, std::initializer_list<TraceArg> args, cons
     std::int64_t id = 0;
     std::from_chars(a[3].data(), a[3].data() + a[3].size(), id);
     w.boxes.push_back({a[0], a[1], a[2], result, id});
-    if (auto count = ErrorCount(a[1])) w.errors = count;
+    if (auto count = ErrorCount(a[1], kErrorCountText)) w.errors = count;
+    else if (auto shown = ErrorCount(a[1], ProgramString(kErrorCountId))) w.errors = shown;
   } else if (op == "ControlSetText" && a.size() >= 2 && a[0] == std::to_string(kStatusLine)) {
     if (!a[1].empty()) w.status = a[1];
     if (const char* outcome = OutcomeOfStatus(a[1])) w.outcome = outcome;

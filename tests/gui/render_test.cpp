@@ -492,8 +492,9 @@ TEST_F(DialogRenderTest, DamageOfScenesThatDifferInNothingOrInWholeWindows) {
   EXPECT_TRUE(gui::SceneDamage(shown, resized, canvas_.Fonts(), false, false).whole);
 }
 
-// Every text of the program's string table, and the longest prompts its code words itself, as
-// the prompt of a message box laid out for it: each of its lines is drawn whole.
+// Every text of the program's string table in every language but the buttons' names, and the
+// longest prompts its code words itself, as the prompt of a message box laid out for it: each of
+// its lines is drawn whole.
 TEST(BoxTextRender, EveryPromptShowsAllItsLines) {
   Canvas canvas;
   canvas.SetUp();
@@ -502,8 +503,14 @@ TEST(BoxTextRender, EveryPromptShowsAllItsLines) {
       "Unable to register Address Book and Person class.  Continue?",
       "These files were not deleted:\r\rC:\\OVANI\\DLL\\OVANI.DLL\rC:\\OVANI\\HELP\\OVANI.HLP",
   };
-  for (std::size_t i = 0; i < ProgramResources.stringCount; ++i)
-    if (*ProgramResources.strings[i].text) texts.push_back(ProgramResources.strings[i].text);
+  auto prompts = [&](const win::StringResource* strings, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (*strings[i].text && strings[i].id != kTextButtonInstall && strings[i].id != kTextButtonReinstall)
+        texts.push_back(strings[i].text);
+  };
+  prompts(ProgramResources.strings, ProgramResources.stringCount);
+  for (std::size_t i = 0; i < ProgramResources.languageCount; ++i)
+    prompts(ProgramResources.languages[i]->strings, ProgramResources.languages[i]->stringCount);
   auto px = [&](int units) { return static_cast<int>(std::lround(units * fonts.units.charWidth / 4)); };
   auto py = [&](int units) { return static_cast<int>(std::lround(units * fonts.units.charHeight / 8)); };
   for (std::uint32_t style : {win::box::kIconInformation, win::box::kIconNone}) {
