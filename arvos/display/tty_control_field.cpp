@@ -14,13 +14,7 @@ using window::FieldState;
 using window::Window;
 
 // The caret and the anchor, within the text.
-FieldState Within(const Window& c) {
-  const FieldState* field = c.KindState<FieldState>();
-  FieldState at = field ? *field : FieldState{};
-  at.caret = std::min(at.caret, c.text.size());
-  at.anchor = std::min(at.anchor, c.text.size());
-  return at;
-}
+FieldState Within(const Window& c) { return window::FieldWithin(c.KindState<FieldState>(), c.text.size()); }
 
 // The first character that its cells show, so that its caret is in view.
 std::size_t FirstShown(const Window& field, int cols) {

@@ -5,26 +5,23 @@
 
 namespace arvos::display {
 
-// The control kinds' rows, each in its kind's file.
-extern constinit const ControlCells kStaticCells;
-extern constinit const ControlCells kEntryFieldCells;
-extern constinit const ControlCells kPushButtonCells;
-extern constinit const ControlCells kCheckBoxCells;
-
 namespace {
 
 // A frame is drawn as a box (tty_draw.cpp), and its system menu with it.
-constinit const ControlCells kFrameCells{.kind = window::WindowKind::kFrame};
-constinit const ControlCells kMenuCells{.kind = window::WindowKind::kMenu};
-
-const ControlCells* const kCells[] = {
-    &kFrameCells, &kStaticCells, &kEntryFieldCells, &kPushButtonCells, &kCheckBoxCells, &kMenuCells,
-};
-static_assert(std::size(kCells) == window::kWindowKindCount, "every kind of window has one row of cells");
+constinit const ControlCells kNoCells[] = {{.kind = window::WindowKind::kFrame}, {.kind = window::WindowKind::kMenu}};
 
 }  // namespace
 
-const ControlCells& CellsOf(window::WindowKind kind) { return *kCells[static_cast<std::size_t>(kind)]; }
+// The control kinds' rows, each in its kind's file.
+extern constinit const ControlCells kStaticCells, kEntryFieldCells, kPushButtonCells, kCheckBoxCells;
+
+const ControlCells& CellsOf(window::WindowKind kind) {
+  static const ControlCells* const kCells[] = {
+      &kNoCells[0], &kStaticCells, &kEntryFieldCells, &kPushButtonCells, &kCheckBoxCells, &kNoCells[1],
+  };
+  static_assert(std::size(kCells) == window::kWindowKindCount, "every kind of window has one row of cells");
+  return *kCells[static_cast<std::size_t>(kind)];
+}
 
 Marks MarksOf(bool plainDisabled, bool isDefault) {
   if (plainDisabled) return {'(', ')'};

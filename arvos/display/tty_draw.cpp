@@ -11,7 +11,6 @@
 #include "arvos/text/codepage.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/resources.h"
-#include "arvos/window/text_layout.h"
 
 namespace arvos::display {
 namespace {

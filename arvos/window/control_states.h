@@ -23,6 +23,14 @@ struct FieldState {
   bool operator==(const FieldState&) const = default;
 };
 
+// A field's caret and anchor brought within a text of `size` bytes; both 0 without a state.
+inline FieldState FieldWithin(const FieldState* field, std::size_t size) {
+  FieldState at = field ? *field : FieldState{};
+  at.caret = at.caret < size ? at.caret : size;
+  at.anchor = at.anchor < size ? at.anchor : size;
+  return at;
+}
+
 // A check box: its mark.
 struct CheckState {
   bool checked = false;

@@ -17,14 +17,9 @@ InputAction Toggle(Window& frame, Window& box) {
 
 extern constinit const ControlBehaviour kCheckBoxBehaviour{
     .kind = WindowKind::kCheckBox,
-    .madeFrom = ControlClass::kButton,
-    .styleMask = kButtonKindMask,
-    .styleBits = kButtonAutoCheckBox,
-    .control = true,
-    .takesFocus = true,
-    .mnemonic = Mnemonic::kPress,
-    .state = CheckState{},
-    .press = Toggle,
+    .madeFrom = ControlClass::kButton, .styleMask = kButtonKindMask, .styleBits = kButtonAutoCheckBox,
+    .control = true, .takesFocus = true, .mnemonic = Mnemonic::kPress,
+    .state = CheckState{}, .press = Toggle,
 };
 
 // False for a window that keeps no mark.

@@ -94,14 +94,9 @@ std::string Broken(const Window& entry) {
 extern constinit const ControlBehaviour kEntryFieldBehaviour{
     .kind = WindowKind::kEntryField,
     .madeFrom = ControlClass::kEntryField,
-    .control = true,
-    .takesFocus = true,
+    .control = true, .takesFocus = true,
     .state = FieldState{},
-    .editKey = EditKey,
-    .click = Click,
-    .focused = Focused,
-    .textSet = TextSet,
-    .broken = Broken,
+    .editKey = EditKey, .click = Click, .focused = Focused, .textSet = TextSet, .broken = Broken,
 };
 
 }  // namespace arvos::window

@@ -14,13 +14,8 @@ InputAction Press(Window& frame, Window& button) {
 
 extern constinit const ControlBehaviour kPushButtonBehaviour{
     .kind = WindowKind::kButton,
-    .madeFrom = ControlClass::kButton,
-    .styleMask = kButtonKindMask,
-    .styleBits = kButtonPush,
-    .control = true,
-    .takesFocus = true,
-    .mnemonic = Mnemonic::kPress,
-    .commands = true,
+    .madeFrom = ControlClass::kButton, .styleMask = kButtonKindMask, .styleBits = kButtonPush,
+    .control = true, .takesFocus = true, .mnemonic = Mnemonic::kPress, .commands = true,
     .press = Press,
 };
 

@@ -8,8 +8,7 @@ namespace arvos::window {
 extern constinit const ControlBehaviour kStaticBehaviour{
     .kind = WindowKind::kStatic,
     .madeFrom = ControlClass::kStatic,
-    .control = true,
-    .mnemonic = Mnemonic::kFocusNext,
+    .control = true, .mnemonic = Mnemonic::kFocusNext,
     .state = StaticState{},
 };
 

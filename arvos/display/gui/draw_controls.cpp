@@ -6,25 +6,16 @@
 namespace arvos::display::gui {
 
 // The control kinds' rows, each in its kind's file.
-extern constinit const ControlLook kStaticLook;
-extern constinit const ControlLook kEntryFieldLook;
-extern constinit const ControlLook kPushButtonLook;
-extern constinit const ControlLook kCheckBoxLook;
-
-namespace {
-
+extern constinit const ControlLook kStaticLook, kEntryFieldLook, kPushButtonLook, kCheckBoxLook;
 // A frame is drawn as a frame (draw_frames.cpp), and its system menu with its title bar.
-constinit const ControlLook kFrameLook{.kind = window::WindowKind::kFrame};
-constinit const ControlLook kMenuLook{.kind = window::WindowKind::kMenu};
+constinit const ControlLook kFrameLook{.kind = window::WindowKind::kFrame}, kMenuLook{.kind = window::WindowKind::kMenu};
 
-const ControlLook* const kLooks[] = {
-    &kFrameLook, &kStaticLook, &kEntryFieldLook, &kPushButtonLook, &kCheckBoxLook, &kMenuLook,
-};
-static_assert(std::size(kLooks) == window::kWindowKindCount, "every kind of window has one row of looks");
-
-}  // namespace
-
-const ControlLook& LookOf(window::WindowKind kind) { return *kLooks[static_cast<std::size_t>(kind)]; }
+const ControlLook& LookOf(window::WindowKind kind) {
+  static const ControlLook* const kLooks[] = {&kFrameLook,      &kStaticLook,   &kEntryFieldLook,
+                                              &kPushButtonLook, &kCheckBoxLook, &kMenuLook};
+  static_assert(std::size(kLooks) == window::kWindowKindCount, "every kind of window has one row of looks");
+  return *kLooks[static_cast<std::size_t>(kind)];
+}
 
 SDL_Rect DrawnRect(const SDL_Rect& control, const window::Window& w) {
   auto drawn = LookOf(w.kind).drawn;
