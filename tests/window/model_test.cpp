@@ -121,6 +121,9 @@ TEST(ModelTest, EveryBrokenRuleIsNamed) {
        "lies past its text"},
       {"an anchor past the text", [](win::Windows& w, const Handles& h) { w.Find(h.field)->KindState<win::FieldState>()->anchor = 9; },
        "lies past its text"},
+      {"a field keeping a check box's state",
+       [](win::Windows& w, const Handles& h) { w.Find(h.field)->state = win::CheckState{}; },
+       "keeps the state of another kind"},
       {"a field holding more than its limit",
        [](win::Windows& w, const Handles& h) { w.Find(h.field)->KindState<win::FieldState>()->limit = 2; }, "more than its limit"},
   };
