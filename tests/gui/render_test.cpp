@@ -389,7 +389,9 @@ TEST_F(DialogRenderTest, ChangeRedrawsItsPlaceAloneAndMatchesAWholeRedraw) {
       {"the status line's text", kStatusLine, false,
        [](win::Windows& w, WindowHandle d) { w.Control(d, kStatusLine)->text = "Copying C:\\OVANI\\OVANI.DLL..."; }},
       {"the check box ticked", kFieldUseLibraryPath, false,
-       [](win::Windows& w, WindowHandle d) { w.Control(d, kFieldUseLibraryPath)->KindState<win::CheckState>()->checked ^= true; }},
+       [](win::Windows& w, WindowHandle d) {
+         w.Control(d, kFieldUseLibraryPath)->KindState<win::CheckState>()->checked ^= true;
+       }},
       {"a key typed into the focused field", kFieldModuleDir, false,
        [](win::Windows& w, WindowHandle d) {
          win::Window* field = w.Control(d, kFieldModuleDir);

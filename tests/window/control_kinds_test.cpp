@@ -40,16 +40,20 @@ TEST(ControlKinds, ATemplateMakesTheKindItsClassAndStyleName) {
     win::ControlClass controlClass;
     std::uint32_t style;
     win::WindowKind kind;
-    std::size_t state;  // the index of its state in ControlState
+    win::ControlState state;  // of the state's kind
   };
   const Case cases[] = {
-      {"a text", win::ControlClass::kStatic, win::kStaticText | win::kTextWordBreak, win::WindowKind::kStatic, 1},
-      {"a bitmap", win::ControlClass::kStatic, win::kStaticBitmap, win::WindowKind::kStatic, 1},
-      {"an entry field", win::ControlClass::kEntryField, win::kEntryMargin, win::WindowKind::kEntryField, 2},
-      {"a push button", win::ControlClass::kButton, win::kButtonPush | win::kButtonDefault, win::WindowKind::kButton, 0},
+      {"a text", win::ControlClass::kStatic, win::kStaticText | win::kTextWordBreak, win::WindowKind::kStatic,
+       win::StaticState{}},
+      {"a bitmap", win::ControlClass::kStatic, win::kStaticBitmap, win::WindowKind::kStatic, win::StaticState{}},
+      {"an entry field", win::ControlClass::kEntryField, win::kEntryMargin, win::WindowKind::kEntryField,
+       win::FieldState{}},
+      {"a push button", win::ControlClass::kButton, win::kButtonPush | win::kButtonDefault, win::WindowKind::kButton,
+       std::monostate{}},
       {"a check box", win::ControlClass::kButton, win::kButtonAutoCheckBox | win::kStyleTabStop,
-       win::WindowKind::kCheckBox, 3},
-      {"a button of a style unknown here", win::ControlClass::kButton, 0x0005, win::WindowKind::kButton, 0},
+       win::WindowKind::kCheckBox, win::CheckState{}},
+      {"a button of a style unknown here", win::ControlClass::kButton, 0x0005, win::WindowKind::kButton,
+       std::monostate{}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -57,7 +61,7 @@ TEST(ControlKinds, ATemplateMakesTheKindItsClassAndStyleName) {
     const win::ControlBehaviour* row = win::BehaviourMadeFrom(t);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->kind, c.kind);
-    EXPECT_EQ(row->state.index(), c.state);
+    EXPECT_EQ(row->state.index(), c.state.index());
   }
 }
 

@@ -8,7 +8,8 @@ namespace arvos::display::gui {
 // The control kinds' rows, each in its kind's file.
 extern constinit const ControlLook kStaticLook, kEntryFieldLook, kPushButtonLook, kCheckBoxLook;
 // A frame is drawn as a frame (draw_frames.cpp), and its system menu with its title bar.
-constinit const ControlLook kFrameLook{.kind = window::WindowKind::kFrame}, kMenuLook{.kind = window::WindowKind::kMenu};
+constinit const ControlLook kFrameLook{.kind = window::WindowKind::kFrame};
+constinit const ControlLook kMenuLook{.kind = window::WindowKind::kMenu};
 
 const ControlLook& LookOf(window::WindowKind kind) {
   static const ControlLook* const kLooks[] = {&kFrameLook,      &kStaticLook,   &kEntryFieldLook,
