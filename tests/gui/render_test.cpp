@@ -8,7 +8,7 @@
 #include "arvos/window/resources.h"
 #include "installer/common/ids.h"
 #include "installer/resources/resources.h"
-#include "arvos/display/gui/control_field.h"
+#include "arvos/display/gui/control_entry_field.h"
 #include "arvos/display/gui/damage.h"
 #include "arvos/display/gui/paint.h"
 #include "arvos/display/gui/refusal.h"

@@ -1,6 +1,6 @@
 // The entry field: sunken and white, its text scrolled so that the caret stays in view, the
 // selection in reverse while it has the focus; a click names the character under it.
-#include "arvos/display/gui/control_field.h"
+#include "arvos/display/gui/control_entry_field.h"
 
 #include <algorithm>
 
