@@ -18,8 +18,6 @@ namespace {
 
 std::atomic<InputListener> gListener{nullptr};
 
-using Action = InputAction;
-
 bool CanTakeFocus(const Window* w) { return w && TakesFocus(*w); }
 
 bool IsTabStop(const Window* w) { return w && TabStop(*w); }
@@ -63,15 +61,15 @@ std::pair<std::size_t, std::size_t> GroupOf(const std::vector<Window*>& controls
 }
 
 // A press of a control, as Space, its mnemonic or a click gives it.
-Action Press(Window* frame, Window* w) {
+InputAction Press(Window* frame, Window* w) {
   if (!w || !w->Enabled() || !w->Visible()) return {};
   auto press = BehaviourOf(w->kind).press;
-  return press ? press(*frame, *w) : Action{};
+  return press ? press(*frame, *w) : InputAction{};
 }
 
 // Escape is the Cancel button's key: while a control 2 exists and is disabled, Escape is
 // ignored as a click on it would be, so work that locked Cancel cannot be cut short.
-Action Escape(const std::vector<Window*>& controls) {
+InputAction Escape(const std::vector<Window*>& controls) {
   for (Window* w : controls)
     if (w->id == 2 && !w->Enabled()) return {};
   return {2, true, InputEffect::Of(InputEffect::Kind::kEscape)};
@@ -97,18 +95,18 @@ Window* MnemonicTarget(const std::vector<Window*>& controls, char c) {
 
 // A control edits itself with the key while it has the focus, when its kind takes keys; a key
 // it refuses is counted for the displays, which show it.
-std::optional<Action> EditKey(Windows& model, Window* focus, std::uint32_t key, char c) {
+std::optional<InputAction> EditKey(Windows& model, Window* focus, std::uint32_t key, char c) {
   auto edit = focus && focus->Enabled() ? BehaviourOf(focus->kind).editKey : nullptr;
   if (!edit) return std::nullopt;
   std::string before = focus->text;
   bool refused = false;
   if (!edit(*focus, static_cast<Key>(key), c, &refused)) return std::nullopt;
   if (refused) model.Refuse(focus->handle);
-  if (focus->text == before) return Action{};
-  return Action{0, false, InputEffect::Of(InputEffect::Kind::kEdited, 0, focus->id, focus->text)};
+  if (focus->text == before) return InputAction{};
+  return InputAction{0, false, InputEffect::Of(InputEffect::Kind::kEdited, 0, focus->id, focus->text)};
 }
 
-Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
+InputAction HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
   auto controls = Controls(model, frame);
   Window* focus = model.Find(frame->focus);
   std::size_t at = IndexOf(controls, frame->focus);
@@ -118,7 +116,7 @@ Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
     if (w && w != focus)
       if (auto focused = BehaviourOf(w->kind).focused) focused(*w, FocusWay::kByKeys);
     if (w) frame->focus = w->handle;
-    return Action{};
+    return InputAction{};
   };
   switch (key) {
     case kKeyTab:
@@ -137,7 +135,7 @@ Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
     }
     case kKeyEnter: {
       Window* target = Commands(focus) ? focus : DefaultButton(controls);
-      return target && target->Enabled() ? Pressed(target->id) : Action{};
+      return target && target->Enabled() ? Pressed(target->id) : InputAction{};
     }
     case kKeySpace: return Press(frame, focus);
     case kKeyEscape: return Escape(controls);
@@ -157,7 +155,7 @@ bool Inside(const Window* w, int x, int y) { return x >= w->x && x < w->x + w->c
 
 // A click on the control at (x, y); `at` is what the display found under it (1 + a character
 // of its text, or 0).
-Action HandleClick(Windows& model, Window* frame, int x, int y, std::size_t at) {
+InputAction HandleClick(Windows& model, Window* frame, int x, int y, std::size_t at) {
   for (Window* w : Controls(model, frame)) {
     if (!Inside(w, x, y) || !w->Visible()) continue;
     auto click = BehaviourOf(w->kind).click;
@@ -169,10 +167,10 @@ Action HandleClick(Windows& model, Window* frame, int x, int y, std::size_t at) 
 
 template <typename Handle>
 Result Act(WindowHandle dialog, Handle handle) {
-  std::optional<Action> action = Model::Get().Change([&](Windows& windows) -> std::optional<Action> {
+  std::optional<InputAction> action = Model::Get().Change([&](Windows& windows) -> std::optional<InputAction> {
     Window* frame = windows.Find(dialog);
     if (!frame || !frame->Enabled()) return std::nullopt;
-    Action done = handle(windows, frame);
+    InputAction done = handle(windows, frame);
     // A message box tells its answer itself, whichever way it was given.
     if (frame->isMessageBox) done.effect.reset();
     return done;
