@@ -18,8 +18,8 @@ bool PostKeyTo(window::WindowHandle window, window::Key key, unsigned char chara
 // The same for the active window; false without one.
 bool PostKey(window::Key key, unsigned char character = 0);
 
-// A click at `at` in `window`'s client area; `character` is 1 + the character clicked in an
-// entry field, else 0. False when the window is gone.
+// A click at `at` in `window`'s client area; `character` is 1 + the character clicked in a
+// text the control edits, else 0. False when the window is gone.
 bool PostClickTo(window::WindowHandle window, window::ClickPoint at, std::size_t character = 0);
 // The same for the active window; false without one.
 bool PostClick(window::ClickPoint at, std::size_t character = 0);

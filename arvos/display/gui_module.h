@@ -39,7 +39,7 @@ class GuiHost {
   // Raw input for the active window, as every display posts it.
   virtual void Key(window::Key key, unsigned char character) = 0;
   // A click in the active window's client area, in its pixels from the lower left corner;
-  // `character` is 1 + the character clicked in an entry field, else 0.
+  // `character` is 1 + the character clicked in a text the control edits, else 0.
   virtual void Click(int x, int y, std::size_t character) = 0;
   // The active window's system menu: its Close item.
   virtual void ChooseClose() = 0;

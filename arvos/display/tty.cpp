@@ -513,18 +513,15 @@ void Tty::HandleClick(int row, int col, bool twice) {
   window::Param character = 0;
   // A click on a control's cells lands in the middle of the control, since the middle of the
   // cell can lie outside it: a button whose top edge falls halfway down its row is drawn on that
-  // row. The last drawn control is the one seen. In an entry field the click also names the
-  // character under it, as the field is scrolled on the screen.
+  // row. The last drawn control is the one seen; its kind says what the click names in it.
   for (auto w = frame->controls.rbegin(); w != frame->controls.rend(); ++w) {
-    if (!w->Visible() || w->kind == window::WindowKind::kMenu) continue;
+    const ControlCells& cells = CellsOf(w->kind);
+    if (!w->Visible() || !cells.draw) continue;
     Area area = AreaOf(at, *w);
     if (!area.Holds(row, col)) continue;
     x = w->x + w->cx / 2;
     y = w->y + w->cy / 2;
-    if (w->kind == window::WindowKind::kEntryField) {
-      int inside = std::clamp(col - area.col - 1, 0, std::max(1, area.cols - 2));
-      character = 1 + FirstShown(*w, area.cols) + static_cast<std::size_t>(inside);
-    }
+    if (cells.hit) character = cells.hit(*w, area, col);
     break;
   }
   PostClickTo(active, {x, y}, character);

@@ -24,6 +24,7 @@
 
 #include "arvos/display/desktop.h"
 #include "arvos/display/interface.h"
+#include "arvos/display/tty_controls.h"
 #include "arvos/display/wait_pointer.h"
 #include "arvos/window/bitmap.h"
 #include "arvos/window/model.h"
@@ -63,17 +64,9 @@ class Tty : public Display {
     int clientRows = 0, clientCols = 0;
   };
   // The cells a control is drawn on.
-  struct Area {
-    int row = 0, col = 0, rows = 1, cols = 1;
-    bool Holds(int r, int c) const { return r >= row && r < row + rows && c >= col && c < col + cols; }
-  };
-
+  using Area = CellArea;
   // What the terminal can show, learnt once at the start.
-  struct Abilities {
-    bool colour = false;         // colour pairs
-    bool halfBlocks = false;     // the locale can write the half block (and so box lines)
-    bool plainDisabled = false;  // no colour or no dim: disabled controls need their own brackets
-  };
+  using Abilities = TerminalAbilities;
   // The system menu's box, under the frame's menu mark, and its one item.
   struct MenuPlace {
     Area box, item;
@@ -87,8 +80,7 @@ class Tty : public Display {
   void Draw();
   void DrawFrame(const window::Scene& scene, const window::SceneFrame& frame);
   void DrawControl(const Placement& at, const window::Window& control, bool focused);
-  void DrawEntryField(const Area& area, const window::Window& field, bool focused);
-  void DrawBitmap(const window::Window& control, const Area& area);
+  void DrawBitmap(std::uint32_t bitmap, const Area& area);
   void DrawMenu(const window::Scene& scene, const window::SceneFrame& frame);
   void DrawSizeNotice(const window::Scene& scene, const window::Window& active);
   // Reads the desktop again when it changed since the last look.
@@ -144,8 +136,6 @@ class Tty : public Display {
   Placement PlaceOf(const window::Scene& scene, const window::Window& frame) const;
   Area AreaOf(const Placement& at, const window::Window& control) const;
   void UpdateScreenSize();
-  // The first character of an entry field that its cells show, so that its caret is in view.
-  static std::size_t FirstShown(const window::Window& field, int cols);
 
   std::mutex cursesMutex_;  // every ncurses call happens under it
   std::atomic<bool> dirty_{true};

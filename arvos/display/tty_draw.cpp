@@ -7,10 +7,10 @@
 
 #include "arvos/display/tty.h"
 #include "arvos/display/tty_cells.h"
+#include "arvos/display/tty_controls.h"
 #include "arvos/text/codepage.h"
 #include "arvos/window/message_box.h"
 #include "arvos/window/resources.h"
-#include "arvos/window/text_layout.h"
 
 namespace arvos::display {
 namespace {
@@ -61,16 +61,6 @@ attr_t ColourAttr(int fg, int bg) {
   }
   attr_t bold = COLORS < 16 && fg >= 8 ? A_BOLD : 0;
   return COLOR_PAIR(pair) | bold;
-}
-
-// The marks around a control: the default button's square, other buttons' angled, and round
-// ones for any disabled control where the terminal cannot dim it.
-struct Marks {
-  char open, close;
-};
-Marks MarksOf(bool plainDisabled, bool isDefault) {
-  if (plainDisabled) return {'(', ')'};
-  return isDefault ? Marks{'[', ']'} : Marks{'<', '>'};
 }
 
 // Average colour of the pixels of a rectangle of a bitmap, the rectangle at least one pixel.
@@ -132,12 +122,13 @@ Tty::Placement Tty::PlaceOf(const window::Scene& scene, const Window& frame) con
 }
 
 // A control takes the row its top edge falls in and as many rows as its height holds, rounded
-// to the nearest and at least one, within the client area. A bitmap takes the columns that lie
-// wholly inside its area, so that its margins stay even when they are half a cell.
+// to the nearest and at least one, within the client area. A kind that asks for it (a bitmap)
+// takes the columns that lie wholly inside its area, so that its margins stay even when they
+// are half a cell.
 Tty::Area Tty::AreaOf(const Placement& at, const Window& c) const {
   Area area;
-  bool bitmap =
-      c.kind == WindowKind::kStatic && (c.style & window::kStaticKindMask) == window::kStaticBitmap && c.bitmap;
+  auto wholeColumns = CellsOf(c.kind).wholeColumns;
+  bool bitmap = wholeColumns && wholeColumns(c);
   int firstRow = std::max(0, at.clientRows - CeilDiv(c.y + c.cy, kCellHeight));
   area.row = at.top + 1 + firstRow;
   area.rows = std::max(1, std::min((c.cy + kCellHeight / 2) / kCellHeight, at.clientRows - firstRow));
@@ -150,12 +141,6 @@ Tty::Area Tty::AreaOf(const Placement& at, const Window& c) const {
 
 Tty::MenuPlace Tty::MenuPlaceOf(const Placement& at) const {
   return {{at.top + 1, at.left + 1, 3, 9}, {at.top + 2, at.left + 2, 1, 7}};
-}
-
-std::size_t Tty::FirstShown(const Window& field, int cols) {
-  auto inner = static_cast<std::size_t>(std::max(1, cols - 2));
-  std::size_t caret = std::min(field.caret, field.text.size());
-  return caret >= inner ? caret - inner + 1 : 0;
 }
 
 void Tty::Draw() {
@@ -218,63 +203,11 @@ void Tty::DrawFrame(const window::Scene& scene, const window::SceneFrame& shown)
 }
 
 void Tty::DrawControl(const Placement& at, const Window& c, bool focused) {
-  if (c.kind == WindowKind::kMenu) return;
-  Area area = AreaOf(at, c);
-  int row = area.row, col = area.col, rows = area.rows, cols = area.cols;
-  attr_t dim = c.Enabled() ? 0 : A_DIM;
-  bool plainDisabled = !c.Enabled() && can_.plainDisabled;
-  switch (c.kind) {
-    case WindowKind::kStatic:
-      if ((c.style & window::kStaticKindMask) == window::kStaticBitmap && c.bitmap) {
-        DrawBitmap(c, area);
-      } else if (c.style & window::kTextWordBreak) {
-        auto lines = window::WrapText(c.text, static_cast<std::size_t>(cols));
-        for (int i = 0; i < rows && i < static_cast<int>(lines.size()); ++i) PutText(row + i, col, lines[i], cols, dim);
-      } else {
-        PutText(row, col, c.text, cols, dim);
-      }
-      break;
-    case WindowKind::kEntryField: DrawEntryField(area, c, focused); break;
-    case WindowKind::kButton: {
-      attr_t a = dim | (focused ? A_REVERSE : 0);
-      if ((c.style & window::kButtonKindMask) == window::kButtonAutoCheckBox) {
-        Marks marks = MarksOf(plainDisabled, true);
-        std::string box = {marks.open, c.checked ? 'x' : ' ', marks.close, ' '};
-        PutText(row, col, box, 4, a);
-        PutText(row, col + 4, c.text, cols - 4, dim);
-      } else {
-        // The label centred between the marks; the default button's marks are square.
-        bool isDefault = c.style & window::kButtonDefault;
-        Marks marks = MarksOf(plainDisabled, isDefault);
-        int textCols = static_cast<int>(c.text.size()) - (c.text.find('~') != std::string::npos ? 1 : 0);
-        int pad = std::max(0, (cols - 2 - textCols) / 2);
-        std::string label = std::string(1, marks.open) + std::string(static_cast<std::size_t>(pad), ' ') + c.text;
-        label += std::string(static_cast<std::size_t>(std::max(0, cols - 2 - pad - textCols)), ' ') + marks.close;
-        PutText(row, col, label, cols, a | (isDefault ? A_BOLD : 0));
-      }
-      break;
-    }
-    default: break;
-  }
-}
-
-// A field scrolled so that its caret stays in view; its selected text in reverse video.
-void Tty::DrawEntryField(const Area& area, const Window& c, bool focused) {
-  int row = area.row, col = area.col;
-  int inner = std::max(1, area.cols - 2);
-  attr_t dim = c.Enabled() ? 0 : A_DIM;
-  Marks marks = MarksOf(!c.Enabled() && can_.plainDisabled, true);
-  std::size_t caret = std::min(c.caret, c.text.size()), first = FirstShown(c, area.cols);
-  std::size_t from = std::min(caret, c.anchor), to = std::max(caret, c.anchor);
-  PutCell(row, col, static_cast<unsigned char>(marks.open) | dim);
-  for (int i = 0; i < inner; ++i) {
-    std::size_t k = first + static_cast<std::size_t>(i);
-    unsigned char ch = k < c.text.size() ? static_cast<unsigned char>(c.text[k]) : '_';
-    attr_t selected = focused && k >= from && k < to ? A_REVERSE : 0;
-    PutByte(row, col + 1 + i, ch, dim | selected | (focused ? A_BOLD : 0));
-  }
-  PutCell(row, col + 1 + inner, static_cast<unsigned char>(marks.close) | dim);
-  if (focused) cursorRow_ = row, cursorCol_ = col + 1 + static_cast<int>(caret - first);
+  auto draw = CellsOf(c.kind).draw;
+  if (!draw) return;
+  CellPen pen{can_, -1, -1, [this](std::uint32_t bitmap, const Area& area) { DrawBitmap(bitmap, area); }};
+  draw(pen, AreaOf(at, c), c, focused);
+  if (pen.cursorRow >= 0) cursorRow_ = pen.cursorRow, cursorCol_ = pen.cursorCol;
 }
 
 const window::Bitmap& Tty::BitmapOf(std::uint32_t handle) {
@@ -291,8 +224,8 @@ const window::Bitmap& Tty::BitmapOf(std::uint32_t handle) {
 // covers: as a half block in two colours, as a blank in the cell's colour where the locale has
 // no half block, dithered where the terminal has no colour, and in shading characters where it
 // has neither.
-void Tty::DrawBitmap(const Window& c, const Area& area) {
-  const window::Bitmap& b = BitmapOf(c.bitmap);
+void Tty::DrawBitmap(std::uint32_t bitmap, const Area& area) {
+  const window::Bitmap& b = BitmapOf(bitmap);
   if (b.empty()) return;
   auto span = [](int i, int n, std::size_t size) { return static_cast<std::size_t>(i) * size / static_cast<std::size_t>(n); };
   for (int r = 0; r < area.rows; ++r) {

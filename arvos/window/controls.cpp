@@ -1,8 +1,11 @@
-// Control and window state, changed directly under the model lock from any thread.
+// Control and window state, changed directly under the model lock from any thread; what only
+// one kind keeps is set in its kind's file (kind_*.cpp).
 #include <algorithm>
 #include <array>
 #include <optional>
 
+#include "arvos/window/control_access.h"
+#include "arvos/window/control_kinds.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
 #include "arvos/window/person_input.h"
@@ -10,26 +13,6 @@
 
 namespace arvos::window {
 namespace {
-
-// Runs `change` on the window under the lock; false for no such window.
-template <typename Change>
-bool Modify(WindowHandle handle, Change change) {
-  bool changed = Model::Get().Change([&](Windows& windows) {
-    Window* w = windows.Find(handle);
-    return w && change(windows, *w);
-  });
-  if (changed) Notify(&ModelObserver::Changed);
-  return changed;
-}
-
-template <typename Read>
-auto Inspect(WindowHandle handle, Read read) -> std::optional<decltype(read(std::declval<const Window&>()))> {
-  return Model::Get().Read([&](const Windows& windows) -> std::optional<decltype(read(std::declval<const Window&>()))> {
-    const Window* w = windows.Find(handle);
-    if (!w) return std::nullopt;
-    return read(*w);
-  });
-}
 
 // An item of a menu (const or not), or null.
 template <typename Items>
@@ -46,9 +29,8 @@ auto FindItem(Items& items, std::uint32_t id, bool includeSubmenus) -> decltype(
 
 bool SetText(WindowHandle window, const std::string& text) {
   bool changed = Modify(window, [&](Windows&, Window& w) {
-    w.text = w.kind == WindowKind::kEntryField ? text.substr(0, w.limit) : text;
-    w.caret = std::min(w.caret, w.text.size());
-    w.anchor = w.caret;
+    w.text = text;
+    if (auto textSet = BehaviourOf(w.kind).textSet) textSet(w);
     return true;
   });
   if (changed) Notify(&ModelObserver::TextChanged, window);
@@ -73,23 +55,12 @@ bool Enable(WindowHandle window, bool enable) {
   });
 }
 
-bool SetCheck(WindowHandle window, bool checked) {
-  return Modify(window, [&](Windows&, Window& w) {
-    w.checked = checked;
-    return w.kind == WindowKind::kButton;
-  });
-}
-
-std::optional<bool> QueryCheck(WindowHandle window) {
-  return Inspect(window, [](const Window& w) { return w.checked; });
-}
-
 bool SetFocus(WindowHandle window) {
   return Modify(window, [&](Windows& windows, Window& w) {
     Window* frame = windows.FrameOf(&w);
     if (!frame) return false;
     frame->focus = &w == frame ? 0 : w.handle;
-    if (w.kind == WindowKind::kEntryField) w.caret = w.anchor = w.text.size();
+    if (auto focused = BehaviourOf(w.kind).focused) focused(w, FocusWay::kByProgram);
     return true;
   });
 }
@@ -101,15 +72,6 @@ std::optional<std::uint32_t> QueryStyle(WindowHandle window) {
 bool SetStyle(WindowHandle window, std::uint32_t style) {
   return Modify(window, [&](Windows&, Window& w) {
     w.style = style;
-    return true;
-  });
-}
-
-bool SetBitmap(WindowHandle window, std::uint32_t bitmap) {
-  // A static shows a bitmap only once its style says it is a bitmap display.
-  return Modify(window, [&](Windows&, Window& w) {
-    if (w.kind != WindowKind::kStatic || (w.style & kStaticKindMask) != kStaticBitmap) return false;
-    w.bitmap = bitmap;
     return true;
   });
 }

@@ -1,6 +1,7 @@
 // Building dialogs from templates, their modal loops, dismissal and destruction.
 #include "arvos/window/dialog.h"
 
+#include "arvos/window/control_kinds.h"
 #include "arvos/window/model.h"
 #include "arvos/window/queue.h"
 #include "arvos/window/window_threads.h"
@@ -8,19 +9,14 @@
 namespace arvos::window {
 namespace {
 
-WindowKind KindOf(ControlClass c) {
-  switch (c) {
-    case ControlClass::kStatic: return WindowKind::kStatic;
-    case ControlClass::kEntryField: return WindowKind::kEntryField;
-    case ControlClass::kButton: return WindowKind::kButton;
-  }
-  return WindowKind::kStatic;
-}
-
 std::unique_ptr<Window> MakeControl(const ControlTemplate& t, const DialogUnits& units, WindowHandle frame,
                                     Queue* queue) {
+  // A class outside those the templates know is shown as a static, as the text it carries.
+  const ControlBehaviour* row = BehaviourMadeFrom(t);
+  if (!row) row = &BehaviourOf(WindowKind::kStatic);
   auto control = std::make_unique<Window>();
-  control->kind = KindOf(t.controlClass);
+  control->kind = row->kind;
+  control->state = row->state;
   control->id = t.id;
   control->text = t.text ? t.text : "";
   control->style = t.style;
@@ -80,7 +76,7 @@ void PlaceFirstFocus(Windows& windows, Window* frame, std::uint32_t focusItem) {
     }
   }
   for (WindowHandle child : frame->children) {
-    if (const Window* w = windows.Find(child); w && w->TabStop()) {
+    if (const Window* w = windows.Find(child); w && TabStop(*w)) {
       frame->focus = child;
       return;
     }

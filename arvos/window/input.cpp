@@ -1,12 +1,13 @@
 // The default dialog processing: focus order by tab stops and groups, mnemonics, the default
-// button, Escape, entry-field editing and mouse clicks. Raw input arrives here on the thread
-// that owns the dialog, so every display drives the same code.
+// button, Escape, and the keys and clicks that each control's kind takes (control_kinds.h). Raw
+// input arrives here on the thread that owns the dialog, so every display drives the same code.
 #include <atomic>
 #include <cctype>
 #include <optional>
 
 #include "arvos/ascii.h"
 #include "arvos/window/click.h"
+#include "arvos/window/control_kinds.h"
 #include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
 #include "arvos/window/person_input.h"
@@ -17,29 +18,16 @@ namespace {
 
 std::atomic<InputListener> gListener{nullptr};
 
-// What a key or click leads to, decided under the lock and carried out after it.
-struct Action {
-  std::uint32_t command = 0;  // post this command to the dialog
-  bool post = false;
-  std::optional<InputEffect> effect;  // what a recorder is told
-};
+bool CanTakeFocus(const Window* w) { return w && TakesFocus(*w); }
 
-Action Pressed(std::uint32_t command) {
-  return {command, true, InputEffect::Of(InputEffect::Kind::kPressed, 0, command)};
-}
+bool IsTabStop(const Window* w) { return w && TabStop(*w); }
 
-bool IsButton(const Window* w, std::uint32_t kind) {
-  return w && w->kind == WindowKind::kButton && (w->style & kButtonKindMask) == kind;
-}
-
-bool CanTakeFocus(const Window* w) { return w && w->TakesFocus(); }
-
-bool IsTabStop(const Window* w) { return w && w->TabStop(); }
+bool Commands(const Window* w) { return w && BehaviourOf(w->kind).commands; }
 
 std::vector<Window*> Controls(Windows& model, Window* frame) {
   std::vector<Window*> controls;
   for (WindowHandle h : frame->children)
-    if (Window* w = model.Find(h); w && w->kind != WindowKind::kMenu) controls.push_back(w);
+    if (Window* w = model.Find(h); w && BehaviourOf(w->kind).control) controls.push_back(w);
   return controls;
 }
 
@@ -72,24 +60,16 @@ std::pair<std::size_t, std::size_t> GroupOf(const std::vector<Window*>& controls
   return {begin, end};
 }
 
-// Presses a button or toggles a check box, as a person's press does.
-Action Press(Window* frame, Window* w) {
+// A press of a control, as Space, its mnemonic or a click gives it.
+InputAction Press(Window* frame, Window* w) {
   if (!w || !w->Enabled() || !w->Visible()) return {};
-  if (IsButton(w, kButtonAutoCheckBox)) {
-    w->checked = !w->checked;
-    frame->focus = w->handle;
-    return {0, false, InputEffect::Of(w->checked ? InputEffect::Kind::kChecked : InputEffect::Kind::kUnchecked, 0, w->id)};
-  }
-  if (IsButton(w, kButtonPush)) {
-    frame->focus = w->handle;
-    return Pressed(w->id);
-  }
-  return {};
+  auto press = BehaviourOf(w->kind).press;
+  return press ? press(*frame, *w) : InputAction{};
 }
 
 // Escape is the Cancel button's key: while a control 2 exists and is disabled, Escape is
 // ignored as a click on it would be, so work that locked Cancel cannot be cut short.
-Action Escape(const std::vector<Window*>& controls) {
+InputAction Escape(const std::vector<Window*>& controls) {
   for (Window* w : controls)
     if (w->id == 2 && !w->Enabled()) return {};
   return {2, true, InputEffect::Of(InputEffect::Kind::kEscape)};
@@ -97,15 +77,15 @@ Action Escape(const std::vector<Window*>& controls) {
 
 Window* DefaultButton(const std::vector<Window*>& controls) {
   for (Window* w : controls)
-    if (IsButton(w, kButtonPush) && (w->style & kButtonDefault)) return w;
+    if (Commands(w) && (w->style & kButtonDefault)) return w;
   return nullptr;
 }
 
-// The control whose text marks `c` with "~", compared without regard to case. An entry
-// field's text is what was typed (a short path name holds a "~"), never a mnemonic.
+// The control whose text marks `c` with "~", compared without regard to case, among those
+// whose text can hold a mnemonic.
 Window* MnemonicTarget(const std::vector<Window*>& controls, char c) {
   for (Window* w : controls) {
-    if (w->kind == WindowKind::kEntryField) continue;
+    if (BehaviourOf(w->kind).mnemonic == Mnemonic::kNone) continue;
     auto tilde = w->text.find('~');
     if (tilde != std::string::npos && tilde + 1 < w->text.size() && UpperAscii(w->text[tilde + 1]) == UpperAscii(c))
       return w;
@@ -113,81 +93,30 @@ Window* MnemonicTarget(const std::vector<Window*>& controls, char c) {
   return nullptr;
 }
 
-// Removes the selected text, leaving the caret where it was; false when nothing was selected.
-bool EraseSelection(Window* entry) {
-  std::size_t from = std::min(entry->caret, entry->anchor), to = std::max(entry->caret, entry->anchor);
-  entry->caret = entry->anchor = from;
-  if (from == to) return false;
-  entry->text.erase(from, to - from);
-  return true;
+// A control edits itself with the key while it has the focus, when its kind takes keys; a key
+// it refuses is counted for the displays, which show it.
+std::optional<InputAction> EditKey(Windows& model, Window* focus, std::uint32_t key, char c) {
+  auto edit = focus && focus->Enabled() ? BehaviourOf(focus->kind).editKey : nullptr;
+  if (!edit) return std::nullopt;
+  std::string before = focus->text;
+  bool refused = false;
+  if (!edit(*focus, static_cast<Key>(key), c, &refused)) return std::nullopt;
+  if (refused) model.Refuse(focus->handle);
+  if (focus->text == before) return InputAction{};
+  return InputAction{0, false, InputEffect::Of(InputEffect::Kind::kEdited, 0, focus->id, focus->text)};
 }
 
-// Selects the whole text of a field that takes the focus by the keyboard, so that typing
-// replaces it.
-void SelectAll(Window* w) {
-  if (!w || w->kind != WindowKind::kEntryField) return;
-  w->anchor = 0;
-  w->caret = w->text.size();
-}
-
-// Edits a field by a key; false for a key that is no edit. `refused` tells of a character the
-// field cannot take: one past its limit, or one the code page does not have.
-bool EditEntry(Window* entry, std::uint32_t key, char c, bool* refused) {
-  std::string& text = entry->text;
-  std::size_t& caret = entry->caret;
-  caret = std::min(caret, text.size());
-  entry->anchor = std::min(entry->anchor, text.size());
-  // A move drops the selection; an edit takes the selection as what it removes or replaces.
-  auto moved = [&](std::size_t to) {
-    caret = entry->anchor = to;
-    return true;
-  };
-  switch (key) {
-    case kKeyLeft: return moved(caret > 0 ? caret - 1 : 0);
-    case kKeyRight: return moved(std::min(caret + 1, text.size()));
-    case kKeyHome: return moved(0);
-    case kKeyEnd: return moved(text.size());
-    case kKeyBackspace:
-      if (!EraseSelection(entry) && caret > 0) text.erase(--caret, 1);
-      return moved(caret);
-    case kKeyDelete:
-      if (!EraseSelection(entry) && caret < text.size()) text.erase(caret, 1);
-      return moved(caret);
-    case kKeyClearField:
-      text.clear();
-      return moved(0);
-    case kKeySpace: c = ' '; [[fallthrough]];  // a blank in a field, not a button press
-    case kKeyChar:
-      if (static_cast<unsigned char>(c) < 0x20) return true;
-      EraseSelection(entry);
-      if (text.size() < entry->limit) text.insert(caret++, 1, c);
-      else *refused = true;
-      return moved(caret);
-    case kKeyUnheldChar:
-      // The selection stays: nothing was typed that could replace it.
-      *refused = true;
-      return true;
-    default: return false;
-  }
-}
-
-Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
+InputAction HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
   auto controls = Controls(model, frame);
   Window* focus = model.Find(frame->focus);
   std::size_t at = IndexOf(controls, frame->focus);
-  if (focus && focus->kind == WindowKind::kEntryField && focus->Enabled()) {
-    std::string before = focus->text;
-    bool refused = false;
-    if (EditEntry(focus, key, c, &refused)) {
-      if (refused) model.Refuse(focus->handle);
-      if (focus->text == before) return {};
-      return {0, false, InputEffect::Of(InputEffect::Kind::kEdited, 0, focus->id, focus->text)};
-    }
-  }
+  if (auto edited = EditKey(model, focus, key, c)) return *edited;
   auto moveTo = [&](Window* w) {
-    if (w && w != focus) SelectAll(w);  // a field the focus stays in keeps its caret
+    // A control the focus stays on keeps its caret.
+    if (w && w != focus)
+      if (auto focused = BehaviourOf(w->kind).focused) focused(*w, FocusWay::kByKeys);
     if (w) frame->focus = w->handle;
-    return Action{};
+    return InputAction{};
   };
   switch (key) {
     case kKeyTab:
@@ -205,8 +134,8 @@ Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
       return moveTo(Step(group, at - begin, direction, CanTakeFocus));
     }
     case kKeyEnter: {
-      Window* target = IsButton(focus, kButtonPush) ? focus : DefaultButton(controls);
-      return target && target->Enabled() ? Pressed(target->id) : Action{};
+      Window* target = Commands(focus) ? focus : DefaultButton(controls);
+      return target && target->Enabled() ? Pressed(target->id) : InputAction{};
     }
     case kKeySpace: return Press(frame, focus);
     case kKeyEscape: return Escape(controls);
@@ -214,7 +143,7 @@ Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
     case kKeyAltChar: {
       Window* target = MnemonicTarget(controls, c);
       if (!target) return {};
-      if (target->kind == WindowKind::kStatic)  // a label hands the focus to what it labels
+      if (BehaviourOf(target->kind).mnemonic == Mnemonic::kFocusNext)
         return moveTo(Step(controls, IndexOf(controls, target->handle), +1, CanTakeFocus));
       return Press(frame, target);
     }
@@ -224,16 +153,13 @@ Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
 
 bool Inside(const Window* w, int x, int y) { return x >= w->x && x < w->x + w->cx && y >= w->y && y < w->y + w->cy; }
 
-// A click on an entry field puts the caret before character `at` - 1 when the display says
-// which character was clicked (`at` not 0), else after the text.
-Action HandleClick(Windows& model, Window* frame, int x, int y, std::size_t at) {
+// A click on the control at (x, y); `at` is what the display found under it (1 + a character
+// of its text, or 0).
+InputAction HandleClick(Windows& model, Window* frame, int x, int y, std::size_t at) {
   for (Window* w : Controls(model, frame)) {
     if (!Inside(w, x, y) || !w->Visible()) continue;
-    if (w->kind == WindowKind::kEntryField && w->Enabled()) {
-      frame->focus = w->handle;
-      w->caret = w->anchor = at ? std::min(at - 1, w->text.size()) : w->text.size();
-      return {};
-    }
+    auto click = BehaviourOf(w->kind).click;
+    if (click && w->Enabled()) return click(*frame, *w, at);
     return Press(frame, w);
   }
   return {};
@@ -241,10 +167,10 @@ Action HandleClick(Windows& model, Window* frame, int x, int y, std::size_t at) 
 
 template <typename Handle>
 Result Act(WindowHandle dialog, Handle handle) {
-  std::optional<Action> action = Model::Get().Change([&](Windows& windows) -> std::optional<Action> {
+  std::optional<InputAction> action = Model::Get().Change([&](Windows& windows) -> std::optional<InputAction> {
     Window* frame = windows.Find(dialog);
     if (!frame || !frame->Enabled()) return std::nullopt;
-    Action done = handle(windows, frame);
+    InputAction done = handle(windows, frame);
     // A message box tells its answer itself, whichever way it was given.
     if (frame->isMessageBox) done.effect.reset();
     return done;

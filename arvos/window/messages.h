@@ -21,7 +21,8 @@ inline constexpr std::uint32_t kTimer = 0x0104;         // p1: timer id
 inline constexpr std::uint32_t kPointerQuery = 0x0105;  // p1: control under the pointer; answer a pointer or 0
 inline constexpr std::uint32_t kKey = 0x0106;           // p1: key code; p2: the character of kKeyChar
 inline constexpr std::uint32_t kMouse = 0x0107;         // p1: the click's point (ClickParam in click.h);
-                                                        // p2: 1 + the character clicked in a field, or 0
+                                                        // p2: 1 + the character clicked in a text the
+                                                        // control edits, or 0
 inline constexpr std::uint32_t kDestroy = 0x0108;
 inline constexpr std::uint32_t kQuit = 0x0109;          // the shutdown request
 inline constexpr std::uint32_t kMenuOpen = 0x010A;      // open the system menu
@@ -44,7 +45,7 @@ enum Key : std::uint32_t {
   kKeyDelete,
   kKeyChar,     // p2: the character typed
   kKeyAltChar,  // p2: the character typed with Alt: always a mnemonic
-  kKeyClearField,  // empties the focused entry field
+  kKeyClearField,  // empties the text of the focused control that edits one
   kKeyUnheldChar,  // a character typed that the code page does not have: a field refuses it
 };
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "arvos/window/control_kinds.h"
+
 namespace arvos {
 
 void CheckFailed(const char* file, int line, const std::string& words) {
@@ -45,12 +47,11 @@ std::string ControlBroken(const Windows& windows, const Window& control) {
     return "control " + Named(control.handle) + " has no frame " + Named(control.parent);
   if (std::find(parent->children.begin(), parent->children.end(), control.handle) == parent->children.end())
     return "control " + Named(control.handle) + " is not listed by its frame " + Named(control.parent);
-  if (control.kind == WindowKind::kEntryField) {
-    if (control.text.size() > control.limit) return "field " + Named(control.handle) + " holds more than its limit";
-    if (control.caret > control.text.size() || control.anchor > control.text.size())
-      return "the caret or anchor of field " + Named(control.handle) + " lies past its text";
-  }
-  return {};
+  const ControlBehaviour& kind = BehaviourOf(control.kind);
+  if (control.state.index() != kind.state.index())
+    return "control " + Named(control.handle) + " keeps the state of another kind";
+  std::string broken = kind.broken ? kind.broken(control) : std::string();
+  return broken.empty() ? broken : "control " + Named(control.handle) + " " + broken;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "arvos/window/control_states.h"
 #include "arvos/window/messages.h"
 #include "arvos/window/templates.h"
 
@@ -13,7 +14,12 @@ namespace arvos::window {
 
 class Queue;
 
-enum class WindowKind { kFrame, kStatic, kEntryField, kButton, kMenu };
+// A window's kind. Each control kind has one row in every table of kinds (control_kinds.h for
+// the window system, and each display's), which asserts that it has a row for every kind.
+// kButton is the push button.
+enum class WindowKind { kFrame, kStatic, kEntryField, kButton, kCheckBox, kMenu };
+// kMenu stays the last: a new kind goes before it.
+inline constexpr std::size_t kWindowKindCount = static_cast<std::size_t>(WindowKind::kMenu) + 1;
 
 struct MenuItem {
   std::uint32_t id = 0;
@@ -35,7 +41,7 @@ struct Window {
   std::uint32_t style = 0;
   std::uint32_t frameFlags = 0;
   int x = 0, y = 0, cx = 0, cy = 0;  // pixels; a control's from its frame's lower left corner
-  bool checked = false;
+  ControlState state;  // what its kind keeps of its own
 
   // Frames.
   Procedure procedure = nullptr;
@@ -53,21 +59,16 @@ struct Window {
   int disabledBy = 0;  // modal windows it owns that are up
   unsigned z = 0;      // stacking order among frames: higher is on top
 
-  // Static bitmaps.
-  std::uint32_t bitmap = 0;
-  // Entry fields.
-  std::size_t caret = 0;
-  std::size_t anchor = 0;  // the selection runs from here to the caret; none when they are equal
-  std::size_t limit = 1023;
   // Menus.
   std::vector<MenuItem> items;
 
   bool Visible() const { return style & kStyleVisible; }
   bool Enabled() const { return !(style & kStyleDisabled) && disabledBy == 0; }
-  // A control a person can put the focus on: shown, enabled, and neither a label nor a menu.
-  bool TakesFocus() const { return Visible() && Enabled() && kind != WindowKind::kMenu && kind != WindowKind::kStatic; }
-  // One that Tab also stops at.
-  bool TabStop() const { return TakesFocus() && (style & kStyleTabStop); }
+  // Its kind's state, or null for a window whose kind keeps another.
+  template <typename State>
+  State* KindState() { return std::get_if<State>(&state); }
+  template <typename State>
+  const State* KindState() const { return std::get_if<State>(&state); }
 
   // Every field alike: a display redraws a window that differs in any of them.
   bool operator==(const Window&) const = default;

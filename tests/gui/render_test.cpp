@@ -8,6 +8,7 @@
 #include "arvos/window/resources.h"
 #include "installer/common/ids.h"
 #include "installer/resources/resources.h"
+#include "arvos/display/gui/control_entry_field.h"
 #include "arvos/display/gui/damage.h"
 #include "arvos/display/gui/paint.h"
 #include "arvos/display/gui/refusal.h"
@@ -121,7 +122,7 @@ TEST_F(DialogRenderTest, LogoFillsItsAreaPixelForPixel) {
   win::Model::Get().Change([&](win::Windows& w) {
     win::Window* area = w.Control(dialog, kLogoArea);
     area->style = (area->style & ~win::kStaticKindMask) | win::kStaticBitmap;
-    area->bitmap = win::BitmapLoad(0, kLogoBitmapId);
+    area->KindState<win::StaticState>()->bitmap = win::BitmapLoad(0, kLogoBitmapId);
   });
   Draw();
   win::Bitmap logo = win::ReadBitmap({LogoBitmap, kLogoBitmapSize});
@@ -208,8 +209,8 @@ TEST_F(DialogRenderTest, FocusedFieldShowsItsSelectionOrItsCaret) {
     win::Model::Get().Change([&](win::Windows& w) {
       win::Window* field = w.Control(dialog, kFieldModuleDir);
       field->text = "C:\\SOMEWHERE";
-      field->anchor = anchor;
-      field->caret = caret;
+      field->KindState<win::FieldState>()->anchor = anchor;
+      field->KindState<win::FieldState>()->caret = caret;
       w.Find(dialog)->focus = field->handle;
     });
     Draw();
@@ -388,12 +389,15 @@ TEST_F(DialogRenderTest, ChangeRedrawsItsPlaceAloneAndMatchesAWholeRedraw) {
       {"the status line's text", kStatusLine, false,
        [](win::Windows& w, WindowHandle d) { w.Control(d, kStatusLine)->text = "Copying C:\\OVANI\\OVANI.DLL..."; }},
       {"the check box ticked", kFieldUseLibraryPath, false,
-       [](win::Windows& w, WindowHandle d) { w.Control(d, kFieldUseLibraryPath)->checked ^= true; }},
+       [](win::Windows& w, WindowHandle d) {
+         w.Control(d, kFieldUseLibraryPath)->KindState<win::CheckState>()->checked ^= true;
+       }},
       {"a key typed into the focused field", kFieldModuleDir, false,
        [](win::Windows& w, WindowHandle d) {
          win::Window* field = w.Control(d, kFieldModuleDir);
          field->text += "X";
-         field->caret = field->anchor = field->text.size();
+         win::FieldState* at = field->KindState<win::FieldState>();
+         at->caret = at->anchor = field->text.size();
        }},
       {"the status line under another window", kStatusLine, true,
        [](win::Windows& w, WindowHandle d) { w.Control(d, kStatusLine)->text = "Creating folders..."; }},

@@ -75,11 +75,12 @@ class KeyboardTest : public WindowTest {
   static Seen Take(WindowHandle dialog, std::vector<MessageParam> commands, std::uint32_t entryId,
                    std::uint32_t checkId) {
     Seen look{FocusId(dialog), std::move(commands), "", ControlQueryCheck(dialog, checkId)};
-    if (std::optional<win::Window> entry = win::Model::Get().Copy(ControlWindow(dialog, entryId))) {
-      look.entry = entry->text.substr(0, entry->caret) + "|" + entry->text.substr(entry->caret);
+    std::optional<win::Window> entry = win::Model::Get().Copy(ControlWindow(dialog, entryId));
+    if (const win::FieldState* field = entry ? entry->KindState<win::FieldState>() : nullptr) {
+      look.entry = entry->text.substr(0, field->caret) + "|" + entry->text.substr(field->caret);
       // The other end of a selection, when there is one.
-      if (entry->anchor != entry->caret)
-        look.entry.insert(entry->anchor + (entry->anchor > entry->caret ? 1 : 0), "^");
+      if (field->anchor != field->caret)
+        look.entry.insert(field->anchor + (field->anchor > field->caret ? 1 : 0), "^");
     }
     return look;
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "arvos/window/control_kinds.h"
 #include "arvos/window/model.h"
 
 namespace {
@@ -18,6 +19,7 @@ std::unique_ptr<win::Window> Made(win::WindowKind kind, std::uint32_t id, win::W
                                   std::uint32_t style = win::kStyleVisible) {
   auto w = std::make_unique<win::Window>();
   w->kind = kind;
+  w->state = win::BehaviourOf(kind).state;
   w->id = id;
   w->parent = parent;
   w->style = style;
@@ -115,12 +117,18 @@ TEST(ModelTest, EveryBrokenRuleIsNamed) {
        [](win::Windows& w, const Handles& h) { w.PushModal(h.other); }, "whose loop does not run"},
       {"a modal stack holding a frame twice", [](win::Windows& w, const Handles& h) { w.PushModal(h.frame); },
        "twice"},
-      {"a caret past the text", [](win::Windows& w, const Handles& h) { w.Find(h.field)->caret = 4; },
+      {"a caret past the text",
+       [](win::Windows& w, const Handles& h) { w.Find(h.field)->KindState<win::FieldState>()->caret = 4; },
        "lies past its text"},
-      {"an anchor past the text", [](win::Windows& w, const Handles& h) { w.Find(h.field)->anchor = 9; },
+      {"an anchor past the text",
+       [](win::Windows& w, const Handles& h) { w.Find(h.field)->KindState<win::FieldState>()->anchor = 9; },
        "lies past its text"},
+      {"a field keeping a check box's state",
+       [](win::Windows& w, const Handles& h) { w.Find(h.field)->state = win::CheckState{}; },
+       "keeps the state of another kind"},
       {"a field holding more than its limit",
-       [](win::Windows& w, const Handles& h) { w.Find(h.field)->limit = 2; }, "more than its limit"},
+       [](win::Windows& w, const Handles& h) { w.Find(h.field)->KindState<win::FieldState>()->limit = 2; },
+       "more than its limit"},
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const Case& c : cases) {

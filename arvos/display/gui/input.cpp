@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "arvos/display/gui/controls.h"
 #include "arvos/display/gui/desktop_layout.h"
 #include "arvos/display/gui/screen.h"
 #include "arvos/display/keys.h"
@@ -152,12 +153,12 @@ void Screen::HandleClick(int x, int y, int clicks) {
     if (Holds(client, x, y)) {
       keyFolder_ = 0;
       std::size_t character = 0;
-      // The last drawn control is the one seen; in an entry field the click names its character.
+      // The last drawn control is the one seen; its kind says what the click names in it.
       for (auto w = active->controls.rbegin(); w != active->controls.rend(); ++w) {
-        if (!w->Visible() || w->kind == window::WindowKind::kMenu) continue;
+        if (!w->Visible() || !LookOf(w->kind).draw) continue;
         SDL_Rect rect = ControlRect(client, frame, *w);
         if (!Holds(rect, x, y)) continue;
-        if (w->kind == window::WindowKind::kEntryField) character = 1 + FieldCharacterAt(fonts_, *w, rect, x);
+        character = ClickDetail(fonts_, *w, rect, x);
         break;
       }
       host_->Click(x - client.x, frame.cy - 1 - (y - client.y), character);

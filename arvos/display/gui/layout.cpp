@@ -48,20 +48,6 @@ SDL_Rect ImageRect(const SDL_Rect& control, int width, int height) {
   return {control.x + (control.w - width) / 2, control.y + (control.h - height) / 2, width, height};
 }
 
-SDL_Rect FieldFrameRect(const SDL_Rect& control, const window::Window& field) {
-  if (!(field.style & window::kEntryMargin)) return control;
-  return {control.x - kFieldMargin, control.y - kFieldMargin, control.w + 2 * kFieldMargin, control.h + 2 * kFieldMargin};
-}
-
-SDL_Rect FieldTextRect(const SDL_Rect& control, const window::Window& field) {
-  if (field.style & window::kEntryMargin) return {control.x + 1, control.y, control.w - 2, control.h};
-  return {control.x + 4, control.y + 2, control.w - 8, control.h - 4};
-}
-
-SDL_Rect DrawnRect(const SDL_Rect& control, const window::Window& w) {
-  return w.kind == window::WindowKind::kEntryField ? FieldFrameRect(control, w) : control;
-}
-
 SDL_Rect DesktopIconCell(int index) { return {8, 8 + index * kIconCellHeight, kIconCellWidth, kIconCellHeight}; }
 
 int IconTitleLines(const Fonts& fonts, const SDL_Rect& cell) {

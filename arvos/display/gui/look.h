@@ -73,13 +73,8 @@ SDL_Rect MenuItemRect(const Fonts& fonts, const SDL_Rect& client);
 SDL_Rect ControlRect(const SDL_Rect& client, const window::Window& frame, const window::Window& control);
 // Where a static bitmap's image lies: centred in its control.
 SDL_Rect ImageRect(const SDL_Rect& control, int width, int height);
-// An entry field with a margin has its sunken frame drawn around its rectangle, which is then
-// all the text's (a field is one line of the font high); one without has it inside.
-inline constexpr int kFieldMargin = 3;
-SDL_Rect FieldFrameRect(const SDL_Rect& control, const window::Window& field);
-// The inside of an entry field, where its text is drawn.
-SDL_Rect FieldTextRect(const SDL_Rect& control, const window::Window& field);
-// What a control's drawing may cover: its rectangle, and a field's margin.
+// What a control's drawing may cover: its rectangle, and more where its kind draws around it
+// (controls.h).
 SDL_Rect DrawnRect(const SDL_Rect& control, const window::Window& w);
 
 // The desktop: icons in a column from the top left; opened folders as windows of icons.

@@ -12,7 +12,7 @@ SDL_Rect RefusedFieldRect(const window::Scene& scene) {
   for (const window::SceneFrame& shown : scene.frames)
     for (const window::Window& control : shown.controls)
       if (control.handle == scene.refusedField && control.Visible())
-        return FieldFrameRect(ControlRect(ClientRect(scene, shown.frame), shown.frame, control), control);
+        return DrawnRect(ControlRect(ClientRect(scene, shown.frame), shown.frame, control), control);
   return {};
 }
 

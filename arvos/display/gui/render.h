@@ -70,10 +70,4 @@ void DrawControl(SDL_Surface* target, const SDL_Rect& rect, const window::Window
 // shows, and how far apart (`spacing`).
 int LinesShown(const Fonts& fonts, int height, int lines, int* spacing);
 
-// The first character of an entry field that its inside shows, so that its caret is in view.
-std::size_t FieldFirstShown(const Fonts& fonts, const window::Window& field, int innerWidth);
-// The character of an entry field nearest to a click at screen x, counted from 0 (the text's
-// length past its end).
-std::size_t FieldCharacterAt(const Fonts& fonts, const window::Window& field, const SDL_Rect& control, int x);
-
 }  // namespace arvos::display::gui
