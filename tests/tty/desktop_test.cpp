@@ -115,7 +115,9 @@ TEST_F(TtyDesktopTest, BoxesKeepClearOfTheColumnAndMarkTheirCutTitles) {
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) {
         if (screen.Text(r, c, 4) != "┌[x]") continue;
-        if (c > 0) EXPECT_EQ(screen.At(r, c - 1).text, " ") << "a box touches what lies left of it\n" << screen.Dump();
+        if (c > 0) {
+          EXPECT_EQ(screen.At(r, c - 1).text, " ") << "a box touches what lies left of it\n" << screen.Dump();
+        }
         int end = c + 1;
         while (end < cols && screen.At(r, end).text != "┐") ++end;
         for (int k = end + 1; k < cols && screen.At(r, k).text != "┌"; ++k)
