@@ -327,6 +327,35 @@ TEST_F(DesktopWindow, TheKeyboardAloneOpensFoldersAndQEndsTheDesktop) {
   setup_.reset();
 }
 
+// The right button's menu is the terminal's: beside Open and Delete it moves an icon into each
+// open folder, here the alarm into the product folder by its row's digit.
+TEST_F(DesktopWindow, TheObjectMenuMovesAnIconIntoAnOpenFolder) {
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  DesktopView view = Read();
+  ASSERT_EQ(view.icons.size(), 2u);
+  ASSERT_EQ(view.icons[1].title, "Ovani.ALM");
+  if (!StartDesktop()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  const SDL_Point alarm = Middle(gui::DesktopIconCell(1));
+  x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(alarm.x), std::to_string(alarm.y),
+           "click", "3"});
+  gui::ScreenState menu;
+  menu.iconMenu = {view.icons[1].handle, alarm.x, alarm.y,
+                   {{'o', "Open", display::MenuAction::kOpen, 0},
+                    {'d', "Delete", display::MenuAction::kDelete, 0},
+                    {'1', "Move to Ovani Folder", display::MenuAction::kMove, view.folders[0].handle}},
+                   0};
+  const SDL_Rect move = gui::IconMenuItemRect(Fonts(), menu, 2);
+  WaitFor([&](const Shot& s) { return s.Count(move.x, move.y, move.w, move.h, kPageGrey) > move.w * 4; },
+          "the menu's third row");
+  Key("1");
+  WaitForView([](const DesktopView& v) { return IndexOf(FolderTitled(v, "Ovani Folder")->items, "Ovani.ALM") >= 0; },
+              "the alarm moved into the Ovani Folder");
+  EndDesktop();
+}
+
 // The desktop is the person's beside a program's dialog: with the installer's dialog up, a double
 // click in the product folder opens Event Templates and its templates' titles show; the dialog
 // shows that it has lost the keys until a click on it gives them back, and its keys are its own again.

@@ -125,7 +125,7 @@ DropTarget DropAt(const DesktopView& view, const ScreenState& state, const Fonts
 SDL_Rect IconMenuRect(const Fonts& fonts, const ScreenState& state) {
   int h = static_cast<int>(state.iconMenu.rows.size()) * (fonts.lineHeight + 6) + 6, w = kIconMenuWidth;
   for (const DesktopMenuRow& row : state.iconMenu.rows)
-    w = std::max(w, kIconMenuTextLeft + TextWidth(fonts.text, row.text) + 14);
+    w = std::max(w, kIconMenuTextLeft + TextWidth(fonts.text, row.text) + 20);
   return {Within(state.iconMenu.x, 0, state.screenWidth - w), Within(state.iconMenu.y, 0, state.screenHeight - h), w, h};
 }
 
