@@ -147,10 +147,16 @@ void DesktopController::Update(const DesktopView& view) {
     keyList_ = holder == kNotShown ? 0 : holder;
     if (holder != kNotShown) selections_[keyList_].object = closed;
   }
+  KeepSelections();
+  for (auto row = firstRows_.begin(); row != firstRows_.end();) row = ListOf(row->first) ? std::next(row) : firstRows_.erase(row);
+  if (menu_.object && ShownIn(view_, menu_.object) == kNotShown) menu_ = {};
+}
+
+// Each list's selection on its object, or on the one that took its place; a list gone forgets it.
+void DesktopController::KeepSelections() {
   for (auto kept = selections_.begin(); kept != selections_.end();) {
     const std::vector<DesktopIcon>* list = ListOf(kept->first);
     if (!list) {
-      firstRows_.erase(kept->first);
       kept = selections_.erase(kept);
       continue;
     }
@@ -166,8 +172,6 @@ void DesktopController::Update(const DesktopView& view) {
     }
     ++kept;
   }
-  for (auto row = firstRows_.begin(); row != firstRows_.end();) row = ListOf(row->first) ? std::next(row) : firstRows_.erase(row);
-  if (menu_.object && ShownIn(view_, menu_.object) == kNotShown) menu_ = {};
 }
 
 void DesktopController::SetAlone(bool alone) {

@@ -161,6 +161,7 @@ class DesktopController {
   bool MenuKey(const DesktopKey& key);
   void Choose(std::size_t row);
   void StartAlone();
+  void KeepSelections();
   std::string TitleOf(ObjectHandle object) const;
 
   DesktopCommands* commands_;

@@ -147,7 +147,11 @@ class Screen : public GuiScreen {
   class Commands : public DesktopCommands {
    public:
     explicit Commands(GuiHost* host) : host_(host) {}
-    bool Open(ObjectHandle object) override { return host_->OpenObject(object), true; }
+    // The host says in a box of its own when an object does not open.
+    bool Open(ObjectHandle object) override {
+      host_->OpenObject(object);
+      return true;
+    }
     void AskToDelete(ObjectHandle object) override { host_->DeleteObject(object); }
     bool Drop(ObjectHandle object, ObjectHandle folder, const Place& place) override {
       return host_->DropObject(object, folder, place);
