@@ -57,7 +57,7 @@ ovani_include_checks(HostLayers arvos-window SEES arvos/window/model.h arvos/hos
 ovani_include_checks(HostLayers arvos-display SEES arvos/display/display.h arvos/window/model.h
   NOT arvos/display/gui/render.h installer/common/state.h boundary/host.h)
 ovani_include_checks(HostLayers arvos-gui SEES arvos/display/gui/screen.h arvos/display/gui_module.h arvos/window/units.h
-  NOT arvos/host.h arvos/display/gui.h arvos/window/model.h arvos/shell.h arvos/display/display.h boundary/host.h)
+  arvos/display/desktop_controller.h NOT arvos/host.h arvos/display/gui.h arvos/window/model.h arvos/shell.h arvos/display/display.h boundary/host.h)
 ovani_include_checks(HostLayers arvos-gui-render SEES arvos/display/gui/render.h
   NOT arvos/host.h arvos/window/model.h arvos/display/display.h)
 

@@ -47,6 +47,24 @@ enum KeyHeld : unsigned { kHeldNone = 0, kHeldShift = 1, kHeldCtrl = 2 };
   ROW(kKeyClearField, "ctrl+u",    21,            0,   SDLK_u,         kHeldCtrl)
 // clang-format on
 
+// Keys only the desktop reads: the window system has no use for them.
+enum class DesktopOnlyKey { kNone, kPageUp, kPageDown, kMenu };
+
+// One row for each way a display reads such a key:
+//   ROW(key, curses, sdl, held)
+//   key     a DesktopOnlyKey, without its namespace
+//   curses  the terminal library's key code; 0 for none
+//   sdl     the window library's key code; 0 for none
+//   held    the modifier the window library must report with it (a KeyHeld)
+// clang-format off
+#define ARVOS_DESKTOP_ONLY_KEYS(ROW)                          \
+  ROW(kPageUp,   KEY_PPAGE, SDLK_PAGEUP,      kHeldNone)      \
+  ROW(kPageDown, KEY_NPAGE, SDLK_PAGEDOWN,    kHeldNone)      \
+  ROW(kMenu,     KEY_F(10), SDLK_F10,         kHeldNone)      \
+  ROW(kMenu,     KEY_F(22), 0,                kHeldNone)      \
+  ROW(kMenu,     0,         SDLK_APPLICATION, kHeldNone)
+// clang-format on
+
 // The key an answer's `key:NAME` names: a name of the table, one character (kKeyChar), or
 // "alt+" and one character (kKeyAltChar), the character in `character`; empty for any other.
 std::optional<window::Key> KeyNamed(std::string_view name, char* character);

@@ -93,6 +93,22 @@ std::optional<window::Key> TerminalKeyOf(int code, bool isKeyCode) {
   return std::nullopt;
 }
 
+// The terminal's column of the keys only the desktop reads.
+struct TerminalDesktopKey {
+  int code;
+  DesktopOnlyKey key;
+};
+
+#define ARVOS_TERMINAL_DESKTOP_ROW(key, curses, sdl, held) {curses, DesktopOnlyKey::key},
+constexpr TerminalDesktopKey kTerminalDesktopKeys[] = {ARVOS_DESKTOP_ONLY_KEYS(ARVOS_TERMINAL_DESKTOP_ROW)};
+#undef ARVOS_TERMINAL_DESKTOP_ROW
+
+DesktopOnlyKey TerminalDesktopKeyOf(int code) {
+  for (const TerminalDesktopKey& row : kTerminalDesktopKeys)
+    if (row.code != 0 && row.code == code) return row.key;
+  return DesktopOnlyKey::kNone;
+}
+
 // The key of an escape sequence by its final byte, in either cursor-key mode.
 std::optional<window::Key> SequenceKeyOf(int last) {
   for (const TerminalKey& row : kTerminalKeys)
@@ -437,7 +453,7 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     // The desktop takes keys only where a person gave them to it: between a program's dialogs
     // they would act on it.
     if (!desktopKeys) return false;
-    DesktopInput input;
+    DesktopKey input;
     if (!isKeyCode && key == 27) {
       AfterEscape after = ReadAfterEscape(cursesMutex_);
       if (after.alt || (after.sequence && !after.key)) return false;
@@ -445,7 +461,8 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     } else {
       input.key = TerminalKeyOf(key, isKeyCode);
     }
-    if (!input.key) (isKeyCode ? input.function : input.character) = key;
+    if (!input.key && isKeyCode) input.only = TerminalDesktopKeyOf(key);
+    if (!input.key && !isKeyCode && key > 32 && key < 127) input.character = static_cast<char>(key);
     return HandleDesktopKey(input);
   }
   if (menuOpen_) {
@@ -480,7 +497,7 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
 
 void Tty::HandleClick(int row, int col, bool twice) {
   window::Scene scene = Model::Get().Snapshot();
-  if (desktopMenu_.open && scene.desktopKeys) {
+  if (desktopInput_.Menu().object && scene.desktopKeys) {
     HandleDesktopMenuClick(row, col);
     return;
   }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "arvos/display/desktop.h"
+#include "arvos/display/desktop_controller.h"
 #include "arvos/display/interface.h"
 #include "arvos/display/tty_controls.h"
 #include "arvos/display/wait_pointer.h"
@@ -94,39 +95,12 @@ class Tty : public Display {
   // The topmost frame drawn over a cell, or null.
   const window::SceneFrame* FrameAt(const window::Scene& scene, int row, int col) const;
   bool Covered(const window::Scene& scene, int row, int col) const;
-  struct FolderList;
-  void ScrollFolder(const FolderList& list, int first);
   // Whether the desktop takes the keys: a person gave them to it, and no question of its own is up.
   static bool DesktopTakesKeys(const window::Scene& scene);
-
-
- public:
-  // The desktop's keys (tty_desktop_keys.cpp), read into the key table's terms first: a key of
-  // the table, else a typed character or a key code of the terminal library.
-  struct DesktopInput {
-    std::optional<window::Key> key;
-    int character = 0;
-    int function = 0;
-  };
-  enum class DesktopAction : int;
-
- private:
-  bool HandleDesktopKey(const DesktopInput& input);
-  bool HandleDesktopMenuKey(const DesktopInput& input);
-  void DoDesktopAction(DesktopAction action);
-  // The objects a list shows: 0 the desktop's column, else an open folder's box; nullptr for a
-  // folder not open.
-  const std::vector<DesktopIcon>* ListOf(ObjectHandle list) const;
-  // After the desktop changed: each list's selection on its object, or on the neighbour that
-  // took its place; the keys back on the column when their folder closed.
-  void FixSelections();
-  ObjectHandle Selected() const;
-  void MoveSelection(int step, bool toEnd);
-  void SwitchList(int step);
-  void OpenDesktopMenu();
-  void ChooseFromDesktopMenu(std::size_t item);
+  // A key while the desktop has the keys (tty_desktop_keys.cpp); false for one it passes over.
+  bool HandleDesktopKey(const DesktopKey& key);
   void DrawDesktopMenu();
-  // A click while the desktop's menu is open: an item is chosen, anywhere else closes it.
+  // A click while the desktop's menu is open: a row is chosen, anywhere else closes it.
   void HandleDesktopMenuClick(int row, int col);
   const window::Bitmap& BitmapOf(std::uint32_t handle);
   MenuPlace MenuPlaceOf(const Placement& at) const;
@@ -170,45 +144,28 @@ class Tty : public Display {
   unsigned long refusalsShown_ = 0;  // the fields' refusals the terminal has shown
   bool desktopRead_ = false;
   std::vector<std::pair<ObjectHandle, Area>> closeMarks_;
-  // Each folder box's list as drawn: where it lies, its scroll marks and the first item shown,
-  // by the folder's handle; a folder not named shows its first item.
+  // Each folder box's list as drawn: where it lies, its scroll marks and the first item shown.
   struct FolderList {
     ObjectHandle handle = 0;
     Area box, up, down;
     int first = 0, shown = 0, items = 0;
   };
   std::vector<FolderList> folderLists_;
-  std::map<ObjectHandle, int> folderFirst_;
-  // The list that has the desktop's keys (0: the column) and each list's selection: the object
-  // and its place in the list, which its neighbour takes when it goes.
-  struct Selection {
-    ObjectHandle object = 0;
-    int index = 0;
+  // What the desktop's keys and clicks do, the same in every display; it acts through the
+  // host's desktop actions.
+  class Commands : public DesktopCommands {
+   public:
+    bool Open(ObjectHandle object) override;
+    void AskToDelete(ObjectHandle object) override;
+    bool Drop(ObjectHandle object, ObjectHandle folder, const Place& place) override;
+    void CloseFolder(ObjectHandle folder) override;
+    void RaiseFolder(ObjectHandle folder) override;
+    void EndDesktop() override;
   };
-  ObjectHandle keyList_ = 0;
-  std::map<ObjectHandle, Selection> selections_;
-  ObjectHandle opening_ = 0;  // a folder opened by Enter: its box takes the keys once it shows
-  Area selectionDrawn_;       // where the selection stood when last drawn; empty when hidden
-  // The menu of the selected object, chosen by arrows and Enter or an item's letter.
-  enum class MenuChoice { kOpen, kDelete, kMove };
-  struct DesktopMenuItem {
-    char letter = 0;
-    std::string text;
-    MenuChoice choice = MenuChoice::kOpen;
-    ObjectHandle target = 0;
-    std::string place;  // where Move takes the object
-  };
-  struct DesktopMenu {
-    bool open = false;
-    ObjectHandle object = 0;
-    std::string title;
-    std::vector<DesktopMenuItem> items;
-    std::size_t chosen = 0;
-    Area box;
-  };
-  DesktopMenu desktopMenu_;
-  // A line on the last row that says what a key could not do; gone with the next key.
-  std::string desktopNotice_;
+  Commands commands_;
+  DesktopController desktopInput_{&commands_};
+  Area selectionDrawn_;  // where the selection stood when last drawn; empty when hidden
+  Area menuBox_;         // where the desktop's menu was last drawn
   std::thread thread_;
 };
 

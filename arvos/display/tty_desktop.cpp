@@ -78,7 +78,8 @@ void Tty::RefreshDesktop() {
   desktopVersion_ = version;
   desktop_ = ReadDesktop(DesktopDetail::kTitlesOnly);
   desktopRead_ = true;
-  FixSelections();
+  desktopInput_.SetAlone(DesktopAlone());
+  desktopInput_.Update(desktop_);
 }
 
 bool Tty::DesktopTakesKeys(const window::Scene& scene) { return scene.desktopKeys; }
@@ -86,7 +87,8 @@ bool Tty::DesktopTakesKeys(const window::Scene& scene) { return scene.desktopKey
 void Tty::DrawDesktop(const window::Scene& scene) {
   RefreshDesktop();
   bool keys = DesktopTakesKeys(scene);
-  ObjectHandle selected = keys ? Selected() : 0;
+  ObjectHandle selected = keys ? desktopInput_.Selected() : 0;
+  ObjectHandle keyList = desktopInput_.KeyList();
   selectionDrawn_ = Area{-1, -1, 0, 0};
   closeMarks_.clear();
   folderLists_.clear();
@@ -98,6 +100,7 @@ void Tty::DrawDesktop(const window::Scene& scene) {
   int iconCols = 0, iconRows = std::min(static_cast<int>(desktop_.icons.size()), screenRows_);
   for (int i = 0; i < iconRows; ++i)
     iconCols = std::max(iconCols, std::min(Width(desktop_.icons[static_cast<std::size_t>(i)]), kDesktopColumnCols));
+  desktopInput_.Lay(0, ListGeometry{1, std::max(1, iconRows), 0, {}});
   // The column with a blank beside it, so that a box placed next to it never touches it.
   if (iconRows > 0) taken.push_back({{0, 0, iconRows, iconCols + 1}, kOverIcons});
   std::vector<Box> boxes;
@@ -120,13 +123,13 @@ void Tty::DrawDesktop(const window::Scene& scene) {
       if (i >= box.top && i < box.top + box.rows && box.left + box.cols > 0) width = std::min(width, box.left - 1);
     if (width <= 0) continue;
     const DesktopIcon& icon = desktop_.icons[static_cast<std::size_t>(i)];
-    bool chosen = keyList_ == 0 && selected != 0 && icon.handle == selected;
+    bool chosen = keyList == 0 && selected != 0 && icon.handle == selected;
     if (chosen) selectionDrawn_ = Area{i, 0, 1, std::min(Width(icon), width)};
     PutCutText(i, 0, Shown(icon), width, LookOf(icon, chosen));
   }
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const OpenFolder& folder = desktop_.folders[i];
-    DrawFolder(folder, boxes[i].top, boxes[i].left, boxes[i].rows, boxes[i].cols, keys && keyList_ == folder.handle);
+    DrawFolder(folder, boxes[i].top, boxes[i].left, boxes[i].rows, boxes[i].cols, keys && keyList == folder.handle);
   }
 }
 
@@ -135,7 +138,7 @@ void Tty::DrawDesktop(const window::Scene& scene) {
 // more lies above or below.
 // The box with the desktop's keys has bold lines, its selected item in reverse.
 void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols, bool hasKeys) {
-  ObjectHandle selected = hasKeys ? Selected() : 0;
+  ObjectHandle selected = hasKeys ? desktopInput_.Selected() : 0;
   SetClip(top, left, rows, cols);
   PutBox(top, left, rows, cols, hasKeys ? A_BOLD : A_NORMAL);
   PutText(top, left + 1, kCloseMark, 3, A_NORMAL, false);
@@ -148,8 +151,8 @@ void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int 
     PutCell(top, left + 5 + titleCols, ' ' | A_BOLD);
   }
   int items = static_cast<int>(folder.items.size()), shown = std::max(1, rows - 2);
-  auto kept = folderFirst_.find(folder.handle);
-  int first = std::clamp(kept == folderFirst_.end() ? 0 : kept->second, 0, std::max(0, items - shown));
+  desktopInput_.Lay(folder.handle, ListGeometry{1, shown, std::max(0, items - shown), {}});
+  int first = std::clamp(desktopInput_.FirstRow(folder.handle), 0, std::max(0, items - shown));
   FolderList list{folder.handle, Area{top, left, rows, cols}, Area{top + 1, left + cols - 1, 1, 1},
                   Area{top + rows - 2, left + cols - 1, 1, 1}, first, shown, items};
   if (first > 0) PutText(list.up.row, list.up.col, "^", 1, A_BOLD, false);
@@ -175,16 +178,12 @@ const window::SceneFrame* Tty::FrameAt(const window::Scene& scene, int row, int 
 
 bool Tty::Covered(const window::Scene& scene, int row, int col) const { return FrameAt(scene, row, col) != nullptr; }
 
-void Tty::ScrollFolder(const FolderList& list, int first) {
-  folderFirst_[list.handle] = std::clamp(first, 0, std::max(0, list.items - list.shown));
-  dirty_ = true;
-}
-
 bool Tty::HandleDesktopWheel(const window::Scene& scene, int row, int col, int step) {
   if (Covered(scene, row, col)) return false;
   for (auto list = folderLists_.rbegin(); list != folderLists_.rend(); ++list) {
     if (!list->box.Holds(row, col)) continue;
-    ScrollFolder(*list, list->first + step);
+    desktopInput_.ScrollTo(list->handle, list->first + step);
+    dirty_ = true;
     return true;
   }
   return false;
@@ -196,17 +195,19 @@ bool Tty::HandleDesktopClick(const window::Scene& scene, int row, int col, bool 
   if (Covered(scene, row, col)) return false;
   for (auto list = folderLists_.rbegin(); list != folderLists_.rend(); ++list) {
     if (list->up.Holds(row, col) && list->first > 0) {
-      ScrollFolder(*list, list->first - list->shown);
+      desktopInput_.ScrollTo(list->handle, list->first - list->shown);
+      dirty_ = true;
       return true;
     }
     if (list->down.Holds(row, col)) {
-      ScrollFolder(*list, list->first + list->shown);
+      desktopInput_.ScrollTo(list->handle, list->first + list->shown);
+      dirty_ = true;
       return true;
     }
   }
   for (auto mark = closeMarks_.rbegin(); mark != closeMarks_.rend(); ++mark) {
     if (!mark->second.Holds(row, col)) continue;
-    CloseFolder(mark->first);
+    desktopInput_.CloseFolder(mark->first);
     return true;
   }
   return ClickTitle(row, col, twice);

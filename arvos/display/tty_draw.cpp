@@ -155,11 +155,11 @@ void Tty::Draw() {
   for (const window::SceneFrame& frame : scene.frames) DrawFrame(scene, frame);
   // A window that comes up takes the keys from the desktop's menu, which would else wait
   // behind it.
-  if (!scene.desktopKeys) desktopMenu_.open = false;
-  if (desktopMenu_.open) DrawDesktopMenu();
-  if (!desktopNotice_.empty() && DesktopTakesKeys(scene)) {
+  if (!scene.desktopKeys) desktopInput_.CloseMenu();
+  if (desktopInput_.Menu().object) DrawDesktopMenu();
+  if (!desktopInput_.Notice().empty() && DesktopTakesKeys(scene)) {
     SetClip(0, 0, screenRows_, screenCols_);
-    PutText(screenRows_ - 1, 0, desktopNotice_, screenCols_, A_REVERSE, false);
+    PutText(screenRows_ - 1, 0, desktopInput_.Notice(), screenCols_, A_REVERSE, false);
   }
   const window::SceneFrame* active = scene.Frame(scene.active);
   if (menuOpen_ && active) DrawMenu(scene, *active);

@@ -296,9 +296,9 @@ TEST_F(DesktopWindow, TheFrontFolderShowsItIsActiveAndTheDropTargetIsFramed) {
   EndDesktop();
 }
 
-// The desktop from the keyboard alone, no click at all: with nothing selected an arrow selects
-// the first icon, Enter opens the Ovani Folder, Tab goes to its window, the arrows and Enter open
-// Event Templates from there, and Q ends the desktop as in the terminal.
+// The desktop from the keyboard alone, no click at all: the desktop shown alone starts with its
+// first icon selected, Enter opens the Ovani Folder and its window takes the keys, the arrows and
+// Enter open Event Templates from there, and Q ends the desktop as in the terminal.
 TEST_F(DesktopWindow, TheKeyboardAloneOpensFoldersAndQEndsTheDesktop) {
   ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
   arvos::ResetHost();
@@ -311,13 +311,11 @@ TEST_F(DesktopWindow, TheKeyboardAloneOpensFoldersAndQEndsTheDesktop) {
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     return;
   }
-  Key("Down");
   Key("Return");
   view = WaitForView([](const DesktopView& v) { return FolderTitled(v, "Ovani Folder") != nullptr; },
                      "the Ovani Folder opened by Enter");
   const int templatesAt = IndexOf(FolderTitled(view, "Ovani Folder")->items, "Event Templates");
   ASSERT_GE(templatesAt, 0);
-  Key("Tab");
   for (int i = 0; i < templatesAt; ++i) Key("Right");
   Key("Return");
   WaitForView([](const DesktopView& v) { return FolderTitled(v, "Event Templates") != nullptr; },
@@ -327,6 +325,35 @@ TEST_F(DesktopWindow, TheKeyboardAloneOpensFoldersAndQEndsTheDesktop) {
   EXPECT_FALSE(end.timedOut) << "Q did not end the desktop";
   EXPECT_EQ(end.status, 0) << end.err;
   setup_.reset();
+}
+
+// The right button's menu is the terminal's: beside Open and Delete it moves an icon into each
+// open folder, here the alarm into the product folder by its row's digit.
+TEST_F(DesktopWindow, TheObjectMenuMovesAnIconIntoAnOpenFolder) {
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  DesktopView view = Read();
+  ASSERT_EQ(view.icons.size(), 2u);
+  ASSERT_EQ(view.icons[1].title, "Ovani.ALM");
+  if (!StartDesktop()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  const SDL_Point alarm = Middle(gui::DesktopIconCell(1));
+  x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(alarm.x), std::to_string(alarm.y),
+           "click", "3"});
+  gui::ScreenState menu;
+  menu.iconMenu = {view.icons[1].handle, alarm.x, alarm.y,
+                   {{'o', "Open", display::MenuAction::kOpen, 0},
+                    {'d', "Delete", display::MenuAction::kDelete, 0},
+                    {'1', "Move to Ovani Folder", display::MenuAction::kMove, view.folders[0].handle}},
+                   0};
+  const SDL_Rect move = gui::IconMenuItemRect(Fonts(), menu, 2);
+  WaitFor([&](const Shot& s) { return s.Count(move.x, move.y, move.w, move.h, kPageGrey) > move.w * 4; },
+          "the menu's third row");
+  Key("1");
+  WaitForView([](const DesktopView& v) { return IndexOf(FolderTitled(v, "Ovani Folder")->items, "Ovani.ALM") >= 0; },
+              "the alarm moved into the Ovani Folder");
+  EndDesktop();
 }
 
 // The desktop is the person's beside a program's dialog: with the installer's dialog up, a double
@@ -356,6 +383,8 @@ TEST_F(DesktopWindow, OpensAFolderWhileTheInstallersDialogIsUp) {
 
   // The desktop's own question is modal to the desktop alone: the dialog still takes a click,
   // which gives it the keys back; the host's end answers the question, which deletes nothing.
+  // The opened folder has the keys, with nothing selected in it until the template is pressed.
+  Press(cell.x + cell.w / 2, cell.y + 20, 1);
   Key("Delete");
   WaitForBox(kQuestionGreen, "the desktop's question");
   Click({layout_.client.x + layout_.client.w / 2, layout_.client.y - gui::TitleHeight(Fonts()) / 2, 1, 1});
@@ -412,7 +441,9 @@ TEST_F(DesktopWindow, AnEventOfAClassGoneShowsTheGenericPictureAndIsDeleted) {
   x_.Tool({"/usr/bin/xdotool", "mousemove", "--window", window_, std::to_string(cell.x + 40),
            std::to_string(cell.y + 20), "click", "3"});
   gui::ScreenState menu;
-  menu.iconMenu = {event, cell.x + 40, cell.y + 20};
+  // The object on the desktop, no folder open: Open and Delete alone.
+  menu.iconMenu = {event, cell.x + 40, cell.y + 20,
+                   {{'o', "Open", display::MenuAction::kOpen, 0}, {'d', "Delete", display::MenuAction::kDelete, 0}}, 0};
   SDL_Rect remove = gui::IconMenuItemRect(Fonts(), menu, 1);
   WaitFor([&](const Shot& s) { return s.Count(remove.x, remove.y, remove.w, remove.h, kPageGrey) > remove.w * 4; },
           "the icon's menu");

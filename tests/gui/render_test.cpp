@@ -682,7 +682,10 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
       {"an icon selected", [&](auto*, auto* state) { state->selected = 7; }},
       {"a folder's item selected", [&](auto*, auto* state) { state->selected = 101; }},
       {"an icon dragged", [&](auto*, auto* state) { state->dragged = {7, 820, 560}; }},
-      {"the icon menu opened", [&](auto*, auto* state) { state->iconMenu = {7, 860, 40}; }},
+      {"the icon menu opened",
+       [&](auto*, auto* state) {
+         state->iconMenu = {7, 860, 40, {{'o', "Open", arvos::display::MenuAction::kOpen, 0}}, 0};
+       }},
       {"the desktop took the keys", [&](auto*, auto* state) { state->desktopActive = true; }},
       {"a folder opened in front of the active one",
        [&](auto* view, auto*) { view->folders.push_back({8, "Ovani", {icon(11, "Help", 9)}, {}}); }, true},

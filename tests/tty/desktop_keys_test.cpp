@@ -77,6 +77,10 @@ TEST_F(TtyDesktopKeysTest, TheArrowsMoveTheSelectionAndTabGoesThroughTheFolderBo
       {VTERM_KEY_DOWN, VTERM_MOD_NONE, "Ovani.ALM"},
       {VTERM_KEY_DOWN, VTERM_MOD_NONE, "Ovani.ALM"},  // the last stays
       {VTERM_KEY_UP, VTERM_MOD_NONE, "Ovani Folder"},
+      {VTERM_KEY_RIGHT, VTERM_MOD_NONE, "Ovani.ALM"},  // one object, as in the window
+      {VTERM_KEY_LEFT, VTERM_MOD_NONE, "Ovani Folder"},
+      {VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE, "Ovani.ALM"},  // the column's two rows less one
+      {VTERM_KEY_PAGEUP, VTERM_MOD_NONE, "Ovani Folder"},
       {VTERM_KEY_END, VTERM_MOD_NONE, "Ovani.ALM"},
       {VTERM_KEY_TAB, VTERM_MOD_NONE, "Places"},  // the folder's box, from its first item
       {VTERM_KEY_DOWN, VTERM_MOD_NONE, "Event Templates"},

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -17,14 +16,15 @@ namespace arvos::display::gui {
 ScreenState Screen::State() const {
   ScreenState state;
   state.menuOpen = menuOpen_;
-  state.folderRows = folderRows_;
+  state.folderRows = desktopInput_.FirstRows();
   state.screenWidth = static_cast<int>(width_);
   state.screenHeight = static_cast<int>(height_);
-  state.selected = selected_;
+  state.selected = desktopInput_.Selected();
   state.dragged = dragged_;
   state.dropTarget = dragged_.handle ? dropTarget_ : 0;
   state.desktopActive = scene_.desktopKeys;
-  state.iconMenu = iconMenu_;
+  if (const DesktopMenu& menu = desktopInput_.Menu(); menu.object)
+    state.iconMenu = {menu.object, menuAt_.x, menuAt_.y, menu.rows, menu.chosen};
   return state;
 }
 
@@ -72,16 +72,18 @@ void Screen::TakeKeys() {
 
 // What was held, dragged or selected lets go: a modal window took the input, or the object went.
 void Screen::LetGo() {
-  if (press_.kind == Press::kNone && !dragged_.handle && livePlaces_.empty() && !iconMenu_.handle) return;
+  if (press_.kind == Press::kNone && !dragged_.handle && livePlaces_.empty() && !desktopInput_.Menu().object) return;
   press_ = {};
   dragged_ = {};
   livePlaces_.clear();
-  iconMenu_ = {};
+  desktopInput_.CloseMenu();
   dirty_ = true;
 }
 
-// After the host's desktop changed: a selection, a press or a menu of an object that is gone ends.
+// After the host's desktop changed: the controller follows it, and a press of an object that is
+// gone ends.
 void Screen::ForgetGone() {
+  desktopInput_.Update(hostDesktop_);
   auto shown = [&](ObjectHandle handle) {
     for (const DesktopIcon& icon : hostDesktop_.icons)
       if (icon.handle == handle) return true;
@@ -92,8 +94,6 @@ void Screen::ForgetGone() {
     }
     return false;
   };
-  if (selected_ && !shown(selected_)) selected_ = 0;
-  if (iconMenu_.handle && !shown(iconMenu_.handle)) iconMenu_ = {};
   if (press_.kind != Press::kNone && !shown(press_.handle)) {
     press_ = {};
     dragged_ = {};
@@ -101,42 +101,68 @@ void Screen::ForgetGone() {
   }
 }
 
-void Screen::Select(ObjectHandle handle) {
-  if (selected_ == handle) return;
-  selected_ = handle;
-  dirty_ = true;
+void Screen::LayLists() {
+  ScreenState state = State();
+  desktopInput_.Lay(0, ListGeometry{1, std::max(1, static_cast<int>(height_) / kIconCellHeight), 0, {}});
+  const int height = FolderCellHeight(fonts_);
+  for (std::size_t i = 0; i < desktop_.folders.size(); ++i) {
+    const OpenFolder& folder = desktop_.folders[i];
+    SDL_Rect outer = FolderWindowRect(state, static_cast<int>(i), folder);
+    SDL_Rect inside = FolderInside(fonts_, outer);
+    ListGeometry geometry{FolderPerRow(fonts_, outer), std::max(1, (inside.h - 4) / height),
+                          FolderLastFirstRow(fonts_, outer, FolderSlots(fonts_, outer, folder)), {}};
+    // Items left at a place of their own lie off the grid: each one's row, counted from the first.
+    bool placed = std::any_of(folder.items.begin(), folder.items.end(), [](const DesktopIcon& item) { return item.place.set; });
+    for (std::size_t k = 0; placed && k < folder.items.size(); ++k)
+      geometry.rowOf.push_back((FolderItemRect(fonts_, outer, static_cast<int>(k), folder.items[k], 0).y - inside.y) / height);
+    desktopInput_.Lay(folder.handle, geometry);
+  }
 }
 
-void Screen::PressIcon(const DesktopIcon& icon, const SDL_Rect& cell, int x, int y, int clicks) {
-  Select(icon.handle);
-  if (clicks >= 2) {
-    host_->OpenObject(icon.handle);
-    return;
+SDL_Rect Screen::SelectionCell() const {
+  ScreenState state = State();
+  ObjectHandle selected = state.selected;
+  for (std::size_t k = 0; k < desktop_.icons.size(); ++k)
+    if (desktop_.icons[k].handle == selected) return DesktopIconRect(state, static_cast<int>(k), desktop_.icons[k]);
+  for (std::size_t i = 0; i < desktop_.folders.size(); ++i) {
+    const OpenFolder& folder = desktop_.folders[i];
+    SDL_Rect outer = FolderWindowRect(state, static_cast<int>(i), folder);
+    int first = FolderFirstRow(state, fonts_, static_cast<int>(i), folder);
+    for (std::size_t k = 0; k < folder.items.size(); ++k)
+      if (folder.items[k].handle == selected) return FolderItemRect(fonts_, outer, static_cast<int>(k), folder.items[k], first);
   }
-  press_ = {Press::kIcon, icon.handle, x, y, cell, kEdgeNone, false};
+  return {0, 0, 0, 0};
+}
+
+void Screen::PressIcon(ObjectHandle list, int index, const SDL_Rect& cell, int x, int y, int clicks) {
+  desktopInput_.Press(list, index, clicks >= 2);
+  ObjectHandle handle = desktopInput_.Selected();
+  dirty_ = true;
+  if (clicks < 2 && handle) press_ = {Press::kIcon, handle, x, y, cell, kEdgeNone, false};
 }
 
 // Folders lie above the desktop's icons, the last opened on top. A press on a folder brings it to
-// the front and gives it the scroll keys until a press elsewhere.
+// the front and gives its list the keys.
 void Screen::HandleDesktopPress(int x, int y, int clicks) {
-  keyFolder_ = 0;
   press_ = {};
   TakeKeys();
   // Under a question of the desktop's own the press only brings the question to the front.
   if (!scene_.desktopEnabled) return;
+  LayLists();
   ScreenState state = State();
   DesktopHit hit = HitDesktop(desktop_, state, fonts_, x, y);
+  dirty_ = true;
   if (hit.folder < 0) {
-    if (hit.icon < 0) return Select(0);
+    if (hit.icon < 0) return desktopInput_.Press(0, -1);
     const DesktopIcon& icon = desktop_.icons[static_cast<std::size_t>(hit.icon)];
-    return PressIcon(icon, DesktopIconRect(state, hit.icon, icon), x, y, clicks);
+    return PressIcon(0, hit.icon, DesktopIconRect(state, hit.icon, icon), x, y, clicks);
   }
   const OpenFolder& folder = desktop_.folders[static_cast<std::size_t>(hit.folder)];
   SDL_Rect outer = FolderWindowRect(state, hit.folder, folder);
-  keyFolder_ = folder.handle;
   if (static_cast<std::size_t>(hit.folder) + 1 != desktop_.folders.size()) host_->RaiseFolder(folder.handle);
+  if (hit.part != FolderPart::kInside) desktopInput_.Focus(folder.handle);
   switch (hit.part) {
-    case FolderPart::kClose: host_->CloseFolderWindow(folder.handle); return;
+    case FolderPart::kClose: desktopInput_.CloseFolder(folder.handle); return;
     case FolderPart::kTitle: press_ = {Press::kMove, folder.handle, x, y, outer, kEdgeNone, false}; return;
     case FolderPart::kFrame:
       if (hit.edges != kEdgeNone) press_ = {Press::kResize, folder.handle, x, y, outer, hit.edges, false};
@@ -144,10 +170,11 @@ void Screen::HandleDesktopPress(int x, int y, int clicks) {
     case FolderPart::kScrollBar: HandleFolderScrollClick(hit.folder, folder, x, y); return;
     default: break;
   }
-  if (hit.icon < 0) return Select(0);
+  if (hit.icon < 0) return desktopInput_.Press(folder.handle, -1);
   const DesktopIcon& item = folder.items[static_cast<std::size_t>(hit.icon)];
-  PressIcon(item, FolderItemRect(fonts_, outer, hit.icon, item, FolderFirstRow(state, fonts_, hit.folder, folder)), x,
-            y, clicks);
+  PressIcon(folder.handle, hit.icon,
+            FolderItemRect(fonts_, outer, hit.icon, item, FolderFirstRow(state, fonts_, hit.folder, folder)), x, y,
+            clicks);
 }
 
 void Screen::HandlePointerMove(int x, int y) {
@@ -183,7 +210,7 @@ void Screen::HandleRelease(int x, int y) {
     dragged_ = {};
     DropTarget target = DropAt(desktop_, State(), fonts_, press.handle, x, y, press.start.x + x - press.x,
                                press.start.y + y - press.y);
-    host_->DropObject(press.handle, target.folder, target.place);
+    desktopInput_.Drop(press.handle, target.folder, target.place);
     return;
   }
   auto it = livePlaces_.find(press.handle);
@@ -200,128 +227,35 @@ void Screen::HandleRightPress(int x, int y) {
   TakeKeys();
   if (!scene_.desktopEnabled) return;
   dirty_ = true;
-  iconMenu_ = {};
+  desktopInput_.CloseMenu();
+  LayLists();
   DesktopHit hit = HitDesktop(desktop_, State(), fonts_, x, y);
   if (hit.icon < 0) return;
-  const DesktopIcon& icon = hit.folder < 0 ? desktop_.icons[static_cast<std::size_t>(hit.icon)]
-                                           : desktop_.folders[static_cast<std::size_t>(hit.folder)]
-                                                 .items[static_cast<std::size_t>(hit.icon)];
-  Select(icon.handle);
-  iconMenu_ = {icon.handle, x, y};
+  desktopInput_.OpenMenu(hit.folder < 0 ? 0 : desktop_.folders[static_cast<std::size_t>(hit.folder)].handle, hit.icon);
+  menuAt_ = {x, y};
 }
 
-// Item 0 opens, item 1 deletes; -1 (a click elsewhere, Escape) only closes the menu.
-void Screen::ChooseFromIconMenu(int item) {
-  ObjectHandle handle = std::exchange(iconMenu_, {}).handle;
-  dirty_ = true;
-  if (item == 0) host_->OpenObject(handle);
-  else if (item == 1) host_->DeleteObject(handle);
-}
-
-// Enter opens the selected icon, Delete deletes it, the arrows move the selection among the icons
-// of its desktop or folder (with nothing selected, they select the first), Tab moves to the next
-// list; Escape lets go of a drag; Q ends the desktop shown alone, as in the terminal. The menu of
-// the right button takes every key while it is open: Enter or O opens, Delete or D deletes, any
-// other closes it.
-bool Screen::HandleDesktopKey(SDL_Keycode code, Uint16 mods) {
+// Escape lets go of a drag; every other key is the controller's. A menu opened by a key opens
+// at the selected icon.
+bool Screen::HandleDesktopKey(const DesktopKey& key) {
   if (!scene_.desktopKeys) return false;
-  if (iconMenu_.handle) {
-    bool open = code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_o;
-    bool remove = code == SDLK_DELETE || code == SDLK_d;
-    ChooseFromIconMenu(open ? 0 : remove ? 1 : -1);
-    return true;
-  }
-  if (code == SDLK_ESCAPE && press_.kind != Press::kNone) {
+  if (key.key == window::kKeyEscape && press_.kind != Press::kNone) {
     press_ = {};
     dragged_ = {};
     livePlaces_.clear();
     dirty_ = true;
     return true;
   }
-  if (code == SDLK_TAB) return NextList((mods & KMOD_SHIFT) != 0);
-  if (code == SDLK_q && !(mods & (KMOD_CTRL | KMOD_ALT)) && host_->DesktopAlone()) {
-    host_->EndHost();
-    return true;
+  LayLists();
+  desktopInput_.SetAlone(host_->DesktopAlone());
+  bool menuBefore = desktopInput_.Menu().object != 0;
+  bool taken = desktopInput_.Key(key);
+  if (!menuBefore && desktopInput_.Menu().object) {
+    SDL_Rect cell = SelectionCell();
+    menuAt_ = {cell.x + cell.w / 2, cell.y + cell.h / 2};
   }
-  const bool arrow = code == SDLK_LEFT || code == SDLK_RIGHT || code == SDLK_UP || code == SDLK_DOWN;
-  if (!selected_) return arrow && SelectFirst();
-  switch (code) {
-    case SDLK_DELETE: host_->DeleteObject(selected_); return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: host_->OpenObject(selected_); return true;
-    case SDLK_LEFT: return MoveSelection(-1, false);
-    case SDLK_RIGHT: return MoveSelection(1, false);
-    case SDLK_UP: return MoveSelection(-1, true);
-    case SDLK_DOWN: return MoveSelection(1, true);
-    default: return false;
-  }
-}
-
-bool Screen::NextList(bool backwards) {
-  const int lists = static_cast<int>(desktop_.folders.size()) + 1;  // the desktop's column first
-  int at = 0;
-  for (std::size_t i = 0; i < desktop_.folders.size(); ++i)
-    if (desktop_.folders[i].handle == keyFolder_) at = static_cast<int>(i) + 1;
-  at = (at + (backwards ? lists - 1 : 1)) % lists;
-  keyFolder_ = at == 0 ? 0 : desktop_.folders[static_cast<std::size_t>(at - 1)].handle;
-  if (keyFolder_) host_->RaiseFolder(keyFolder_);
-  Select(0);
-  SelectFirst();
-  dirty_ = true;
-  return true;
-}
-
-bool Screen::SelectFirst() {
-  for (const OpenFolder& folder : desktop_.folders) {
-    if (folder.handle != keyFolder_) continue;
-    if (!folder.items.empty()) Select(folder.items.front().handle);
-    return true;
-  }
-  keyFolder_ = 0;  // closed meanwhile, or never: the desktop's column
-  if (!desktop_.icons.empty()) Select(desktop_.icons.front().handle);
-  return true;
-}
-
-// On the desktop's column every arrow moves one icon; in a folder's grid Up and Down move a row,
-// and the folder scrolls to show the new selection.
-bool Screen::MoveSelection(int step, bool rows) {
-  for (std::size_t k = 0; k < desktop_.icons.size(); ++k) {
-    if (desktop_.icons[k].handle != selected_) continue;
-    int next = std::clamp(static_cast<int>(k) + step, 0, static_cast<int>(desktop_.icons.size()) - 1);
-    Select(desktop_.icons[static_cast<std::size_t>(next)].handle);
-    return true;
-  }
-  ScreenState state = State();
-  for (std::size_t i = 0; i < desktop_.folders.size(); ++i) {
-    const OpenFolder& folder = desktop_.folders[i];
-    int index = static_cast<int>(i);
-    for (std::size_t k = 0; k < folder.items.size(); ++k) {
-      if (folder.items[k].handle != selected_) continue;
-      SDL_Rect outer = FolderWindowRect(state, index, folder);
-      int by = rows ? step * FolderPerRow(fonts_, outer) : step;
-      int next = std::clamp(static_cast<int>(k) + by, 0, static_cast<int>(folder.items.size()) - 1);
-      Select(folder.items[static_cast<std::size_t>(next)].handle);
-      keyFolder_ = folder.handle;
-      // The row of the new selection's cell, counted from the first, brought into view.
-      int first = FolderFirstRow(state, fonts_, index, folder), height = FolderCellHeight(fonts_);
-      SDL_Rect inside = FolderInside(fonts_, outer);
-      SDL_Rect cell = FolderItemRect(fonts_, outer, next, folder.items[static_cast<std::size_t>(next)], first);
-      int row = first + (cell.y - inside.y) / height, shown = std::max(1, (inside.h - 4) / height);
-      if (row < first) ScrollFolder(index, folder, row);
-      else if (row >= first + shown) ScrollFolder(index, folder, row - shown + 1);
-      return true;
-    }
-  }
-  return false;
-}
-
-void Screen::ScrollFolder(int index, const OpenFolder& folder, int firstRow) {
-  ScreenState state = State();
-  SDL_Rect outer = FolderWindowRect(state, index, folder);
-  int row = ClampFolderRow(fonts_, outer, FolderSlots(fonts_, outer, folder), firstRow);
-  if (row == FolderFirstRow(state, fonts_, index, folder)) return;
-  folderRows_[folder.handle] = row;
-  dirty_ = true;
+  if (taken) dirty_ = true;
+  return taken;
 }
 
 // The arrows move a row, the track beside the thumb a window's worth of rows.
@@ -332,43 +266,25 @@ void Screen::HandleFolderScrollClick(int index, const OpenFolder& folder, int x,
   int first = FolderFirstRow(state, fonts_, index, folder);
   int page = std::max(1, FolderInside(fonts_, outer).h / FolderCellHeight(fonts_) - 1);
   SDL_Rect thumb = FolderScrollThumb(fonts_, outer, slots, first);
-  if (Holds(FolderScrollUp(fonts_, outer), x, y)) ScrollFolder(index, folder, first - 1);
-  else if (Holds(FolderScrollDown(fonts_, outer), x, y)) ScrollFolder(index, folder, first + 1);
-  else if (y < thumb.y) ScrollFolder(index, folder, first - page);
-  else if (y >= thumb.y + thumb.h) ScrollFolder(index, folder, first + page);
+  int to = first;
+  if (Holds(FolderScrollUp(fonts_, outer), x, y)) to = first - 1;
+  else if (Holds(FolderScrollDown(fonts_, outer), x, y)) to = first + 1;
+  else if (y < thumb.y) to = first - page;
+  else if (y >= thumb.y + thumb.h) to = first + page;
+  desktopInput_.ScrollTo(folder.handle, to);
+  dirty_ = true;
 }
 
 // The wheel scrolls the topmost folder under the pointer, where no window of a program lies over it.
 void Screen::HandleWheel(int x, int y, int rows) {
   if (!scene_.desktopEnabled || OnFrame(x, y)) return;
-  DesktopHit hit = HitDesktop(desktop_, State(), fonts_, x, y);
+  LayLists();
+  ScreenState state = State();
+  DesktopHit hit = HitDesktop(desktop_, state, fonts_, x, y);
   if (hit.folder < 0) return;
   const OpenFolder& folder = desktop_.folders[static_cast<std::size_t>(hit.folder)];
-  ScrollFolder(hit.folder, folder, FolderFirstRow(State(), fonts_, hit.folder, folder) + rows);
-}
-
-// Up, Down, Page Up, Page Down, Home and End scroll the folder pressed last.
-bool Screen::HandleFolderKey(SDL_Keycode code) {
-  if (keyFolder_ == 0 || !scene_.desktopKeys) return false;
-  ScreenState state = State();
-  for (std::size_t i = 0; i < desktop_.folders.size(); ++i) {
-    const OpenFolder& folder = desktop_.folders[i];
-    if (folder.handle != keyFolder_) continue;
-    int index = static_cast<int>(i);
-    int first = FolderFirstRow(state, fonts_, index, folder);
-    int page = std::max(1, FolderInside(fonts_, FolderWindowRect(state, index, folder)).h / FolderCellHeight(fonts_) - 1);
-    switch (code) {
-      case SDLK_UP: ScrollFolder(index, folder, first - 1); return true;
-      case SDLK_DOWN: ScrollFolder(index, folder, first + 1); return true;
-      case SDLK_PAGEUP: ScrollFolder(index, folder, first - page); return true;
-      case SDLK_PAGEDOWN: ScrollFolder(index, folder, first + page); return true;
-      case SDLK_HOME: ScrollFolder(index, folder, 0); return true;
-      case SDLK_END: ScrollFolder(index, folder, INT_MAX / 2); return true;
-      default: return false;
-    }
-  }
-  keyFolder_ = 0;  // closed meanwhile
-  return false;
+  desktopInput_.ScrollTo(folder.handle, FolderFirstRow(state, fonts_, hit.folder, folder) + rows);
+  dirty_ = true;
 }
 
 }  // namespace arvos::display::gui

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "arvos/display/gui/paint.h"
+
 namespace arvos::display::gui {
 namespace {
 
@@ -121,9 +123,10 @@ DropTarget DropAt(const DesktopView& view, const ScreenState& state, const Fonts
 }
 
 SDL_Rect IconMenuRect(const Fonts& fonts, const ScreenState& state) {
-  int h = kIconMenuItems * (fonts.lineHeight + 6) + 6;
-  return {Within(state.iconMenu.x, 0, state.screenWidth - kIconMenuWidth), Within(state.iconMenu.y, 0, state.screenHeight - h),
-          kIconMenuWidth, h};
+  int h = static_cast<int>(state.iconMenu.rows.size()) * (fonts.lineHeight + 6) + 6, w = kIconMenuWidth;
+  for (const DesktopMenuRow& row : state.iconMenu.rows)
+    w = std::max(w, kIconMenuTextLeft + TextWidth(fonts.text, row.text) + 20);
+  return {Within(state.iconMenu.x, 0, state.screenWidth - w), Within(state.iconMenu.y, 0, state.screenHeight - h), w, h};
 }
 
 SDL_Rect IconMenuItemRect(const Fonts& fonts, const ScreenState& state, int item) {
@@ -133,7 +136,7 @@ SDL_Rect IconMenuItemRect(const Fonts& fonts, const ScreenState& state, int item
 
 int IconMenuItemAt(const Fonts& fonts, const ScreenState& state, int x, int y) {
   if (!state.iconMenu.handle) return -1;
-  for (int i = 0; i < kIconMenuItems; ++i)
+  for (int i = 0; i < static_cast<int>(state.iconMenu.rows.size()); ++i)
     if (Holds(IconMenuItemRect(fonts, state, i), x, y)) return i;
   return -1;
 }

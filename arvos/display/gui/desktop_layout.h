@@ -64,8 +64,9 @@ struct DropTarget {
 DropTarget DropAt(const DesktopView& view, const ScreenState& state, const Fonts& fonts, ObjectHandle dragged, int px,
                   int py, int x, int y);
 
-// The menu of an icon's right button, with its items "Open" and "Delete", kept on the screen.
-inline constexpr int kIconMenuItems = 2;
+// The object menu, as wide as its widest row, kept on the screen.
+// Where a row's text begins in its item, right of its letter.
+inline constexpr int kIconMenuTextLeft = 26;
 SDL_Rect IconMenuRect(const Fonts& fonts, const ScreenState& state);
 SDL_Rect IconMenuItemRect(const Fonts& fonts, const ScreenState& state, int item);
 // The menu's item under a point, or -1.

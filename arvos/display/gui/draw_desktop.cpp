@@ -111,14 +111,21 @@ const DesktopIcon* IconOf(const DesktopView& desktop, ObjectHandle handle) {
   return nullptr;
 }
 
+// Each row's letter underlined before its text, as the terminal shows them; the chosen row on
+// the selection's colour.
 void DrawIconMenu(SDL_Surface* s, const Fonts& fonts, const ScreenState& state) {
-  static const char* const kItems[kIconMenuItems] = {"Open", "Delete"};
   SDL_Rect menu = IconMenuRect(fonts, state);
   Fill(s, menu, colour::kFace);
   Raised(s, menu);
-  for (int i = 0; i < kIconMenuItems; ++i) {
-    SDL_Rect item = IconMenuItemRect(fonts, state, i);
-    DrawText(s, fonts.text, item.x + 8, item.y + 3, kItems[i], colour::kText, false);
+  const std::vector<DesktopMenuRow>& rows = state.iconMenu.rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SDL_Rect item = IconMenuItemRect(fonts, state, static_cast<int>(i));
+    bool chosen = i == state.iconMenu.chosen;
+    if (chosen) Fill(s, item, colour::kSelection);
+    SDL_Color text = chosen ? colour::kTitleText : colour::kText;
+    Clip clip(s, item);
+    if (rows[i].letter) DrawText(s, fonts.text, item.x + 8, item.y + 3, std::string("~") + rows[i].letter, text, true);
+    DrawText(s, fonts.text, item.x + kIconMenuTextLeft, item.y + 3, rows[i].text, text, false);
   }
 }
 

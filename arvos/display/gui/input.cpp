@@ -34,6 +34,33 @@ std::optional<window::Key> WindowKeyOf(SDL_Keycode code, Uint16 mods) {
   return std::nullopt;
 }
 
+// The window's column of the keys only the desktop reads.
+struct WindowDesktopKey {
+  SDL_Keycode code;
+  unsigned held;
+  DesktopOnlyKey key;
+};
+
+#define ARVOS_WINDOW_DESKTOP_ROW(key, curses, sdl, held) {sdl, held, DesktopOnlyKey::key},
+constexpr WindowDesktopKey kWindowDesktopKeys[] = {ARVOS_DESKTOP_ONLY_KEYS(ARVOS_WINDOW_DESKTOP_ROW)};
+#undef ARVOS_WINDOW_DESKTOP_ROW
+
+bool Printable(SDL_Keycode code);
+
+// A key as the desktop reads it: a key of the table, one only the desktop reads, or a character
+// typed without Ctrl or Alt.
+DesktopKey DesktopKeyOf(SDL_Keycode code, Uint16 mods) {
+  DesktopKey key;
+  key.key = WindowKeyOf(code, mods);
+  if (key.key) return key;
+  unsigned held = (mods & KMOD_SHIFT) ? kHeldShift : kHeldNone;
+  for (const WindowDesktopKey& row : kWindowDesktopKeys)
+    if (row.code != 0 && row.code == code && (held & row.held) == row.held) key.only = row.key;
+  if (key.only == DesktopOnlyKey::kNone && Printable(code) && !(mods & (KMOD_CTRL | KMOD_ALT)))
+    key.character = static_cast<char>(code);
+  return key;
+}
+
 // The Unicode characters of a UTF-8 text; a damaged sequence ends it.
 std::u32string Decode(const char* utf8) {
   std::u32string out;
@@ -73,6 +100,7 @@ void Screen::HandleKey(const SDL_KeyboardEvent& event) {
     if (WindowKeyOf(code, mods) == window::kKeyEnter || code == SDLK_c) host_->ChooseClose();
     return taken();
   }
+  if (HandleDesktopKey(DesktopKeyOf(code, mods))) return taken();
   if (code == SDLK_F10 || (alt && code == SDLK_SPACE)) {
     menuOpen_ = scene_.active != 0;
     dirty_ = true;
@@ -82,7 +110,6 @@ void Screen::HandleKey(const SDL_KeyboardEvent& event) {
     Paste();
     return taken();
   }
-  if (HandleDesktopKey(code, mods) || HandleFolderKey(code)) return taken();
   if (auto key = WindowKeyOf(code, mods)) {
     host_->Key(*key, 0);
     return taken();
@@ -131,8 +158,9 @@ void Screen::HandleClick(int x, int y, int clicks) {
     if (active && Holds(MenuItemRect(fonts_, ClientRect(scene_, active->frame)), x, y)) host_->ChooseClose();
     return;
   }
-  if (iconMenu_.handle) {
-    ChooseFromIconMenu(IconMenuItemAt(fonts_, State(), x, y));
+  if (desktopInput_.Menu().object) {
+    desktopInput_.ChooseMenuRow(IconMenuItemAt(fonts_, State(), x, y));
+    dirty_ = true;
     return;
   }
   // A press on a window without the keys gives them to its side (the program's or the desktop
@@ -151,7 +179,6 @@ void Screen::HandleClick(int x, int y, int clicks) {
       return;
     }
     if (Holds(client, x, y)) {
-      keyFolder_ = 0;
       std::size_t character = 0;
       // The last drawn control is the one seen; its kind says what the click names in it.
       for (auto w = active->controls.rbegin(); w != active->controls.rend(); ++w) {

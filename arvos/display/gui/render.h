@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "arvos/display/desktop_controller.h"
 #include "arvos/display/desktop_view.h"
 #include "arvos/display/gui/look.h"
 #include "arvos/window/bitmap.h"
@@ -29,10 +30,12 @@ struct DraggedIcon {
   bool operator==(const DraggedIcon&) const = default;
 };
 
-// The menu of an icon's right button, with its top left at (x, y).
+// The object menu, with its top left at (x, y): the controller's rows, the chosen one highlighted.
 struct IconMenu {
   ObjectHandle handle = 0;  // 0: closed
   int x = 0, y = 0;
+  std::vector<DesktopMenuRow> rows;
+  std::size_t chosen = 0;
   bool operator==(const IconMenu&) const = default;
 };
 

@@ -386,7 +386,8 @@ void Screen::Redraw() {
   // A question of the desktop's own takes the input from it, what the pointer held included; a
   // program's window that takes the keys closes the icon's menu, which would want them.
   if (!next.desktopEnabled) LetGo();
-  else if (!next.desktopKeys && iconMenu_.handle) iconMenu_ = {}, dirty_ = true;
+  else if (!next.desktopKeys && desktopInput_.Menu().object) desktopInput_.CloseMenu(), dirty_ = true;
+  desktopInput_.SetAlone(host_->DesktopAlone());
   // The desktop is copied only when it or a window the pointer holds moved: a frame of a dialog
   // alone costs nothing of it.
   desktopMoved = desktopMoved || livePlaces_ != livePlacesDrawn_;

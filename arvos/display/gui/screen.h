@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "arvos/display/desktop_controller.h"
 #include "arvos/display/gui_module.h"
 #include "arvos/display/gui/render.h"
 #include "arvos/display/gui/watchdog.h"
@@ -55,24 +56,19 @@ class Screen : public GuiScreen {
   void TakeKeys();
   void LetGo();
   void ForgetGone();
-  void Select(ObjectHandle handle);
-  void PressIcon(const DesktopIcon& icon, const SDL_Rect& cell, int x, int y, int clicks);
+  // Gives the controller the geometry of each list as the screen lays it out now.
+  void LayLists();
+  // The selected object's cell on the screen; empty when nothing is selected.
+  SDL_Rect SelectionCell() const;
+  void PressIcon(ObjectHandle list, int index, const SDL_Rect& cell, int x, int y, int clicks);
   void HandleDesktopPress(int x, int y, int clicks);
   void HandlePointerMove(int x, int y);
   void HandleRelease(int x, int y);
   void HandleRightPress(int x, int y);
-  void ChooseFromIconMenu(int item);
-  bool HandleDesktopKey(SDL_Keycode code, Uint16 mods);
-  bool MoveSelection(int step, bool rows);
-  // Tab: the next list (the desktop's column, then each open folder's window, and round again;
-  // Shift+Tab the other way), its window raised and its first object selected.
-  bool NextList(bool backwards);
-  // An arrow with nothing selected: the first object of the list the keys act on.
-  bool SelectFirst();
+  // A key while the desktop has the keys; false for one it passes over.
+  bool HandleDesktopKey(const DesktopKey& key);
   void HandleFolderScrollClick(int index, const OpenFolder& folder, int x, int y);
   void HandleWheel(int x, int y, int rows);
-  bool HandleFolderKey(SDL_Keycode code);
-  void ScrollFolder(int index, const OpenFolder& folder, int firstRow);
   bool ToScreen(int windowX, int windowY, int* x, int* y, bool clamp = false) const;
   void Paste();
   void Redraw();
@@ -159,8 +155,29 @@ class Screen : public GuiScreen {
   std::uint64_t desktopStamp_ = ~0ull;
   std::map<std::uint32_t, window::Bitmap> bitmaps_;
   bool menuOpen_ = false;
-  std::map<ObjectHandle, int> folderRows_;  // the first row each folder shows
-  ObjectHandle keyFolder_ = 0;              // the folder clicked last, which the scroll keys move
+  // What the desktop's keys and hits do, the same in every display; it acts through the host.
+  class Commands : public DesktopCommands {
+   public:
+    explicit Commands(GuiHost* host) : host_(host) {}
+    // The host says in a box of its own when an object does not open.
+    bool Open(ObjectHandle object) override {
+      host_->OpenObject(object);
+      return true;
+    }
+    void AskToDelete(ObjectHandle object) override { host_->DeleteObject(object); }
+    bool Drop(ObjectHandle object, ObjectHandle folder, const Place& place) override {
+      return host_->DropObject(object, folder, place);
+    }
+    void CloseFolder(ObjectHandle folder) override { host_->CloseFolderWindow(folder); }
+    void RaiseFolder(ObjectHandle folder) override { host_->RaiseFolder(folder); }
+    void EndDesktop() override { host_->EndHost(); }
+
+   private:
+    GuiHost* host_;
+  };
+  Commands commands_{host_};
+  DesktopController desktopInput_{&commands_};
+  SDL_Point menuAt_{0, 0};  // where the object menu opened
   // A press of the left button on the desktop, until its release: on an icon, on a folder
   // window's title bar (a move) or on its right or bottom edge (a resize).
   struct Press {
@@ -175,10 +192,8 @@ class Screen : public GuiScreen {
   std::map<ObjectHandle, Place> livePlaces_;  // folder windows being moved or sized
   std::map<ObjectHandle, Place> livePlacesDrawn_;
   std::map<ObjectHandle, Place> cascade_;     // where each folder window never placed first showed
-  ObjectHandle selected_ = 0;
   ObjectHandle dropTarget_ = 0;  // where the dragged icon would land, as its last move found
   DraggedIcon dragged_;
-  IconMenu iconMenu_;
   bool dropText_ = false;    // the text of a key already taken as a key of its own follows
   bool askPointer_ = true;   // something happened that may change the pointer
   bool waitShown_ = false;
