@@ -109,6 +109,7 @@ grep -q "$alice: would be installed" "$work/last.log" || fail "the check does no
 
 stamp; echo "== first run: each host installs; the unreachable one and the failing user fail alone"
 if play; then fail "the first run succeeded although a host is unreachable and a user fails"; fi
+sed -n '/^PLAY RECAP/,$p' "$work/last.log"
 [[ $(recap gone unreachable) -eq 1 ]] || fail "the unreachable host was not reported unreachable"
 for h in 1 2; do
   [[ $(recap desk$h failed) -eq 0 && $(recap desk$h changed) -ge 1 ]] || fail "desk$h did not install beside the failures"

@@ -15,8 +15,11 @@ if [ -L "$report" ] || [ ! -f "$report" ] || [ ! -O "$report" ]; then
   echo "the installer wrote no report (exit code $status)" >&2
   exit 65
 fi
+# The copy is made under a new name of mktemp's beside it and moved over the path: a name
+# fixed in advance could be taken first, in a folder others can write, by a link to a file of
+# the user's, which the copy would then overwrite.
 if [ -n "${OVANI_REPORT_COPY:-}" ]; then
-  cp "$report" "$OVANI_REPORT_COPY.ovani-new" && mv -f "$OVANI_REPORT_COPY.ovani-new" "$OVANI_REPORT_COPY" \
-    || echo "the report could not be kept in $OVANI_REPORT_COPY" >&2
+  copy=$(mktemp "$OVANI_REPORT_COPY.XXXXXXXX") && cat "$report" > "$copy" && mv -f "$copy" "$OVANI_REPORT_COPY" \
+    || { echo "the report could not be kept in $OVANI_REPORT_COPY" >&2; rm -f "${copy:-}"; }
 fi
 cat "$report"
