@@ -7,6 +7,7 @@
 # one more desktop alone, as a host's own time with nobody else served. Everything it starts is
 # ended and its namespaces and accounts are removed.
 #   fleet_bench.sh BUILD_DIR [HOSTS [FORKS]]     (defaults 100 and 50; needs the superuser)
+# Ansible's own settings in the environment apply, such as ANSIBLE_STRATEGY=free.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 hosts=${2:-100} forks=${3:-50}
@@ -39,7 +40,8 @@ started=$EPOCHREALTIME
 pids=()
 for n in $(seq 1 $((hosts + 1))); do host_start "$n" & pids+=($!); done
 for pid in "${pids[@]}"; do wait "$pid"; done
-awk -v n="$hosts" -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "started %d test desktops in %.1f s\n", n + 1, b - a }'
+awk -v n="$hosts" -v a="$started" -v b="$EPOCHREALTIME" -v s="${ANSIBLE_STRATEGY:-linear}" \
+  'BEGIN { printf "started %d test desktops in %.1f s; strategy %s\n", n + 1, b - a, s }'
 
 {
   echo "desktops:"
