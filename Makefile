@@ -48,7 +48,7 @@ dist:
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DIST_TARGET)
 
 # Starts the installer on the default host (see README for the host settings), once what running
-# it needs is built: the `arvos` command and the manual pages come with `make dist`.
+# it needs is built, with the `arvos` command: the manual pages come with `make dist`.
 run: DIST_TARGET = run-set
 run: dist
 	@$(BUILD)/dist/ovani-setup

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "arvos/language.h"
 #include "arvos/report.h"
 #include "arvos/settings.h"
 
@@ -54,6 +55,11 @@ bool StaysInside(const std::string& root, const std::string& value) {
 bool Apply(Reading& reading, int number, const std::string& name, const std::string& value, const std::string& root) {
   HostConfig& config = reading.config;
   if (name == "version") return ParseVersion(value, &config.versionMajor, &config.versionMinor);
+  if (name == "language") {
+    auto code = LanguageCode(value);
+    if (code) config.language = *code;
+    return code.has_value();
+  }
   if (name == "libpath") {
     config.libpath = SplitList(value);
     return true;

@@ -3,6 +3,7 @@
 //   # comment
 //   version = 20.45
 //   libpath = C:\ARVOS\DLL;C:\APPS\DLL
+//   language = de                (the programs' language, unless ARVOS_LANGUAGE names one)
 //   drive D = /srv/data          (a relative folder is taken inside the host root, and one
 //                                 whose ".." lead out of it is refused)
 #pragma once
@@ -18,6 +19,7 @@ struct HostConfig {
   unsigned versionMinor = 45;
   std::vector<std::string> libpath;     // Arvos folders searched for NAME.DLL, in order
   std::map<char, std::string> drives;   // upper-case letter -> absolute Linux folder
+  std::string language;                 // a language code ("de"); empty: the locale's
 };
 
 // The text written into a new host root.

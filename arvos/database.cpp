@@ -274,7 +274,19 @@ bool Database::Migrate() {
   return false;
 }
 
+// Up to this size the whole file is checked on every open.
+constexpr std::int64_t kWholeCheckBytes = 16 << 20;
+
+// The file's structure is checked before anything is read or changed, so that damage is said at
+// once and not in the middle of an installation: a usual profile is tens of kilobytes, and even
+// a crowded one of 16 MiB is checked in some 20 ms. Beyond that the check would cost every
+// program's start in proportion to the desktop's objects (a tenth of a second at a million), so
+// a larger file is opened on its identification alone (its header and schema), and damage in it
+// is said by the read that meets it, as every read says it.
 bool Database::Verify() {
+  Statement size(*this, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+  if (!size.Step()) return false;
+  if (size.ColumnInt(0) > kWholeCheckBytes) return true;
   Statement check(*this, "PRAGMA quick_check");
   if (!check.Step()) return false;
   if (check.ColumnBytes(0) == "ok") return true;
@@ -394,6 +406,14 @@ Transaction::~Transaction() {
     db_.Exec("ROLLBACK TO nested");
     db_.Exec("RELEASE nested");
   }
+}
+
+ReadSnapshot::ReadSnapshot(Database& db) : db_(db), lock_(db.Lock()) {
+  began_ = db.OutsideTransaction() && db.Exec("BEGIN");
+}
+
+ReadSnapshot::~ReadSnapshot() {
+  if (began_) db_.Exec("COMMIT");
 }
 
 std::pair<std::int64_t, std::int64_t> Database::CommitStamp() {

@@ -125,6 +125,21 @@ class Database {
   std::map<std::string, std::vector<sqlite3_stmt*>, std::less<>> kept_;
 };
 
+// A read transaction held for the object's life: what is read meanwhile is one state of the
+// database, while other processes go on writing. Inside a transaction already, it adds nothing.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(Database& db);
+  ~ReadSnapshot();
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  Database& db_;
+  std::unique_lock<std::recursive_mutex> lock_;
+  bool began_ = false;
+};
+
 // A write transaction held for the object's life, nested as a savepoint inside an outer one.
 // Commit() makes it durable; without it, destruction rolls it back.
 class Transaction {

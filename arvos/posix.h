@@ -1,7 +1,10 @@
 // Small helpers over Linux file calls, shared by the file, module and path code.
 #pragma once
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -49,5 +52,33 @@ inline std::string FolderOf(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
+
+// SIGPIPE held back on this thread for its life: a reader that went away makes the write fail
+// with EPIPE instead of ending the program.
+class NoBrokenPipeSignal {
+ public:
+  NoBrokenPipeSignal() {
+    sigset_t pipe;
+    ::sigemptyset(&pipe);
+    ::sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe, &before_);
+  }
+  ~NoBrokenPipeSignal() {
+    // The signal a failed write raised is taken before the mask is put back.
+    sigset_t pipe, pending;
+    ::sigemptyset(&pipe);
+    ::sigaddset(&pipe, SIGPIPE);
+    if (::sigpending(&pending) == 0 && ::sigismember(&pending, SIGPIPE) == 1) {
+      const struct timespec now {0, 0};
+      ::sigtimedwait(&pipe, nullptr, &now);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  NoBrokenPipeSignal(const NoBrokenPipeSignal&) = delete;
+  NoBrokenPipeSignal& operator=(const NoBrokenPipeSignal&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 }  // namespace arvos

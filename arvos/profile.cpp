@@ -100,6 +100,23 @@ std::vector<std::string> Profile::Applications() {
   return apps;
 }
 
+bool Profile::VisitAll(
+    const std::function<bool(std::string_view app, std::string_view key, std::string_view value)>& visit) {
+  ReadSnapshot snapshot(db_);
+  // The applications are few beside their keys: each one's keys are then read through the index
+  // in insertion order, one row at a time.
+  Statement apps(db_, "SELECT app FROM profile GROUP BY app ORDER BY min(id)");
+  bool going = true;
+  while (going && apps.Step()) {
+    Statement keys(db_, "SELECT key, value FROM profile WHERE app = ?1 ORDER BY id");
+    std::string_view app = apps.ColumnBytes(0);
+    keys.Bind(1, app);
+    while (going && keys.Step()) going = visit(app, keys.ColumnBytes(0), keys.ColumnBytes(1));
+    if (!keys.Ok() || keys.Failed()) return false;
+  }
+  return apps.Ok() && !apps.Failed();
+}
+
 bool Profile::Write(std::string_view app, std::string_view key, std::string_view value) {
   Transaction t(db_);
   Statement w(db_,

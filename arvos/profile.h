@@ -28,6 +28,11 @@ class Profile {
   // false; the names visited. The names are only valid during the call.
   std::size_t VisitKeyNames(std::string_view app, const std::function<bool(std::string_view name)>& visit);
   std::vector<std::string> Applications();
+  // Calls visit(app, key, value) for every key of every application, the applications in the
+  // order of their first key and each one's keys in insertion order, all from one state of the
+  // database, until it answers false. The texts are only valid during the call. False when a
+  // read failed (reported).
+  bool VisitAll(const std::function<bool(std::string_view app, std::string_view key, std::string_view value)>& visit);
 
   // Writes (inserting or replacing) a value; an existing key keeps its place in the list.
   bool Write(std::string_view app, std::string_view key, std::string_view value);

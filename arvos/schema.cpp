@@ -33,6 +33,10 @@ CREATE TABLE IF NOT EXISTS shell_objects (
   open      INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS shell_objects_by_location ON shell_objects (location);
+-- The objects of a class, and one of them by its folder and title, found without reading a
+-- crowded folder or the whole table: a class's objects for its hooks, an existing object for a
+-- setup without an object id. Added in schema version 2.
+CREATE INDEX IF NOT EXISTS shell_objects_by_class ON shell_objects (class, location, title);
 INSERT OR IGNORE INTO shell_classes (name, module) VALUES (CAST('DSFolder' AS BLOB), CAST('' AS BLOB));
 INSERT OR IGNORE INTO shell_objects (handle, class, title, object_id, location, setup)
   VALUES (65536, CAST('DSFolder' AS BLOB), CAST('Desktop' AS BLOB), CAST('<DS_DESKTOP>' AS BLOB), NULL,

@@ -10,7 +10,8 @@
 namespace arvos {
 
 inline constexpr std::int32_t kApplicationId = 0x4172766F;  // "Arvo"
-inline constexpr std::int32_t kSchemaVersion = 1;
+// Version 2 added the objects' index by class; a file of version 1 gets it when next opened for writing.
+inline constexpr std::int32_t kSchemaVersion = 2;
 
 enum class FileKind {
   kCurrent,   // ours, with every table: opening changes nothing

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "arvos/language.h"
 #include "arvos/report.h"
 #include "arvos/root.h"
 
@@ -112,6 +114,19 @@ void ReadScreen(Settings& s) {
   s.screenHeight = h;
 }
 
+// A factor beyond 8 makes a window no monitor holds.
+void ReadScale(Settings& s) {
+  std::string value = Env("ARVOS_SCALE");
+  if (value.empty()) return;
+  unsigned factor = 0;
+  if (!ParseUnsigned(value, &factor) || factor < 1 || factor > 8) {
+    ReportError("ARVOS_SCALE must be a whole number from 1 to 8, not '" + PrintableBytes(value) +
+                "'; choosing by the monitor");
+    return;
+  }
+  s.scale = factor;
+}
+
 // A real date of the Gregorian calendar from 1900 on: a window that shows the month must be
 // able to lay it out.
 void ReadToday(Settings& s) {
@@ -122,14 +137,20 @@ void ReadToday(Settings& s) {
                 ParseUnsigned(std::string_view(value).substr(0, 4), &y) &&
                 ParseUnsigned(std::string_view(value).substr(5, 2), &m) &&
                 ParseUnsigned(std::string_view(value).substr(8, 2), &d);
-  static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-  if (!shaped || y < 1900 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] || (m == 2 && d == 29 && !leap)) {
+  std::chrono::year_month_day date{std::chrono::year(static_cast<int>(y)), std::chrono::month(m), std::chrono::day(d)};
+  if (!shaped || y < 1900 || !date.ok()) {
     ReportError("ARVOS_TODAY must be a date YYYY-MM-DD, not '" + PrintableBytes(value) +
                 "'; using the system clock's date");
     return;
   }
   s.today = y * 10000 + m * 100 + d;
+}
+
+void ReadExitStatus(Settings& s) {
+  std::string value = Env("ARVOS_EXIT_STATUS");
+  if (value.empty()) return;
+  if (value == "outcome") s.exitStatusOutcome = true;
+  else ReportError("ARVOS_EXIT_STATUS must be 'outcome', not '" + PrintableBytes(value, 80) + "'; using the program's own status");
 }
 
 // Real seconds, whatever the time scale: a hook that hangs hangs at any scale.
@@ -145,6 +166,25 @@ void ReadHookLimit(Settings& s) {
   s.hookLimit = std::chrono::seconds(seconds);
 }
 
+// A language the programs have no texts in is theirs to pass over; a value that names no
+// language at all is a slip, and the next place that names one is used.
+void ReadLanguage(Settings& s) {
+  std::string value = Env("ARVOS_LANGUAGE");
+  if (!value.empty()) {
+    if (auto code = LanguageCode(value)) s.language = *code;
+    else
+      ReportError("ARVOS_LANGUAGE must be a language such as 'de' or 'fr', not '" + PrintableBytes(value, 80) +
+                  "'; using the configured language");
+  }
+  // The locale's own order: the first of these that is set decides, as it does for messages.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    std::string locale = Env(name);
+    if (locale.empty()) continue;
+    s.localeLanguage = LanguageCode(locale).value_or("");
+    break;
+  }
+}
+
 Settings ReadSettings(unsigned generation) {
   Settings s;
   s.generation = generation;
@@ -156,11 +196,16 @@ Settings ReadSettings(unsigned generation) {
   s.tracePath = Env("ARVOS_TRACE");
   s.recordPath = Env("ARVOS_RECORD");
   s.reportPath = Env("ARVOS_REPORT");
+  ReadExitStatus(s);
+  // The common convention of terminal programs: any text but the empty one.
+  s.noColour = !Env("NO_COLOR").empty();
   s.faults = Env("ARVOS_FAULTS");
   ReadVersion(s);
   ReadScreen(s);
+  ReadScale(s);
   ReadToday(s);
   ReadHookLimit(s);
+  ReadLanguage(s);
   return s;
 }
 

@@ -23,12 +23,17 @@ struct Settings {
   std::string faults;                  // ARVOS_FAULTS: rules for the boundary
   std::string recordPath;              // ARVOS_RECORD: file a person's actions are written to as answers
   std::string reportPath;              // ARVOS_REPORT: file the program's outcome is written to as JSON
+  bool exitStatusOutcome = false;      // ARVOS_EXIT_STATUS=outcome: the process's status follows the outcome
+  bool noColour = false;               // NO_COLOR set and not empty: the terminal draws without colour
   std::optional<std::string> version;  // ARVOS_VERSION, MAJOR.MINOR; overrides arvos.conf
-  unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels, for the headless display
+  unsigned screenWidth = 1024;         // ARVOS_SCREEN, pixels: the headless display's and the window's
   unsigned screenHeight = 768;
+  unsigned scale = 0;                  // ARVOS_SCALE, 1 to 8: the window's whole factor; 0: the monitor's choice
   unsigned today = 0;                  // ARVOS_TODAY, YYYY-MM-DD, as YYYYMMDD; 0: the system clock's date
   // ARVOS_HOOK_LIMIT, whole seconds: how long a call into a module's code runs before it is said
   std::chrono::milliseconds hookLimit{5000};
+  std::string language;                // ARVOS_LANGUAGE, as a language code ("de"); empty: not set
+  std::string localeLanguage;          // of LC_ALL, LC_MESSAGES or LANG, the first set; empty: none
   unsigned generation = 0;             // changes with every reload, so caches can tell
 };
 

@@ -40,6 +40,29 @@ std::string FormatSetup(const SetupPairs& pairs) {
   return text;
 }
 
+namespace {
+
+// Whether every part of `text` is KEY=VALUE with a key: no empty part and no final ";".
+bool WrittenAsFormatted(std::string_view text) {
+  while (!text.empty()) {
+    auto end = text.find(';');
+    std::string_view part = text.substr(0, end);
+    if (part.empty() || part.front() == '=' || part.find('=') == std::string_view::npos) return false;
+    if (end == std::string_view::npos) return true;
+    text.remove_prefix(end + 1);
+    if (text.empty()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view NormalSetup(std::string_view text, std::string& scratch) {
+  if (WrittenAsFormatted(text)) return text;
+  scratch = FormatSetup(ParseSetup(text).value_or(SetupPairs{}));
+  return scratch;
+}
+
 std::optional<std::string> SetupValue(const SetupPairs& pairs, std::string_view key) {
   for (const auto& pair : pairs)
     if (pair.first == key) return pair.second;

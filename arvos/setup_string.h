@@ -23,6 +23,10 @@ void MergeSetup(SetupPairs& pairs, const SetupPairs& update);
 // "KEY=VALUE;KEY=VALUE" (no final ";").
 std::string FormatSetup(const SetupPairs& pairs);
 
+// What FormatSetup(ParseSetup(text)) gives ("" for a malformed text), without making the pairs:
+// `text` itself when it is written so already, else the text made in `scratch`.
+std::string_view NormalSetup(std::string_view text, std::string& scratch);
+
 // The value of a key, if present.
 std::optional<std::string> SetupValue(const SetupPairs& pairs, std::string_view key);
 

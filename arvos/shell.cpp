@@ -37,12 +37,12 @@ std::uint32_t HookQueryString(const char* app, const char* key, char* buffer, st
   return static_cast<std::uint32_t>(n + 1);
 }
 
-// The objects are read before the first visit: a visitor may use the shell meanwhile.
+// The class's objects are read before the first visit: a visitor may use the shell meanwhile.
 std::uint32_t HookVisitObjects(const char* className, ArvosObjectVisitor visit, void* context) {
   if (!gHookShell || !className || !visit) return 0;
   std::uint32_t visited = 0;
-  for (const ShellObject& o : gHookShell->Objects()) {
-    if (o.className != className || IsTemplate(o)) continue;
+  for (const ShellObject& o : gHookShell->ObjectsOf(className)) {
+    if (IsTemplate(o)) continue;
     ++visited;
     if (!visit(context, o.handle, o.title.c_str(), FormatSetup(o.setup).c_str())) break;
   }

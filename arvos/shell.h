@@ -50,6 +50,17 @@ struct ShellObject {
   bool open = false;
 };
 
+// One object as a listing reads it, its texts valid only while it is visited: the setup as
+// FormatSetup writes it, and the object id of the folder holding it (empty when that folder has
+// none, or for a tree's rows).
+struct ObjectRow {
+  ObjectHandle handle = 0;
+  std::string_view className, title, objectId;
+  ObjectHandle location = 0;
+  std::string_view setup, locationId;
+  bool open = false;
+};
+
 // A template makes new objects of its class; it is not one a person works with.
 bool IsTemplate(const ShellObject& object);
 
@@ -145,6 +156,28 @@ class Shell {
 
   std::optional<ShellObject> Object(ObjectHandle handle);
   std::vector<ShellObject> Objects();  // in handle order, the desktop first
+  // The objects of one class, in handle order, read through the class's index.
+  std::vector<ShellObject> ObjectsOf(std::string_view className);
+
+  // Listings that hold one row at a time, each from one state of the database: visit answers
+  // false to stop. A read that fails (reported, naming the file) ends the walk.
+  struct Listed {
+    std::size_t rows = 0;  // the rows visited
+    bool failed = false;
+  };
+  // Every object in handle order, the desktop first.
+  Listed VisitObjects(const std::function<bool(const ObjectRow& row)>& visit);
+  // The objects the desktop leads to, depth first: each object that lies in no folder (the
+  // desktop), then what it holds in handle order, each at its depth (0 for the top). After a
+  // whole walk `outside` gets the number of objects it did not reach (only a damaged database
+  // has them: a missing folder, or folders that hold each other) and up to `named` of their
+  // handles, lowest first.
+  struct Outside {
+    std::size_t count = 0;
+    std::vector<ObjectHandle> first;
+  };
+  Listed VisitTree(const std::function<bool(const ObjectRow& row, std::size_t depth)>& visit, std::size_t named,
+                   Outside* outside);
 
   static constexpr ObjectHandle kDesktop = 0x10000;
 

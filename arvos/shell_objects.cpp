@@ -101,6 +101,15 @@ std::vector<ShellObject> Shell::Objects() {
   return objects;
 }
 
+std::vector<ShellObject> Shell::ObjectsOf(std::string_view className) {
+  std::lock_guard lock(db_.Lock());
+  std::vector<ShellObject> objects;
+  Statement q(db_, (std::string(kSelectObject) + " WHERE class = ?1 ORDER BY handle").c_str());
+  q.Bind(1, className);
+  while (q.Step()) objects.push_back(ReadObject(q));
+  return objects;
+}
+
 ObjectHandle Shell::QueryObject(std::string_view objectId) {
   std::lock_guard lock(db_.Lock());
   Statement q(db_, "SELECT handle FROM shell_objects WHERE object_id = ?1");
@@ -226,9 +235,13 @@ bool Shell::Update(ObjectHandle handle, const std::string* title, const SetupPai
   o.objectId = SetupValue(o.setup, kObjectIdKey).value_or("");
   o.open = o.open || SetupValue(pairs, kOpenKey).has_value();
   Unrecord(*found, &o);
-  Statement w(db_,
-              "UPDATE shell_objects SET title = ?2, object_id = NULLIF(?3, CAST('' AS BLOB)), setup = ?4, open = ?5 "
-              "WHERE handle = ?1");
+  // A column that is set has its indexes written again even when its value stays: on a crowded
+  // desktop that is two more pages a setup to sync, so the title and the id are set only when
+  // they change.
+  const bool named = o.title != found->title || o.objectId != found->objectId;
+  Statement w(db_, named ? "UPDATE shell_objects SET title = ?2, object_id = NULLIF(?3, CAST('' AS BLOB)), setup = ?4, "
+                           "open = ?5 WHERE handle = ?1"
+                         : "UPDATE shell_objects SET setup = ?4, open = ?5 WHERE handle = ?1");
   w.Bind(1, std::int64_t{handle}).Bind(2, o.title).Bind(3, o.objectId).Bind(4, FormatSetup(o.setup));
   w.Bind(5, std::int64_t{o.open});
   if (!w.Run() || !Record(o)) return false;

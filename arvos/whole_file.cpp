@@ -31,34 +31,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// SIGPIPE held back on this thread for its life: a reader that went away makes the write fail
-// with EPIPE, said, instead of ending the program.
-class NoBrokenPipeSignal {
- public:
-  NoBrokenPipeSignal() {
-    sigset_t pipe;
-    ::sigemptyset(&pipe);
-    ::sigaddset(&pipe, SIGPIPE);
-    ::pthread_sigmask(SIG_BLOCK, &pipe, &before_);
-  }
-  ~NoBrokenPipeSignal() {
-    // The signal a failed write raised is taken before the mask is put back.
-    sigset_t pipe, pending;
-    ::sigemptyset(&pipe);
-    ::sigaddset(&pipe, SIGPIPE);
-    if (::sigpending(&pending) == 0 && ::sigismember(&pending, SIGPIPE) == 1) {
-      const struct timespec now {0, 0};
-      ::sigtimedwait(&pipe, nullptr, &now);
-    }
-    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-  }
-  NoBrokenPipeSignal(const NoBrokenPipeSignal&) = delete;
-  NoBrokenPipeSignal& operator=(const NoBrokenPipeSignal&) = delete;
-
- private:
-  sigset_t before_;
-};
-
 // Writes all of `bytes` to a descriptor that does not block, waiting for room at most
 // kStreamPatience at a time; false with errno set (ETIMEDOUT when the reader took no more).
 bool WriteAllWaiting(int fd, std::string_view bytes) {

@@ -122,7 +122,7 @@ void WindowInput(benchmark::State& state) {
                        {{"ARVOS_ROOT", root.Path()}, {"ARVOS_TIMESCALE", "0"}, {"ARVOS_DISPLAY", "gui"},
                         {"DISPLAY", x.Display()}, {"SDL_VIDEODRIVER", "x11"}, {"ARVOS_GUI_STATS", stats}},
                        testing_support::HostSettings::kFresh);
-    Outcome found = x.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+    Outcome found = x.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", testing_support::kHostWindowName});
     std::string window = found.out.substr(0, found.out.find('\n'));
     if (window.empty()) {
       state.SkipWithError("the installer's window did not appear");

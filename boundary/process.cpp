@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +29,23 @@ std::string OwnArvosPath(const char* argv0) {
   return arvos::TheHost().Drives().ArvosPathOf(self).value_or(argv0);
 }
 
-// The program's arguments in the code page. A Linux command line is UTF-8; an argument that is
-// not, or holds a character the code page lacks, is passed as its bytes.
-std::vector<std::string> CodePageArguments(int argc, char** argv) {
-  std::vector<std::string> converted;
-  for (int i = 1; i < argc; ++i) converted.push_back(arvos::text::FromUtf8(argv[i]).value_or(argv[i]));
-  return converted;
+// The program's arguments in the code page, from a Linux command line's UTF-8. An argument that
+// is not UTF-8, or holds a character the code page lacks, is said on stderr and makes it false:
+// passed as its bytes, it would name other characters (a folder made under a name of mojibake).
+bool CodePageArguments(int argc, char** argv, std::vector<std::string>* converted) {
+  for (int i = 1; i < argc; ++i) {
+    std::optional<std::string> text = arvos::text::FromUtf8(argv[i]);
+    if (!text) {
+      std::fprintf(stderr, "ovani-setup: %s; nothing was installed\n", arvos::text::WhyNotHeld(argv[i]).c_str());
+      return false;
+    }
+    converted->push_back(std::move(*text));
+  }
+  return true;
 }
+
+// The status of a command line the installer cannot be given, as the host's commands have it.
+constexpr int kBadUse = 2;
 
 // The process's end on every path: the terminal given back, the database closed with its
 // journal folded in, and no destructor run while another thread may still use what it destroys.
@@ -42,7 +53,7 @@ std::vector<std::string> CodePageArguments(int argc, char** argv) {
   // Another thread's last call (the worker's end message) may have ended the program before
   // its trace line was written: it gets a moment to finish.
   boundary::WaitForCallsInFlight(200);
-  arvos::display::EndHostProcess(code, boundary::WriteRunReport);
+  arvos::display::EndHostProcess(code, boundary::WriteRunReport, boundary::ExitStatus);
 }
 
 pid_t gProgram = 0;
@@ -86,8 +97,8 @@ constexpr const char* kUsage =
     "MODULE-FOLDER (or the folders along LIBPATH with /USELIBPATH) and HELP-FOLDER, Arvos paths.\n"
     "\n"
     "The host's settings (environment): ARVOS_ROOT, ARVOS_DISPLAY (gui, tty or headless),\n"
-    "ARVOS_ANSWERS, ARVOS_RECORD, ARVOS_REPORT, ARVOS_TIMESCALE, ARVOS_TRACE, ARVOS_FAULTS,\n"
-    "ARVOS_VERSION, ARVOS_SCREEN, ARVOS_TODAY, ARVOS_HOOK_LIMIT.\n"
+    "ARVOS_ANSWERS, ARVOS_RECORD, ARVOS_REPORT, ARVOS_EXIT_STATUS, ARVOS_TIMESCALE, ARVOS_TRACE,\n"
+    "ARVOS_FAULTS, ARVOS_VERSION, ARVOS_SCREEN, ARVOS_SCALE, ARVOS_TODAY, ARVOS_HOOK_LIMIT.\n"
     "\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
@@ -110,6 +121,12 @@ int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::w
     std::fflush(nullptr);
     std::_Exit(0);
   }
+  // Refused before anything of a host root is made or read.
+  std::vector<std::string> texts;
+  if (!CodePageArguments(argc, argv, &texts)) {
+    std::fflush(nullptr);
+    std::_Exit(kBadUse);
+  }
   arvos::display::StartHost();
   boundary::TraceHostNotes();
   // Another user's host root is never used: the program ends before anything of it is read.
@@ -123,7 +140,6 @@ int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::w
   arvos::display::WatchModuleCallsOnScreen(OnModuleCrash);
   arvos::window::SetProgramResources(resources);
   std::string self = OwnArvosPath(argc > 0 ? argv[0] : "");
-  std::vector<std::string> texts = CodePageArguments(argc, argv);
   std::vector<char*> arguments{self.data()};
   for (std::string& text : texts) arguments.push_back(text.data());
   arguments.push_back(nullptr);

@@ -7,8 +7,9 @@ struct ResourceTable;
 }
 
 // Runs `entry` with argument 0 replaced by the program's own Arvos path (as the system passes
-// it) and the other arguments as given; then ends the process with its exit code, without
-// running destructors under threads that may still run.
+// it) and the other arguments in the code page; then ends the process with its exit code (or,
+// with ARVOS_EXIT_STATUS=outcome, the status of the run's outcome), without running destructors
+// under threads that may still run. An argument the code page cannot hold ends it with 2 first.
 // `resources` is the program's own resource table.
 int RunProgram(int (*entry)(int argumentCount, char** arguments), const arvos::window::ResourceTable* resources,
                int argc, char** argv);

@@ -15,6 +15,7 @@
 #include "arvos/settings.h"
 #include "arvos/text/codepage.h"
 #include "arvos/whole_file.h"
+#include "arvos/window/resources.h"
 
 namespace boundary {
 namespace {
@@ -22,22 +23,46 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // What the installer's screen says, as the installer words it: its status line, the texts of
-// that line that tell how the work ended, and the box that counts the errors.
+// that line that tell how the work ended, and the box that counts the errors; each also by the
+// id of its string resource, which words it in the language the program is shown in.
 constexpr std::uint32_t kStatusLine = 1007;
 struct StatusOutcome {
   const char* status;
+  std::uint32_t stringId;
   const char* outcome;
 };
 const StatusOutcome kStatusOutcomes[] = {
-    {"Successfully installed.", "installed"},
-    {"Installed with error(s).", "installed-with-errors"},
-    {"Installation did not succeed.", "not-installed"},
-    {"Successfully uninstalled.", "uninstalled"},
-    {"Successfully uninstalled.  Not every file was deleted.", "uninstalled"},
-    {"Uninstallation did not complete.", "uninstall-incomplete"},
+    {"Successfully installed.", 520, "installed"},
+    {"Installed with error(s).", 521, "installed-with-errors"},
+    {"Installation did not succeed.", 522, "not-installed"},
+    {"Successfully uninstalled.", 267, "uninstalled"},
+    {"Successfully uninstalled.  Not every file was deleted.", 282, "uninstalled"},
+    {"Uninstallation did not complete.", 280, "uninstall-incomplete"},
 };
-constexpr std::string_view kErrorCountBegins = "Installed with ";
-constexpr std::string_view kErrorCountEnds = " error(s).";
+// The process's status under ARVOS_EXIT_STATUS=outcome, by the report's outcome: what a script
+// tells apart. 1 (a refused host root) and 2 (a command line the code page cannot hold) end the
+// program before any outcome; a crash ends by its signal and a module's exit with its status.
+struct OutcomeStatus {
+  const char* outcome;
+  int status;
+};
+const OutcomeStatus kOutcomeStatuses[] = {
+    {"installed", 0},
+    {"uninstalled", 0},
+    {"installed-with-errors", 3},
+    {"not-installed", 4},
+    {"uninstall-incomplete", 5},
+    {"cancelled", 6},
+    {"another-installation", 7},
+};
+constexpr int kReportNotWritten = 8;
+// The installation lock held by another installer: the run ends at its warning, having done nothing.
+constexpr std::string_view kLockHeld = "32";
+constexpr std::string_view kErrorCountText = "Installed with %0 error(s).";
+constexpr std::uint32_t kErrorCountId = 524;
+
+// A text of the program's resources in its language; empty without one.
+std::string ProgramString(std::uint32_t id) { return arvos::window::FindString(0, id).value_or(""); }
 // The product's module, by which its classes are known (a bare name, or a path of its file), and
 // its objects' ids.
 constexpr std::string_view kProductModule = "OVANI";
@@ -59,6 +84,8 @@ struct Watched {
   std::vector<std::string> files;       // copied or deleted, in the order first met
   const char* ended = nullptr;          // "crashed" or "ended-by-module": how module code ended it
   std::string endedClass, endedHook;
+  bool lockHeld = false;                // another installation was running
+  bool reportFailed = false;            // the report was asked for and could not be written
 };
 
 Watched& TheWatched() {
@@ -66,10 +93,13 @@ Watched& TheWatched() {
   return *watched;
 }
 
-// The number in "Installed with N error(s).", if the text is that.
-std::optional<std::int64_t> ErrorCount(const std::string& text) {
-  if (!text.starts_with(kErrorCountBegins) || !text.ends_with(kErrorCountEnds)) return std::nullopt;
-  std::string digits = text.substr(kErrorCountBegins.size(), text.size() - kErrorCountBegins.size() - kErrorCountEnds.size());
+// The number N of a text that is `pattern` ("Installed with %0 error(s).") with N for its %0.
+std::optional<std::int64_t> ErrorCount(const std::string& text, std::string_view pattern) {
+  auto at = pattern.find("%0");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view begins = pattern.substr(0, at), ends = pattern.substr(at + 2);
+  if (text.size() < begins.size() + ends.size() || !text.starts_with(begins) || !text.ends_with(ends)) return std::nullopt;
+  std::string digits = text.substr(begins.size(), text.size() - begins.size() - ends.size());
   if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   std::int64_t count = 0;
@@ -124,8 +154,9 @@ Json InstalledState(const std::vector<std::string>& runFiles) {
 }
 
 // The last deciding status text's outcome; without one, what the boxes shown tell.
-const char* Outcome(const char* decided, const std::vector<Box>& boxes) {
+const char* Outcome(const char* decided, bool lockHeld, const std::vector<Box>& boxes) {
   if (decided) return decided;
+  if (lockHeld) return "another-installation";
   // Nothing was done to the end: the person stopped, or the program stopped on a problem it showed.
   for (const Box& b : boxes)
     if (b.style.find("WARNING") != std::string::npos || b.style.find("ERROR") != std::string::npos) return "not-installed";
@@ -142,7 +173,7 @@ void NoteModuleEnd(const std::string& className, const char* hook, bool crashed)
   w.endedHook = hook;
 }
 
-bool Reporting() { return !arvos::HostSettings().reportPath.empty(); }
+bool Reporting() { return !arvos::HostSettings().reportPath.empty() || arvos::HostSettings().exitStatusOutcome; }
 
 void StartRunReport() {
   Watched& w = TheWatched();
@@ -152,7 +183,7 @@ void StartRunReport() {
 
 const char* OutcomeOfStatus(const std::string& status) {
   for (const StatusOutcome& row : kStatusOutcomes)
-    if (status == row.status) return row.outcome;
+    if (status == row.status || status == ProgramString(row.stringId)) return row.outcome;
   return nullptr;
 }
 
@@ -166,10 +197,13 @@ void WatchCall(const char* operation, std::initializer_list<TraceArg> args, cons
     std::int64_t id = 0;
     std::from_chars(a[3].data(), a[3].data() + a[3].size(), id);
     w.boxes.push_back({a[0], a[1], a[2], result, id});
-    if (auto count = ErrorCount(a[1])) w.errors = count;
+    if (auto count = ErrorCount(a[1], kErrorCountText)) w.errors = count;
+    else if (auto shown = ErrorCount(a[1], ProgramString(kErrorCountId))) w.errors = shown;
   } else if (op == "ControlSetText" && a.size() >= 2 && a[0] == std::to_string(kStatusLine)) {
     if (!a[1].empty()) w.status = a[1];
     if (const char* outcome = OutcomeOfStatus(a[1])) w.outcome = outcome;
+  } else if (op == "InstallLockAcquire") {
+    w.lockHeld = result == kLockHeld;
   } else if (op == "FileCopy" && a.size() >= 2) {
     AddFile(w, a[1]);
   } else if (op == "FileDelete" && !a.empty()) {
@@ -192,12 +226,13 @@ void WriteRunReport() {
     std::vector<std::string> files;
     const char* ended;
     std::string endedClass, endedHook;
-  } w{watched.start,  watched.boxes, watched.status,     watched.outcome,  watched.errors,
-      watched.files,  watched.ended, watched.endedClass, watched.endedHook};
+    bool lockHeld;
+  } w{watched.start, watched.boxes,      watched.status,    watched.outcome, watched.errors,
+      watched.files, watched.ended,      watched.endedClass, watched.endedHook, watched.lockHeld};
   lock.unlock();
   Json report;
   report["format"] = 1;
-  const char* outcome = w.ended ? w.ended : Outcome(w.outcome, w.boxes);
+  const char* outcome = w.ended ? w.ended : Outcome(w.outcome, w.lockHeld, w.boxes);
   report["outcome"] = outcome;
   if (w.ended) report["module"] = {{"class", Utf8(w.endedClass)}, {"hook", w.endedHook}};
   if (std::string_view(outcome) == "installed-with-errors") report["errors"] = w.errors ? Json(*w.errors) : Json(nullptr);
@@ -212,7 +247,23 @@ void WriteRunReport() {
   report["seconds"] = took.count();
   std::string text = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   std::string error;
-  if (!arvos::WriteWholeFile(path, text, &error)) arvos::ReportError("ARVOS_REPORT: " + arvos::PrintableBytes(error));
+  if (arvos::WriteWholeFile(path, text, &error)) return;
+  arvos::ReportError("ARVOS_REPORT: " + arvos::PrintableBytes(error));
+  lock.lock();
+  watched.reportFailed = true;
+}
+
+int ExitStatus(int programStatus) {
+  if (!arvos::HostSettings().exitStatusOutcome) return programStatus;
+  Watched& w = TheWatched();
+  std::lock_guard lock(w.mutex);
+  // Module code that ended the program gave its status; the outcome would hide whose it was.
+  if (w.ended) return programStatus;
+  if (w.reportFailed) return kReportNotWritten;
+  std::string_view outcome = Outcome(w.outcome, w.lockHeld, w.boxes);
+  for (const OutcomeStatus& row : kOutcomeStatuses)
+    if (outcome == row.outcome) return row.status;
+  return programStatus;
 }
 
 }  // namespace boundary

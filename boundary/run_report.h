@@ -23,6 +23,11 @@ void WatchCall(const char* operation, std::initializer_list<TraceArg> args, cons
 // Writes the report, when one is asked for; an error is said on stderr. For the program's end.
 void WriteRunReport();
 
+// The process's status at the program's end, after WriteRunReport: the program's own, or with
+// ARVOS_EXIT_STATUS=outcome the status of the run's outcome (a table of them here, in the
+// manual and beside the report's schema), or that of a report that could not be written.
+int ExitStatus(int programStatus);
+
 // The program ends in a module's code, not by the installer: it crashed there (`crashed`), or
 // the module called the process's end. The report's outcome says so and names the class and
 // the hook, whatever the status line said before.

@@ -1,5 +1,6 @@
 #include "product/calendar_window.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,23 +41,15 @@ constexpr std::size_t kTitleChars = 24;
 constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
 
-bool Leap(unsigned year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
-unsigned DaysIn(unsigned year, unsigned month) {
-  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && Leap(year) ? 29 : kDays[month - 1];
+std::chrono::year_month_day DateOf(std::uint32_t date) {
+  return {std::chrono::year(static_cast<int>(date / 10000)), std::chrono::month(date / 100 % 100),
+          std::chrono::day(date % 100)};
 }
 
-// 0 for Monday to 6 for Sunday, by the Gregorian calendar.
-unsigned Weekday(unsigned year, unsigned month, unsigned day) {
-  static constexpr unsigned kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  if (month < 3) year -= 1;
-  unsigned sunday0 = (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
-  return (sunday0 + 6) % 7;
-}
-
-bool Valid(unsigned year, unsigned month, unsigned day) {
-  return year >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(year, month);
+// A real date from 1900 to 9999, as the host gives it; a larger year would wrap round in the
+// calendar's type and pass for another.
+bool Valid(std::uint32_t date) {
+  return date / 10000 >= 1900 && date / 10000 <= 9999 && DateOf(date).ok();
 }
 
 // A title on one line of the list: its line breaks as blanks, a long one cut with "...".
@@ -106,13 +99,16 @@ bool IsTodoList(const ArvosHostServices* host, const ArvosObject* calendar) {
 }  // namespace
 
 std::vector<DayCell> MonthCells(std::uint32_t date) {
-  unsigned year = date / 10000, month = date / 100 % 100, today = date % 100;
-  if (!Valid(year, month, today)) return {};
+  if (!Valid(date)) return {};
+  const std::chrono::year_month_day today = DateOf(date);
+  const std::chrono::year_month first = today.year() / today.month();
+  const unsigned last = static_cast<unsigned>((first / std::chrono::last).day());
   std::vector<DayCell> cells;
-  unsigned at = Weekday(year, month, 1);
-  for (unsigned day = 1; day <= DaysIn(year, month); ++day, ++at) {
+  // Monday is column 0, as the days' names stand.
+  unsigned at = std::chrono::weekday(std::chrono::sys_days(first / 1)).iso_encoding() - 1;
+  for (unsigned day = 1; day <= last; ++day, ++at) {
     char text[8];
-    std::snprintf(text, sizeof text, day == today ? "[%u]" : "%u", day);
+    std::snprintf(text, sizeof text, std::chrono::day(day) == today.day() ? "[%u]" : "%u", day);
     cells.push_back({day, at % 7, at / 7, text});
   }
   return cells;

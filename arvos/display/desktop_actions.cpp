@@ -22,7 +22,7 @@ void ShowBox(std::string text, std::uint32_t id, std::uint32_t style, std::funct
                                                                                                        : kOpenCaption,
                                                id, style);
     if (then) then(answer);
-  });
+  }, window::WindowSide::kShell);
 }
 
 std::string PlaceText(const Place& place, int numbers) {

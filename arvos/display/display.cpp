@@ -18,6 +18,7 @@
 #include "arvos/host.h"
 #include "arvos/report.h"
 #include "arvos/shell.h"
+#include "arvos/window/dialog.h"
 #include "arvos/window/model.h"
 #include "arvos/window/window_threads.h"
 
@@ -206,6 +207,8 @@ void StopDisplay() {
 }
 
 bool ShowDesktopAlone() {
+  // No program comes: the keys are the desktop's.
+  window::WindowActivate(0);
   StartDisplay();
   {
     std::lock_guard lock(gMutex);

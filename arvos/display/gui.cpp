@@ -17,6 +17,7 @@
 #include "arvos/posix.h"
 #include "arvos/shell.h"
 #include "arvos/window/dialog.h"
+#include "arvos/window/model.h"
 #include "arvos/window/queue.h"
 #include "arvos/window/resources.h"
 
@@ -60,7 +61,7 @@ bool Gui::Start(const Settings& settings, std::string* why) {
     *why = "the graphical display's module " + path + " made no screen";
     return false;
   }
-  if (!screen_->Start(settings.screenWidth, settings.screenHeight, why)) {
+  if (!screen_->Start(settings.screenWidth, settings.screenHeight, settings.scale, why)) {
     lost_ = true;
     if (screen_->Finish()) {
       screen_.reset();
@@ -146,7 +147,11 @@ bool Gui::CloseRequest() {
   if (lost_) return true;
   window::Scene scene = Snapshot();
   if (scene.frames.empty()) return false;
-  if (scene.active) window::MenuChoose(scene.active, window::kCloseItemId);
+  // The program's window is asked, even while the desktop has the keys: the host window is the program's.
+  window::WindowHandle program = window::Model::Get().Read([](const window::Windows& windows) {
+    return windows.Innermost(false) ? windows.Innermost(false) : windows.Active();
+  });
+  if (program) window::MenuChoose(program, window::kCloseItemId);
   return true;
 }
 
@@ -173,6 +178,10 @@ void Gui::RaiseFolder(ObjectHandle folder) {
 }
 
 bool Gui::DesktopAlone() { return display::DesktopAlone(); }
+
+void Gui::Activate(window::WindowHandle frame) {
+  if (!lost_) window::WindowActivate(frame);
+}
 
 void Gui::EndHost() {
   if (lost_) return;

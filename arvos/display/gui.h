@@ -52,6 +52,7 @@ class Gui : public Display, public GuiHost {
   void RaiseFolder(ObjectHandle folder) override;
   void EndHost() override;
   bool DesktopAlone() override;
+  void Activate(window::WindowHandle frame) override;
   void Lost(const std::string& why) override;
 
  private:

@@ -33,6 +33,9 @@ class GuiHost {
   // pointer query while its thread waits for input (never asked of a thread at work); `asked`
   // tells whether the window was asked.
   virtual bool WantsWaitPointer(bool* asked) = 0;
+  // A person pressed on a frame that does not have the keys, or on the desktop (0): its side
+  // takes them, and the window that then has them comes to the front.
+  virtual void Activate(window::WindowHandle frame) = 0;
   // Raw input for the active window, as every display posts it.
   virtual void Key(window::Key key, unsigned char character) = 0;
   // A click in the active window's client area, in its pixels from the lower left corner;
@@ -71,9 +74,10 @@ class GuiHost {
 class GuiScreen {
  public:
   virtual ~GuiScreen() = default;
-  // Opens the host window and starts the module's thread; false, with the reason, when the
-  // graphical session cannot be opened or does not answer within kAnswerBound.
-  virtual bool Start(unsigned width, unsigned height, std::string* why) = 0;
+  // Opens the host window, showing the screen of width x height enlarged by the whole factor
+  // `scale` (0: chosen by the monitor), and starts the module's thread; false, with the reason,
+  // when the graphical session cannot be opened or does not answer within kAnswerBound.
+  virtual bool Start(unsigned width, unsigned height, unsigned scale, std::string* why) = 0;
   // The model or the desktop changed: wakes the thread, which redraws. Any thread.
   virtual void Wake() = 0;
   // A thread began to wait for input: the pointer may change. Any thread.

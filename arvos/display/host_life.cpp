@@ -31,9 +31,9 @@ void ShutDownHost(void (*last)()) {
   FinishHost();
 }
 
-void EndHostProcess(int code, void (*last)()) {
+void EndHostProcess(int code, void (*last)(), int (*status)(int code)) {
   ShutDownHost(last);
-  std::_Exit(code);
+  std::_Exit(status ? status(code) : code);
 }
 
 }  // namespace arvos::display

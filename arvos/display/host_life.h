@@ -19,8 +19,8 @@ void FinishHost();
 // FinishHost. The process goes on; nothing is destroyed.
 void ShutDownHost(void (*last)() = nullptr);
 
-// ShutDownHost, then the process ends at once with `code`, running no destructor while another
-// thread may still use what it destroys.
-[[noreturn]] void EndHostProcess(int code, void (*last)() = nullptr);
+// ShutDownHost, then the process ends at once with `code` (or what `status` makes of it once
+// `last` has run), running no destructor while another thread may still use what it destroys.
+[[noreturn]] void EndHostProcess(int code, void (*last)() = nullptr, int (*status)(int code) = nullptr);
 
 }  // namespace arvos::display

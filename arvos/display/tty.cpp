@@ -212,11 +212,13 @@ bool Tty::Start(const Settings&, std::string* why) {
     // one without the timeout, and the display would draw nothing more until the next key.
     ::mousemask(ALL_MOUSE_EVENTS, nullptr);
     ::mouseinterval(0);
-    if (::has_colors()) {
+    // Under NO_COLOR the terminal is drawn as one without colours: the person asked for that look.
+    const bool colour = ::has_colors() && !HostSettings().noColour;
+    if (colour) {
       ::start_color();
       ::use_default_colors();
     }
-    can_ = Abilities{::has_colors(), CanWrite(L'\u2580'), !::has_colors() || !(::termattrs() & A_DIM)};
+    can_ = Abilities{colour, CanWrite(L'\u2580'), !colour || !(::termattrs() & A_DIM)};
     // Never a wait inside the library: the display's thread waits on the terminal and its wake.
     ::timeout(0);
     giveBack_ = GiveBackSequences();
@@ -423,15 +425,18 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
       std::lock_guard lock(cursesMutex_);
       got = ::getmouse(&event) == OK;
     }
-    if (got && (event.bstate & kPressStates)) HandleClick(event.y, event.x);
+    if (got && (event.bstate & kPressStates)) HandleClick(event.y, event.x, event.bstate & BUTTON1_DOUBLE_CLICKED);
     if (got && (event.bstate & (kWheelUp | kWheelDown)))
       HandleDesktopWheel(Model::Get().Snapshot(), event.y, event.x, event.bstate & kWheelUp ? -1 : 1);
     return got;
   }
-  window::WindowHandle active = Model::Get().Read([](const window::Windows& windows) { return windows.Active(); });
+  auto [active, desktopKeys] = Model::Get().Read([](const window::Windows& windows) {
+    return std::pair{windows.Active(), windows.DesktopHasKeys()};
+  });
   if (!active) {
-    // Only the desktop alone takes keys: between a program's dialogs they would act on it.
-    if (!DesktopAlone()) return false;
+    // The desktop takes keys only where a person gave them to it: between a program's dialogs
+    // they would act on it.
+    if (!desktopKeys) return false;
     DesktopInput input;
     if (!isKeyCode && key == 27) {
       AfterEscape after = ReadAfterEscape(cursesMutex_);
@@ -463,21 +468,31 @@ bool Tty::HandleInput(int key, bool isKeyCode) {
     // Alone, it is the Escape key of the table.
   }
   if (auto tableKey = TerminalKeyOf(key, isKeyCode)) return PostKeyTo(active, *tableKey);
-  // A typed character the code page does not have is refused: it would stand for another.
-  if (!isKeyCode && key >= 32)
+  // A typed character the code page does not have is refused by the field: any byte would
+  // stand for another character.
+  if (!isKeyCode && key >= 32) {
     if (auto byte = text::FromUnicode(static_cast<char32_t>(key)))
       return PostKeyTo(active, window::kKeyChar, static_cast<unsigned char>(*byte));
+    return PostKeyTo(active, window::kKeyUnheldChar);
+  }
   return false;
 }
 
-void Tty::HandleClick(int row, int col) {
+void Tty::HandleClick(int row, int col, bool twice) {
   window::Scene scene = Model::Get().Snapshot();
-  window::WindowHandle active = scene.active;
-  if (desktopMenu_.open && !active) {
+  if (desktopMenu_.open && scene.desktopKeys) {
     HandleDesktopMenuClick(row, col);
     return;
   }
-  if (!menuOpen_ && HandleDesktopClick(scene, row, col)) return;
+  // A press on a window without the keys, or on the desktop, gives them to its side first.
+  const window::SceneFrame* hit = FrameAt(scene, row, col);
+  if (!menuOpen_ && (hit ? hit->frame.handle != scene.active : !scene.desktopKeys)) {
+    window::WindowActivate(hit ? hit->frame.handle : 0);
+    scene = Model::Get().Snapshot();
+    dirty_ = true;
+  }
+  if (!menuOpen_ && !hit && scene.desktopEnabled && HandleDesktopClick(scene, row, col, twice)) return;
+  window::WindowHandle active = scene.active;
   const window::SceneFrame* frame = scene.Frame(active);
   if (!frame) return;
   Placement at = PlaceOf(scene, frame->frame);

@@ -33,6 +33,8 @@ namespace arvos::display {
 // One terminal cell in pixels of the window model.
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
+// The desktop's column of titles: the widest title shown whole.
+inline constexpr int kDesktopColumnCols = 16;
 
 class Tty : public Display {
  public:
@@ -93,13 +95,16 @@ class Tty : public Display {
   void RefreshDesktop();
   void DrawDesktop(const window::Scene& scene);
   void DrawFolder(const OpenFolder& folder, int top, int left, int rows, int cols, bool hasKeys);
-  bool HandleDesktopClick(const window::Scene& scene, int row, int col);
+  bool HandleDesktopClick(const window::Scene& scene, int row, int col, bool twice);
+  bool ClickTitle(int row, int col, bool twice);
   // The wheel over a folder's box that no dialog covers scrolls its list by `step` rows.
   bool HandleDesktopWheel(const window::Scene& scene, int row, int col, int step);
+  // The topmost frame drawn over a cell, or null.
+  const window::SceneFrame* FrameAt(const window::Scene& scene, int row, int col) const;
   bool Covered(const window::Scene& scene, int row, int col) const;
   struct FolderList;
   void ScrollFolder(const FolderList& list, int first);
-  // Whether the desktop takes the keys: it shows alone and no window is up.
+  // Whether the desktop takes the keys: a person gave them to it, and no question of its own is up.
   static bool DesktopTakesKeys(const window::Scene& scene);
 
 
@@ -134,7 +139,7 @@ class Tty : public Display {
   const window::Bitmap& BitmapOf(std::uint32_t handle);
   MenuPlace MenuPlaceOf(const Placement& at) const;
   bool HandleInput(int key, bool isKeyCode);
-  void HandleClick(int row, int col);
+  void HandleClick(int row, int col, bool twice);
   void UpdatePointer();
   Placement PlaceOf(const window::Scene& scene, const window::Window& frame) const;
   Area AreaOf(const Placement& at, const window::Window& control) const;
@@ -172,6 +177,7 @@ class Tty : public Display {
   // The desktop as last read, on the display's thread, and where its folders' close marks are.
   DesktopView desktop_;
   std::uint64_t desktopVersion_ = 0;
+  unsigned long refusalsShown_ = 0;  // the fields' refusals the terminal has shown
   bool desktopRead_ = false;
   std::vector<std::pair<ObjectHandle, Area>> closeMarks_;
   // Each folder box's list as drawn: where it lies, its scroll marks and the first item shown,

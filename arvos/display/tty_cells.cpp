@@ -54,6 +54,15 @@ void PutText(int row, int col, const std::string& text, int width, attr_t attr, 
   }
 }
 
+void PutCutText(int row, int col, const std::string& text, int width, attr_t attr) {
+  if (static_cast<int>(text.size()) <= width) return PutText(row, col, text, width, attr, false);
+  if (width <= 0) return;
+  PutText(row, col, text, width - 1, attr, false);
+  cchar_t cell{};
+  setcchar(&cell, L"\u2026", attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
+  if (gClip.Holds(row, col + width - 1)) mvadd_wch(row, col + width - 1, &cell);
+}
+
 std::string OneLine(const std::string& title) {
   std::string line;
   for (std::size_t i = 0; i < title.size(); ++i) {

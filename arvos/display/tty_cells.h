@@ -20,6 +20,8 @@ void PutByte(int row, int col, unsigned char byte, attr_t attr);
 // Writes a text at a cell, cut to `width` cells; with `mnemonic`, the letter after "~" is
 // underlined and the "~" not shown.
 void PutText(int row, int col, const std::string& text, int width, attr_t attr, bool mnemonic = true);
+// Writes a title cut to `width` cells, ending with a mark where it is cut.
+void PutCutText(int row, int col, const std::string& text, int width, attr_t attr);
 // A title on one line: its line breaks (CR, LF or both) as one blank each.
 std::string OneLine(const std::string& title);
 // A box of lines with its inside blanked.

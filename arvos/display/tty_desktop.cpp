@@ -15,7 +15,6 @@
 namespace arvos::display {
 namespace {
 
-constexpr int kIconColumnCols = 16;  // the widest desktop title shown whole
 constexpr int kFolderMinCols = 10;   // a folder's box is never made narrower
 constexpr const char* kCloseMark = "[x]";
 
@@ -82,7 +81,7 @@ void Tty::RefreshDesktop() {
   FixSelections();
 }
 
-bool Tty::DesktopTakesKeys(const window::Scene& scene) { return DesktopAlone() && !scene.active; }
+bool Tty::DesktopTakesKeys(const window::Scene& scene) { return scene.desktopKeys; }
 
 void Tty::DrawDesktop(const window::Scene& scene) {
   RefreshDesktop();
@@ -97,15 +96,11 @@ void Tty::DrawDesktop(const window::Scene& scene) {
     taken.push_back({{at.top, at.left, at.clientRows + 2, at.clientCols + 2}, kUnderDialog});
   }
   int iconCols = 0, iconRows = std::min(static_cast<int>(desktop_.icons.size()), screenRows_);
-  SetClip(0, 0, screenRows_, screenCols_);
-  for (int i = 0; i < iconRows; ++i) {
-    const DesktopIcon& icon = desktop_.icons[static_cast<std::size_t>(i)];
-    iconCols = std::max(iconCols, std::min(Width(icon), kIconColumnCols));
-    bool chosen = keyList_ == 0 && selected != 0 && icon.handle == selected;
-    if (chosen) selectionDrawn_ = Area{i, 0, 1, std::min(Width(icon), kIconColumnCols)};
-    PutText(i, 0, Shown(icon), kIconColumnCols, LookOf(icon, chosen), false);
-  }
-  if (iconRows > 0) taken.push_back({{0, 0, iconRows, iconCols}, kOverIcons});
+  for (int i = 0; i < iconRows; ++i)
+    iconCols = std::max(iconCols, std::min(Width(desktop_.icons[static_cast<std::size_t>(i)]), kDesktopColumnCols));
+  // The column with a blank beside it, so that a box placed next to it never touches it.
+  if (iconRows > 0) taken.push_back({{0, 0, iconRows, iconCols + 1}, kOverIcons});
+  std::vector<Box> boxes;
   for (const OpenFolder& folder : desktop_.folders) {
     int longest = 0;
     for (const DesktopIcon& item : folder.items) longest = std::max(longest, Width(item));
@@ -114,9 +109,24 @@ void Tty::DrawDesktop(const window::Scene& scene) {
     // cannot fit the screen stays at its least size, drawn cut at the screen's edges.
     int rows = std::max(3, std::min(static_cast<int>(folder.items.size()) + 2, screenRows_));
     int natural = std::max(kFolderMinCols, std::min(std::max(Width(folder.title) + 8, longest + 4), screenCols_));
-    Box box = PlaceFolder(rows, natural, screenRows_, screenCols_, taken);
-    DrawFolder(folder, box.top, box.left, box.rows, box.cols, keys && keyList_ == folder.handle);
-    taken.push_back({box, kOverFolder});
+    boxes.push_back(PlaceFolder(rows, natural, screenRows_, screenCols_, taken));
+    taken.push_back({boxes.back(), kOverFolder});
+  }
+  SetClip(0, 0, screenRows_, screenCols_);
+  for (int i = 0; i < iconRows; ++i) {
+    // A title a box lies over ends a blank before the box, so that nothing of it shows beyond.
+    int width = kDesktopColumnCols;
+    for (const Box& box : boxes)
+      if (i >= box.top && i < box.top + box.rows && box.left + box.cols > 0) width = std::min(width, box.left - 1);
+    if (width <= 0) continue;
+    const DesktopIcon& icon = desktop_.icons[static_cast<std::size_t>(i)];
+    bool chosen = keyList_ == 0 && selected != 0 && icon.handle == selected;
+    if (chosen) selectionDrawn_ = Area{i, 0, 1, std::min(Width(icon), width)};
+    PutCutText(i, 0, Shown(icon), width, LookOf(icon, chosen));
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const OpenFolder& folder = desktop_.folders[i];
+    DrawFolder(folder, boxes[i].top, boxes[i].left, boxes[i].rows, boxes[i].cols, keys && keyList_ == folder.handle);
   }
 }
 
@@ -130,7 +140,13 @@ void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int 
   PutBox(top, left, rows, cols, hasKeys ? A_BOLD : A_NORMAL);
   PutText(top, left + 1, kCloseMark, 3, A_NORMAL, false);
   closeMarks_.push_back({folder.handle, Area{top, left + 1, 1, 3}});
-  PutText(top, left + 4, " " + OneLine(folder.title) + " ", cols - 5, A_BOLD, false);
+  // The title between blanks, cut with a mark where the box is narrower than it.
+  int titleCols = std::min(Width(folder.title), cols - 7);
+  if (titleCols > 0) {
+    PutCell(top, left + 4, ' ' | A_BOLD);
+    PutCutText(top, left + 5, OneLine(folder.title), titleCols, A_BOLD);
+    PutCell(top, left + 5 + titleCols, ' ' | A_BOLD);
+  }
   int items = static_cast<int>(folder.items.size()), shown = std::max(1, rows - 2);
   auto kept = folderFirst_.find(folder.handle);
   int first = std::clamp(kept == folderFirst_.end() ? 0 : kept->second, 0, std::max(0, items - shown));
@@ -145,17 +161,19 @@ void Tty::DrawFolder(const OpenFolder& folder, int top, int left, int rows, int 
     const DesktopIcon& item = folder.items[static_cast<std::size_t>(i)];
     bool chosen = selected != 0 && item.handle == selected;
     if (chosen) selectionDrawn_ = Area{top + 1 + i - first, left + 2, 1, std::min(Width(item), cols - 3)};
-    PutText(top + 1 + i - first, left + 2, Shown(item), cols - 3, LookOf(item, chosen), false);
+    PutCutText(top + 1 + i - first, left + 2, Shown(item), cols - 4, LookOf(item, chosen));
   }
 }
 
-bool Tty::Covered(const window::Scene& scene, int row, int col) const {
-  for (const window::SceneFrame& frame : scene.frames) {
-    Placement at = PlaceOf(scene, frame.frame);
-    if (Area{at.top, at.left, at.clientRows + 2, at.clientCols + 2}.Holds(row, col)) return true;
+const window::SceneFrame* Tty::FrameAt(const window::Scene& scene, int row, int col) const {
+  for (auto frame = scene.frames.rbegin(); frame != scene.frames.rend(); ++frame) {
+    Placement at = PlaceOf(scene, frame->frame);
+    if (Area{at.top, at.left, at.clientRows + 2, at.clientCols + 2}.Holds(row, col)) return &*frame;
   }
-  return false;
+  return nullptr;
 }
+
+bool Tty::Covered(const window::Scene& scene, int row, int col) const { return FrameAt(scene, row, col) != nullptr; }
 
 void Tty::ScrollFolder(const FolderList& list, int first) {
   folderFirst_[list.handle] = std::clamp(first, 0, std::max(0, list.items - list.shown));
@@ -172,9 +190,9 @@ bool Tty::HandleDesktopWheel(const window::Scene& scene, int row, int col, int s
   return false;
 }
 
-// A click on a folder's close mark that no dialog covers closes the folder.
+// A click on a folder's close mark that no dialog covers closes the folder; one on a title selects it.
 // A click on a scroll mark moves the list by a box's worth of rows.
-bool Tty::HandleDesktopClick(const window::Scene& scene, int row, int col) {
+bool Tty::HandleDesktopClick(const window::Scene& scene, int row, int col, bool twice) {
   if (Covered(scene, row, col)) return false;
   for (auto list = folderLists_.rbegin(); list != folderLists_.rend(); ++list) {
     if (list->up.Holds(row, col) && list->first > 0) {
@@ -191,7 +209,7 @@ bool Tty::HandleDesktopClick(const window::Scene& scene, int row, int col) {
     CloseFolder(mark->first);
     return true;
   }
-  return false;
+  return ClickTitle(row, col, twice);
 }
 
 }  // namespace arvos::display

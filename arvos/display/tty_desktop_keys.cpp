@@ -206,7 +206,10 @@ void Tty::DoDesktopAction(DesktopAction action) {
     case Action::kFirst: return MoveSelection(-1, true);
     case Action::kLast: return MoveSelection(1, true);
     case Action::kMenu: return OpenDesktopMenu();
-    case Action::kEnd: EndDesktopAlone(0);
+    case Action::kEnd:
+      // Beside a program the desktop has no end of its own: the program's is the host's.
+      if (DesktopAlone()) EndDesktopAlone(0);
+      return;
     case Action::kCloseBox:
       if (keyList_ != 0) CloseFolder(keyList_);
       return;
@@ -229,6 +232,29 @@ void Tty::DoDesktopAction(DesktopAction action) {
       }
       return;
   }
+}
+
+// A click on a title selects it and gives its list the keys; a double click opens it, as Enter.
+bool Tty::ClickTitle(int row, int col, bool twice) {
+  ObjectHandle list = 0;
+  int index = -1;
+  for (auto drawn = folderLists_.rbegin(); drawn != folderLists_.rend() && index < 0; ++drawn) {
+    if (!drawn->box.Holds(row, col)) continue;
+    list = drawn->handle;
+    int at = drawn->first + row - drawn->box.row - 1;
+    if (row > drawn->box.row && at < drawn->first + drawn->shown && at < drawn->items) index = at;
+    if (index < 0) return true;  // the box's frame or its empty rows
+  }
+  if (index < 0 && col < kDesktopColumnCols && row < static_cast<int>(desktop_.icons.size())) index = row;
+  if (index < 0) return false;
+  keyList_ = list;
+  const std::vector<DesktopIcon>* shown = ListOf(list);
+  if (!shown || index >= static_cast<int>(shown->size())) return false;
+  selections_[list] = Selection{(*shown)[static_cast<std::size_t>(index)].handle, index};
+  if (list != 0) RaiseFolder(list);
+  dirty_ = true;
+  if (twice) DoDesktopAction(DesktopAction::kOpen);
+  return true;
 }
 
 void Tty::OpenDesktopMenu() {

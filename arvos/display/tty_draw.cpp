@@ -170,7 +170,7 @@ void Tty::Draw() {
   for (const window::SceneFrame& frame : scene.frames) DrawFrame(scene, frame);
   // A window that comes up takes the keys from the desktop's menu, which would else wait
   // behind it.
-  if (scene.active) desktopMenu_.open = false;
+  if (!scene.desktopKeys) desktopMenu_.open = false;
   if (desktopMenu_.open) DrawDesktopMenu();
   if (!desktopNotice_.empty() && DesktopTakesKeys(scene)) {
     SetClip(0, 0, screenRows_, screenCols_);
@@ -186,6 +186,11 @@ void Tty::Draw() {
     curs_set(0);
   }
   refresh();
+  // A key a field refused flashes the terminal (its bell where it cannot flash), once a refusal.
+  if (scene.refusals != refusalsShown_) {
+    refusalsShown_ = scene.refusals;
+    flash();
+  }
 }
 
 void Tty::DrawFrame(const window::Scene& scene, const window::SceneFrame& shown) {
@@ -203,7 +208,9 @@ void Tty::DrawFrame(const window::Scene& scene, const window::SceneFrame& shown)
   }
   std::string title = " " + frame.text + " ";
   PutText(at.top, titleCol, title, width - (titleCol - at.left) - 10, active ? A_BOLD | A_REVERSE : A_NORMAL);
-  if (active && busy_) PutText(at.top, at.left + width - 9, " busy ", 6, A_BOLD | A_BLINK);
+  // A box waits for the person's answer, whatever its busy owner asks for over it: a busy mark
+  // there would tell the person to wait for the program, which waits for them.
+  if (active && busy_ && !frame.isMessageBox) PutText(at.top, at.left + width - 9, " busy ", 6, A_BOLD | A_BLINK);
   SetClip(at.top + 1, at.left + 1, at.clientRows, at.clientCols);
   if (frame.isMessageBox) PutText(at.top + 2, at.left + 2, IconMark(frame.boxStyle), 3, A_BOLD);
   for (const Window& control : shown.controls)

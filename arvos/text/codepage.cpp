@@ -83,9 +83,55 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The character at the start of `utf8` and its length in bytes; none when the bytes there are
+// not UTF-8 (a stray continuation byte, a cut or overlong sequence, a surrogate).
+std::optional<std::pair<char32_t, std::size_t>> FirstCharacter(std::string_view utf8) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || utf8.size() < length) return std::nullopt;
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+    c = c << 6 | (byte(i) & 0x3F);
+  }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return std::pair{c, length};
+}
+
+// Bytes shown quoted, control bytes (and with `allBytes` every byte above 127) as \xHH.
+std::string Quoted(std::string_view bytes, bool allBytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "'";
+  for (char b : bytes) {
+    auto c = static_cast<unsigned char>(b);
+    if (c < 0x20 || c == 0x7F || (allBytes && c >= 0x80)) ((out += "\\x") += kHex[c >> 4]) += kHex[c & 15];
+    else out += b;
+  }
+  return out + "'";
+}
+
 }  // namespace
 
+std::string WhyNotHeld(std::string_view utf8) {
+  if (FromUtf8(utf8)) return {};
+  for (std::size_t at = 0; at < utf8.size();) {
+    auto character = FirstCharacter(utf8.substr(at));
+    if (!character) return Quoted(utf8, true) + " is not UTF-8";
+    if (!FromUnicode(character->first))
+      return Quoted(utf8, false) + " holds " + Quoted(utf8.substr(at, character->second), false) +
+             ", which code page 850 does not have";
+    at += character->second;
+  }
+  // The system's conversion itself failed.
+  return Quoted(utf8, true) + " cannot be converted to code page 850";
+}
+
 char32_t ToUnicode(unsigned char byte) { return UnicodeTable()[byte]; }
+
+void AppendAsUtf8(std::string& out, unsigned char byte) { AppendUtf8(out, ToUnicode(byte)); }
 
 std::optional<unsigned char> FromUnicode(char32_t character) {
   if (character < 0x80) return static_cast<unsigned char>(character);

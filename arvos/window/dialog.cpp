@@ -3,6 +3,7 @@
 
 #include "arvos/window/model.h"
 #include "arvos/window/queue.h"
+#include "arvos/window/window_threads.h"
 
 namespace arvos::window {
 namespace {
@@ -53,6 +54,7 @@ WindowHandle Build(Windows& windows, WindowHandle parent, WindowHandle owner, Pr
   frame->text = t.title ? t.title : "";
   frame->style = t.style;
   frame->frameFlags = t.frameFlags;
+  frame->shell = OnShellThread();
   frame->x = units.X(t.x);
   frame->y = units.Y(t.y);
   frame->cx = units.X(t.cx);
@@ -189,6 +191,11 @@ bool WindowDestroy(WindowHandle window) {
   Wake(queue);
   Notify(&ModelObserver::Changed);
   return true;
+}
+
+void WindowActivate(WindowHandle frame) {
+  Model::Get().Change([&](Windows& windows) { windows.Activate(frame); });
+  Notify(&ModelObserver::Changed);
 }
 
 Result Dispatch(const QueuedMessage& m) {

@@ -21,6 +21,8 @@ WindowHandle DialogLoad(WindowHandle parent, WindowHandle owner, Procedure proce
 Result DialogProcess(WindowHandle dialog);
 bool DialogDismiss(WindowHandle dialog, Result result);
 bool WindowDestroy(WindowHandle window);
+// A person pressed on a frame, or on the desktop (0): its side takes the keys (Windows::Activate).
+void WindowActivate(WindowHandle frame);
 
 // What a dialog procedure hands on for every message it does not handle itself.
 Result DefaultDialogProc(WindowHandle dialog, std::uint32_t message, Param p1, Param p2);

@@ -130,7 +130,9 @@ void SelectAll(Window* w) {
   w->caret = w->text.size();
 }
 
-bool EditEntry(Window* entry, std::uint32_t key, char c) {
+// Edits a field by a key; false for a key that is no edit. `refused` tells of a character the
+// field cannot take: one past its limit, or one the code page does not have.
+bool EditEntry(Window* entry, std::uint32_t key, char c, bool* refused) {
   std::string& text = entry->text;
   std::size_t& caret = entry->caret;
   caret = std::min(caret, text.size());
@@ -159,7 +161,12 @@ bool EditEntry(Window* entry, std::uint32_t key, char c) {
       if (static_cast<unsigned char>(c) < 0x20) return true;
       EraseSelection(entry);
       if (text.size() < entry->limit) text.insert(caret++, 1, c);
+      else *refused = true;
       return moved(caret);
+    case kKeyUnheldChar:
+      // The selection stays: nothing was typed that could replace it.
+      *refused = true;
+      return true;
     default: return false;
   }
 }
@@ -170,7 +177,9 @@ Action HandleKey(Windows& model, Window* frame, std::uint32_t key, char c) {
   std::size_t at = IndexOf(controls, frame->focus);
   if (focus && focus->kind == WindowKind::kEntryField && focus->Enabled()) {
     std::string before = focus->text;
-    if (EditEntry(focus, key, c)) {
+    bool refused = false;
+    if (EditEntry(focus, key, c, &refused)) {
+      if (refused) model.Refuse(focus->handle);
       if (focus->text == before) return {};
       return {0, false, InputEffect::Of(InputEffect::Kind::kEdited, 0, focus->id, focus->text)};
     }

@@ -7,6 +7,7 @@
 #include "arvos/window/model.h"
 #include "arvos/window/person_input.h"
 #include "arvos/window/queue.h"
+#include "arvos/window/resources.h"
 #include "arvos/window/text_layout.h"
 
 namespace arvos::window {
@@ -123,9 +124,10 @@ Answer MessageBox(WindowHandle parent, WindowHandle owner, const std::string& te
                       layout.textX, layout.textY, layout.textCx, layout.textCy});
   // The buttons, 40 units wide and 6 apart, centred in the box.
   auto x = static_cast<std::int16_t>((cx - static_cast<int>(buttons.size()) * 46 + 6) / 2);
+  const std::string language = ProgramLanguage();
   for (const BoxButton& b : buttons) {
     std::uint32_t buttonStyle = kButtonPush | kStyleVisible | kStyleTabStop | (b.answer == preferred ? kButtonDefault : 0);
-    controls.push_back({ControlClass::kButton, b.answer, b.text, buttonStyle, x, 4, 40, 12});
+    controls.push_back({ControlClass::kButton, b.answer, BoxButtonText(b, language), buttonStyle, x, 4, 40, 12});
     x = static_cast<std::int16_t>(x + 46);
   }
   DialogTemplate t{0, caption.c_str(), kFrameDialogBorder | kFrameTitleBar, kStyleSaveBits, 437, preferred, 0, 0, cx,

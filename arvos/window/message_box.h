@@ -29,6 +29,10 @@ struct BoxButton {
   const char* name;
 };
 std::vector<BoxButton> BoxButtons(std::uint32_t style);
+// A button's words in a language ("de"); the table's own, English, in any the host lacks.
+const char* BoxButtonText(const BoxButton& button, const std::string& language);
+// Whether the host has its buttons' words in a language.
+bool HostSpeaks(const std::string& language);
 Answer BoxDefault(std::uint32_t style);
 std::string BoxStyleWords(std::uint32_t style);
 const char* AnswerName(Answer answer);

@@ -45,6 +45,7 @@ enum Key : std::uint32_t {
   kKeyChar,     // p2: the character typed
   kKeyAltChar,  // p2: the character typed with Alt: always a mnemonic
   kKeyClearField,  // empties the focused entry field
+  kKeyUnheldChar,  // a character typed that the code page does not have: a field refuses it
 };
 
 // System pointers; loaded pointers get handles above these.

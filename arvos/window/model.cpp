@@ -131,9 +131,36 @@ const Window* Windows::FrameOf(const Window* window) const {
 
 void Windows::Raise(Window& frame) { frame.z = ++topZ_; }
 
-void Windows::PushModal(WindowHandle frame) { modal_.push_back(frame); }
+void Windows::PushModal(WindowHandle frame) {
+  modal_.push_back(frame);
+  if (const Window* w = Find(frame)) shellActive_ = w->shell;
+}
 
 void Windows::PopModal(WindowHandle frame) { std::erase(modal_, frame); }
+
+WindowHandle Windows::Innermost(bool shell) const {
+  for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)
+    if (const Window* w = Find(*it); w && w->shell == shell) return *it;
+  return 0;
+}
+
+WindowHandle Windows::Active() const {
+  if (WindowHandle mine = Innermost(shellActive_)) return mine;
+  return shellActive_ ? 0 : Innermost(true);
+}
+
+void Windows::Activate(WindowHandle frame) {
+  const Window* w = frame ? Find(frame) : nullptr;
+  if (frame && !w) return;
+  shellActive_ = w ? w->shell : true;
+  if (Window* front = Find(Active())) Raise(*front);
+}
+
+bool Windows::DesktopEnabled() const {
+  for (WindowHandle handle : modal_)
+    if (const Window* w = Find(handle); w && w->shell) return false;
+  return true;
+}
 
 void Windows::SetScreenSize(unsigned width, unsigned height) {
   screenWidth_ = width;
@@ -170,10 +197,14 @@ std::optional<Window> Model::Copy(WindowHandle handle) const {
 Scene Model::SceneOf(const Windows& windows) {
   Scene scene;
   scene.active = windows.Active();
+  scene.desktopEnabled = windows.DesktopEnabled();
+  scene.desktopKeys = windows.DesktopHasKeys();
   scene.modal = windows.ModalWindows();
   scene.pointer = windows.Pointer();
   scene.screenWidth = windows.ScreenWidth();
   scene.screenHeight = windows.ScreenHeight();
+  scene.refusals = windows.refusals_;
+  scene.refusedField = windows.refusedField_;
   for (const auto& [handle, window] : windows.windows_) {
     if (window->kind != WindowKind::kFrame || !window->Visible()) continue;
     SceneFrame frame{*window, {}};

@@ -57,17 +57,36 @@ class Windows {
   // Puts a frame above every other.
   void Raise(Window& frame);
 
-  // The modal windows up, innermost last; the active window is the innermost.
+  // The modal windows up, innermost last. The program and the desktop's shell each have their
+  // own: a modal window disables its owner chain only, and the desktop only while one of the
+  // shell's own windows is up. A window whose loop starts takes the keys.
   const std::vector<WindowHandle>& ModalWindows() const { return modal_; }
   void PushModal(WindowHandle frame);
   void PopModal(WindowHandle frame);
-  WindowHandle Active() const { return modal_.empty() ? 0 : modal_.back(); }
+  // The window that has the keys: the innermost modal window of the side a person made active
+  // (or whose window came up last); 0 when that is the shell's and none of its windows is up
+  // (the desktop has the keys), or the program's and none is up at all.
+  WindowHandle Active() const;
+  // The innermost modal window of the shell's side or the program's; 0 for none.
+  WindowHandle Innermost(bool shell) const;
+  // A person pressed on `frame`, or on the desktop (0): its side becomes the active one, and the
+  // window that then has the keys comes to the front.
+  void Activate(WindowHandle frame);
+  // Whether the desktop takes the pointer (none of the shell's own windows is up), and the keys
+  // too (and the shell's side is the active one).
+  bool DesktopEnabled() const;
+  bool DesktopHasKeys() const { return shellActive_ && DesktopEnabled(); }
 
   PointerHandle Pointer() const { return pointer_; }
   void SetPointer(PointerHandle pointer) { pointer_ = pointer; }
   unsigned ScreenWidth() const { return screenWidth_; }
   unsigned ScreenHeight() const { return screenHeight_; }
   void SetScreenSize(unsigned width, unsigned height);
+  // A field refused a key: counted for the displays, which show it.
+  void Refuse(WindowHandle field) {
+    ++refusals_;
+    refusedField_ = field;
+  }
   // How templates are laid out in pixels: the display's mapping, for windows made from now on.
   const DialogUnits& Units() const { return units_; }
   void SetUnits(const DialogUnits& units) { units_ = units; }
@@ -81,10 +100,15 @@ class Windows {
 
   std::map<WindowHandle, std::unique_ptr<Window>> windows_;
   std::vector<WindowHandle> modal_;
+  // The keys are the program's until a person presses on the desktop (or the desktop shows
+  // alone), so that keys typed ahead of a program's first window never act on the desktop.
+  bool shellActive_ = false;
   WindowHandle next_ = 0x100;
   unsigned topZ_ = 0;
   PointerHandle pointer_ = kPointerArrow;
   unsigned screenWidth_ = 1024, screenHeight_ = 768;
+  unsigned long refusals_ = 0;
+  WindowHandle refusedField_ = 0;
   DialogUnits units_;
 };
 

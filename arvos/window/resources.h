@@ -16,6 +16,13 @@ inline constexpr const char* kResourceTableSymbol = "ArvosResourceTable";
 void SetProgramResources(const ResourceTable* table);
 const ResourceTable* ProgramResourceTable();
 
+// The language of the program's texts: the person's language when its resources have it, else
+// the language its tables are written in, English. The host's own words (a box's buttons)
+// follow it, so that a program reads in one language.
+std::string ProgramLanguage();
+
+// A dialog template and a string resource in the person's language where the table has that
+// language and it words them, else as the table has them.
 const DialogTemplate* FindDialog(std::uint32_t module, std::uint32_t id);
 // The text of a string resource; empty for none.
 std::optional<std::string> FindString(std::uint32_t module, std::uint32_t id);

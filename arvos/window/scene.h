@@ -15,10 +15,17 @@ struct SceneFrame {
 
 struct Scene {
   std::vector<SceneFrame> frames;  // the visible frames, bottom to top
-  WindowHandle active = 0;         // the innermost modal window; 0 for none
+  WindowHandle active = 0;         // the window that has the keys; 0 for none
+  bool desktopEnabled = true;      // the desktop takes the pointer: no window of the shell's own is up
+  bool desktopKeys = true;         // and the keys: the shell's side is active
   std::vector<WindowHandle> modal; // the modal windows up, innermost last
   PointerHandle pointer = kPointerArrow;
   unsigned screenWidth = 0, screenHeight = 0;
+  // Keys that fields refused (a character past the field's limit or outside the code page),
+  // counted for the process's life, and the field that refused the last: a display that sees
+  // the count grow shows the refusal once.
+  unsigned long refusals = 0;
+  WindowHandle refusedField = 0;
 
   // A visible frame of the scene, or null.
   const SceneFrame* Frame(WindowHandle handle) const {

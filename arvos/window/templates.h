@@ -75,6 +75,27 @@ struct BinaryResource {
   std::size_t size;
 };
 
+// One text of a dialog in another language, with where its control stands there: a localised
+// text is seldom as long as the one the template was laid out for. A place of all zeros keeps
+// the template's.
+struct DialogText {
+  std::uint32_t dialog;
+  std::uint32_t control;  // 0: the frame, whose text is its title
+  const char* text;  // null: the template's
+  std::int16_t x = 0, y = 0, cx = 0, cy = 0;
+};
+
+// The resources of a program in one more language than the one its tables are written in: the
+// texts by string id, and the dialogs' texts. What a language leaves out is the table's own.
+struct LanguageResources {
+  const char* language;  // as the host's language setting names it: "de"
+  std::uint16_t codePage;
+  const StringResource* strings;
+  std::size_t stringCount;
+  const DialogText* dialogTexts;
+  std::size_t dialogTextCount;
+};
+
 // Everything a program carries as resources, looked up by id.
 struct ResourceTable {
   const DialogTemplate* dialogs;
@@ -85,6 +106,8 @@ struct ResourceTable {
   std::size_t bitmapCount;
   const BinaryResource* pointers;
   std::size_t pointerCount;
+  const LanguageResources* const* languages = nullptr;
+  std::size_t languageCount = 0;
 };
 
 }  // namespace arvos::window

@@ -47,6 +47,9 @@ struct Window {
   std::uint32_t boxId = 0;      // message boxes: the box identifier
   std::uint32_t boxStyle = 0;   // message boxes: the style words
   bool isMessageBox = false;
+  // One of the desktop shell's own windows (a question it asks): made on a thread the shell
+  // started; modal to the desktop, never to a program's windows.
+  bool shell = false;
   int disabledBy = 0;  // modal windows it owns that are up
   unsigned z = 0;      // stacking order among frames: higher is on top
 

@@ -25,6 +25,7 @@ std::mutex gMutex;
 std::condition_variable gChanged;
 std::list<Running> gRunning;  // a list, so that each thread's entry stays where it is
 bool gEnding = false;
+thread_local bool tShell = false;
 
 void Serve(Running* self, const std::function<void()>& show) {
   Queue* queue = QueueCreate();
@@ -75,13 +76,18 @@ void AskToQuit() {
 
 }  // namespace
 
-bool RunWindowThread(std::function<void()> show) {
+bool OnShellThread() { return tShell; }
+
+bool RunWindowThread(std::function<void()> show, WindowSide side) {
   std::unique_lock lock(gMutex);
   if (gEnding) return false;
   Reap(lock);
   Running& entry = gRunning.emplace_back();
   try {
-    entry.thread = std::thread([self = &entry, show = std::move(show)] { Serve(self, show); });
+    entry.thread = std::thread([self = &entry, show = std::move(show), side] {
+      tShell = side == WindowSide::kShell;
+      Serve(self, show);
+    });
   } catch (const std::system_error& e) {
     // An entry without its thread would never be done: every wait for the threads would hang.
     gRunning.pop_back();

@@ -7,9 +7,16 @@
 
 namespace arvos::window {
 
+// Whose windows a thread shows: a program's (a module's window, the host's note of a slow
+// call) or the desktop shell's own questions, which are modal to the desktop alone.
+enum class WindowSide { kProgram, kShell };
+
 // Runs `show` (which loads and runs its modal windows) on a new thread with a queue of its
 // own. False while the host ends them, or when no thread can be started (said on stderr).
-bool RunWindowThread(std::function<void()> show);
+bool RunWindowThread(std::function<void()> show, WindowSide side = WindowSide::kProgram);
+
+// Whether the calling thread shows the shell's windows.
+bool OnShellThread();
 
 // Waits until every window thread started so far has ended.
 void WaitWindowThreads();

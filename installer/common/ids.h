@@ -84,3 +84,38 @@ inline constexpr std::uint32_t kTextDirectoryEmpty = 286;
 inline constexpr std::uint32_t kTextDirectoryNotFull = 287;
 inline constexpr std::uint32_t kFirstSafeguardText = kTextAnotherInstallation;
 inline constexpr std::uint32_t kSafeguardTextCount = kTextDirectoryNotFull - kFirstSafeguardText + 1;
+
+// The texts the installer's steps word themselves: the later steps of the worker and its result,
+// the uninstall sequence, the first button and the licence notice. They are no catalogue
+// messages, only string resources as these are, a fourth block, so that a language words them too.
+inline constexpr std::uint32_t kTextStatusEvents = 512;
+inline constexpr std::uint32_t kTextAskEventClass = 513;
+inline constexpr std::uint32_t kTextStatusCalendar = 514;
+inline constexpr std::uint32_t kTextAskCalendarClassAgain = 515;
+inline constexpr std::uint32_t kTextAskCalendar = 516;
+inline constexpr std::uint32_t kTextStatusPerson = 517;
+inline constexpr std::uint32_t kTextAskPerson = 518;
+inline constexpr std::uint32_t kTextStatusAddressBook = 519;
+inline constexpr std::uint32_t kTextStatusSucceeded = 520;
+inline constexpr std::uint32_t kTextStatusWithErrors = 521;
+inline constexpr std::uint32_t kTextStatusFailed = 522;
+inline constexpr std::uint32_t kTextBoxSucceeded = 523;
+inline constexpr std::uint32_t kTextBoxWithErrorCount = 524;
+inline constexpr std::uint32_t kTextConfirmUninstall = 525;
+inline constexpr std::uint32_t kTextDeletingAlarm = 526;
+inline constexpr std::uint32_t kTextDeletingTemplates = 527;
+inline constexpr std::uint32_t kTextDeletingFolders = 528;
+inline constexpr std::uint32_t kTextDeletingPlaces = 529;
+inline constexpr std::uint32_t kTextDeletingInstallFolder = 530;
+inline constexpr std::uint32_t kTextDeregistering = 531;
+inline constexpr std::uint32_t kTextButtonInstall = 532;
+inline constexpr std::uint32_t kTextButtonReinstall = 533;
+inline constexpr std::uint32_t kTextLicenceCaption = 534;
+inline constexpr std::uint32_t kTextLicenceNotice = 535;
+inline constexpr std::uint32_t kFirstFixedText = kTextStatusEvents;
+inline constexpr std::uint32_t kFixedTextCount = kTextLicenceNotice - kFirstFixedText + 1;
+
+// Texts that are data, not words: the product's name and the titles of the folders it creates,
+// which the product and a reinstallation know them by. Every language shows them as they are.
+inline constexpr std::uint32_t kUntranslatedTexts[] = {kTextProductName, kTextInstallFolderTitle,
+                                                        kTextPlacesFolderTitle, kTextEventsFolderTitle};

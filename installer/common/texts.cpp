@@ -11,6 +11,7 @@ MessageCatalogueRecord MessageCatalogue;
 #define PROGRESS(id) {id, &MessageCatalogue.progress[(id) - kFirstProgressText]}
 #define GENERAL(id) {id, &MessageCatalogue.general[(id) - kFirstGeneralText]}
 #define SAFEGUARD(id) {id, &MessageCatalogue.safeguard[(id) - kFirstSafeguardText]}
+#define FIXED(id) {id, &MessageCatalogue.fixed[(id) - kFirstFixedText]}
 
 const CatalogueEntry ProgressTable[] = {
     PROGRESS(kTextRegisteringCalendar),
@@ -70,9 +71,22 @@ const CatalogueEntry SafeguardTable[] = {
     {0, nullptr},
 };
 
+const CatalogueEntry FixedTextTable[] = {
+    FIXED(kTextStatusEvents),       FIXED(kTextAskEventClass),      FIXED(kTextStatusCalendar),
+    FIXED(kTextAskCalendarClassAgain), FIXED(kTextAskCalendar),     FIXED(kTextStatusPerson),
+    FIXED(kTextAskPerson),          FIXED(kTextStatusAddressBook),  FIXED(kTextStatusSucceeded),
+    FIXED(kTextStatusWithErrors),   FIXED(kTextStatusFailed),       FIXED(kTextBoxSucceeded),
+    FIXED(kTextBoxWithErrorCount),  FIXED(kTextConfirmUninstall),   FIXED(kTextDeletingAlarm),
+    FIXED(kTextDeletingTemplates),  FIXED(kTextDeletingFolders),    FIXED(kTextDeletingPlaces),
+    FIXED(kTextDeletingInstallFolder), FIXED(kTextDeregistering),   FIXED(kTextButtonInstall),
+    FIXED(kTextButtonReinstall),    FIXED(kTextLicenceCaption),     FIXED(kTextLicenceNotice),
+    {0, nullptr},
+};
+
 #undef PROGRESS
 #undef GENERAL
 #undef SAFEGUARD
+#undef FIXED
 
 namespace {
 
@@ -86,6 +100,8 @@ const char** SlotOf(std::uint32_t id) {
     return &MessageCatalogue.general[id - kFirstGeneralText];
   if (id >= kFirstSafeguardText && id < kFirstSafeguardText + kSafeguardTextCount)
     return &MessageCatalogue.safeguard[id - kFirstSafeguardText];
+  if (id >= kFirstFixedText && id < kFirstFixedText + kFixedTextCount)
+    return &MessageCatalogue.fixed[id - kFirstFixedText];
   return nullptr;
 }
 

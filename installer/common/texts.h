@@ -19,12 +19,14 @@ struct MessageCatalogueRecord {
   const char* progress[kProgressTextCount];
   const char* general[kGeneralTextCount];
   const char* safeguard[kSafeguardTextCount];
+  const char* fixed[kFixedTextCount];
 };
 extern MessageCatalogueRecord MessageCatalogue;
 
 extern const CatalogueEntry ProgressTable[];
 extern const CatalogueEntry GeneralTable[];
 extern const CatalogueEntry SafeguardTable[];  // loaded after the general table
+extern const CatalogueEntry FixedTextTable[];  // the steps' own texts, loaded last
 
 // Fills the slot of every entry of a table, in table order; a missing or empty text becomes
 // "MRI <id> missing".

@@ -93,7 +93,7 @@ std::uint32_t UnusableTargetField() {
 void UpdateInstallButtons(WindowHandle dialog) {
   bool installed = IsInstalled();
   ControlEnable(dialog, kButtonUninstall, installed);
-  ControlSetText(dialog, kButtonInstall, installed ? "~Reinstall" : "~Install");
+  ControlSetText(dialog, kButtonInstall, CatalogueText(installed ? kTextButtonReinstall : kTextButtonInstall));
 }
 
 void ConfirmAndStartInstall(WindowHandle dialog) {

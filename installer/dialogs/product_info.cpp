@@ -1,6 +1,6 @@
 #include "installer/dialogs/product_info.h"
 
-#include <cstring>
+#include <cstdio>
 
 #include "installer/common/names.h"
 #include "installer/common/texts.h"
@@ -12,19 +12,6 @@ constexpr std::uint32_t kLogoTimer = 0x7FFF;
 constexpr std::int32_t kDefaultLogoTime = 2000;
 constexpr std::uint32_t kStaticTextBit = 0x1;
 constexpr std::uint32_t kStaticBitmapBit = 0x4;
-
-// The notice's own caption: the box would otherwise have none.
-constexpr const char* kLicenceCaption = "Ovani - License";
-
-// Four paragraphs: copyright, licence grant, author credit, version.
-constexpr char kLicenceNotice[] =
-    "The Ovani calendar for Arvos. Copyright (C) The Ovani Author. All rights reserved.\n\n"
-    "You may install and use this copy of Ovani on any number of computers for your own "
-    "personal or business use. You may give unchanged copies to others free of any charge. You "
-    "may not sell it, rent it, or change it, and it comes with no warranty of any kind.\n\n"
-    "Ovani was written by The Ovani Author, who thanks everyone who sent ideas, reports and fixes.\n\n"
-    "Version 3.0m";
-static_assert(sizeof kLicenceNotice == 449, "the notice is 448 characters and its terminator");
 
 void ShowLogo(WindowHandle window, const ProductInfoSetup* setup) {
   BitmapHandle logo = BitmapLoad(setup->resources, kLogoBitmapId);
@@ -65,11 +52,12 @@ MessageResult ProductInfoDialogProc(WindowHandle window, std::uint32_t message, 
 }
 
 std::uint32_t ShowLicenceNotice(WindowHandle owner) {
+  // The notice is 448 characters; a language's own is held to the same buffer, cut at its end.
   char text[512];
-  std::memcpy(text, kLicenceNotice, sizeof kLicenceNotice);
+  std::snprintf(text, sizeof text, "%s", CatalogueText(kTextLicenceNotice));
   constexpr std::uint32_t style = kBoxEnter | kBoxIconNone |
                                   kBoxMovable | kBoxApplicationModal;
-  return MessageBox(kDesktop, owner, text, kLicenceCaption, kLicenceBoxId, style);
+  return MessageBox(kDesktop, owner, text, CatalogueText(kTextLicenceCaption), kLicenceBoxId, style);
 }
 
 void RunProductInfo(WindowHandle owner, std::uint32_t autoClose) {

@@ -15,21 +15,6 @@
 
 namespace {
 
-// The worker's own texts for its later steps.
-constexpr const char* kStatusEvents = "Registering and creating Events...";
-constexpr const char* kAskEvent = "Unable to register Event class.  Continue?";
-constexpr const char* kStatusCalendar = "Registering and creating Calendar...";
-constexpr const char* kAskCalendarClass = "Unable to register Calendar class.  Continue?";
-constexpr const char* kAskCalendar = "Unable to create Calendar.  Continue?";
-constexpr const char* kStatusPerson = "Registering Address Book and Person class...";
-constexpr const char* kAskPerson = "Unable to register Address Book and Person class.  Continue?";
-constexpr const char* kStatusAddressBook = "Creating Address Book...";
-constexpr const char* kStatusSucceeded = "Successfully installed.";
-constexpr const char* kStatusWithErrors = "Installed with error(s).";
-constexpr const char* kStatusFailed = "Installation did not succeed.";
-constexpr const char* kSucceededText = "Calendar successfully installed.";
-constexpr const char* kWithErrorsText = "Installed with %u error(s).";
-
 struct WorkerRun {
   std::uint32_t errors = 0;
   // Which of ProductClassList this run has registered and not deregistered since; the
@@ -173,29 +158,29 @@ void FoldersAlarmAndPlaces(WorkerRun& run) {
 
 void EventsCalendarsAndAddressBook(WorkerRun& run) {
   if (run.going) {
-    SetStatusLine(run.dialog, kStatusEvents);
-    if (!Register(run, kEventClass)) AskToContinue(run, kAskEvent);
+    SetStatusLine(run.dialog, CatalogueText(kTextStatusEvents));
+    if (!Register(run, kEventClass)) AskToContinue(run, CatalogueText(kTextAskEventClass));
   }
   if (run.going) {
     Pause(1250);
     for (std::uint32_t number = kFirstTemplateObject; number < kCalendarObject; ++number)
       CreateCounted(run, number);
-    SetStatusLine(run.dialog, kStatusCalendar);
-    if (!Register(run, kCalendarClass)) AskToContinue(run, kAskCalendarClass);
+    SetStatusLine(run.dialog, CatalogueText(kTextStatusCalendar));
+    if (!Register(run, kCalendarClass)) AskToContinue(run, CatalogueText(kTextAskCalendarClassAgain));
   }
   if (run.going) {
     Pause(1250);
-    if (!Create(run, kCalendarObject)) AskToContinue(run, kAskCalendar);
-    else if (!Create(run, kTodoObject)) AskToContinue(run, kAskCalendar);
+    if (!Create(run, kCalendarObject)) AskToContinue(run, CatalogueText(kTextAskCalendar));
+    else if (!Create(run, kTodoObject)) AskToContinue(run, CatalogueText(kTextAskCalendar));
   }
   if (run.going) {
-    SetStatusLine(run.dialog, kStatusPerson);
+    SetStatusLine(run.dialog, CatalogueText(kTextStatusPerson));
     Pause(1250);
-    if (!Register(run, kPersonClass)) AskToContinue(run, kAskPerson);
-    else if (!Register(run, kAddressBookClass)) AskToContinue(run, kAskPerson);
+    if (!Register(run, kPersonClass)) AskToContinue(run, CatalogueText(kTextAskPerson));
+    else if (!Register(run, kAddressBookClass)) AskToContinue(run, CatalogueText(kTextAskPerson));
   }
   if (run.going) {
-    SetStatusLine(run.dialog, kStatusAddressBook);
+    SetStatusLine(run.dialog, CatalogueText(kTextStatusAddressBook));
     Pause(1250);
     CreateCounted(run, kAddressBookObject);
   }
@@ -203,21 +188,23 @@ void EventsCalendarsAndAddressBook(WorkerRun& run) {
 
 void Result(WorkerRun& run) {
   if (!run.going) {
-    SetStatusLine(run.dialog, kStatusFailed);
+    SetStatusLine(run.dialog, CatalogueText(kTextStatusFailed));
     return;
   }
-  SetStatusLine(run.dialog, run.errors == 0 ? kStatusSucceeded : kStatusWithErrors);
+  SetStatusLine(run.dialog, CatalogueText(run.errors == 0 ? kTextStatusSucceeded : kTextStatusWithErrors));
   char setup[512];
   ExpandIconSetup(kIconSetupFormat, kFolderIcon, run.moduleName, setup, sizeof setup);
   ShellSetObjectData(run.installFolder, setup);
   if (InstallerState.unattended) {
     Pause(2500);
   } else {
-    char text[64];
-    std::snprintf(text, sizeof text, kWithErrorsText, static_cast<unsigned>(run.errors));
+    char count[16];
+    std::snprintf(count, sizeof count, "%u", static_cast<unsigned>(run.errors));
+    char text[512];
+    ExpandPlaceholders(text, sizeof text, CatalogueText(kTextBoxWithErrorCount), count);
     std::uint32_t icon = run.errors ? kBoxIconWarning : kBoxIconInformation;
-    MessageBox(kDesktop, run.dialog, run.errors ? text : kSucceededText, CatalogueText(kTextInstallerCaption), 0,
-               kBoxOk | icon | kBoxMovable);
+    MessageBox(kDesktop, run.dialog, run.errors ? text : CatalogueText(kTextBoxSucceeded),
+               CatalogueText(kTextInstallerCaption), 0, kBoxOk | icon | kBoxMovable);
   }
   ShellSetObjectData(run.installFolder, kOpenSetup);
 }

@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr const char* kConfirmation =
-    "About to uninstall.  Be certain that all instances of the Calendar, Event, Place, Address Book, and Person "
-    "objects are deleted before choosing Yes to continue.\n\nNote: You do not have to uninstall if you are upgrading "
-    "to a newer version of Ovani.  See the README.TXT file for details.";
-
 // The object ids whose records go, in the order they are deleted.
 const char* const kRecordedIds[] = {kPlacesFolderId, kEventsFolderId,  kCalendarId, kCalendarTodoId,
                                     kAddressBookId,  kInstallFolderId, kAlarmId};
@@ -26,7 +21,7 @@ void DestroyPlace(const char* keyName, void*) {
 }
 
 bool Confirmed(WindowHandle dialog) {
-  return MessageBox(kDesktop, dialog, kConfirmation, CatalogueText(kTextInstallerCaption), 0,
+  return MessageBox(kDesktop, dialog, CatalogueText(kTextConfirmUninstall), CatalogueText(kTextInstallerCaption), 0,
                     kBoxYesNo | kBoxIconWarning | kBoxDefault2 | kBoxMovable) == kAnswerYes;
 }
 
@@ -41,12 +36,12 @@ bool Uninstall(WindowHandle dialog) {
   if (!Confirmed(dialog)) return false;
   PointerSet(PointerQuerySystem(kSystemPointerWait));
   ShellSetObjectData(ShellQueryObject(kAlarmId), kAlarmShutdownSetup);
-  SetStatusLine(dialog, "Deleting Alarm object...");
+  SetStatusLine(dialog, CatalogueText(kTextDeletingAlarm));
   Pause(2500);
-  SetStatusLine(dialog, "Deleting Calendar, Event, Place, Address Book, and Person templates...");
+  SetStatusLine(dialog, CatalogueText(kTextDeletingTemplates));
   PurgeTemplates(true, ProductClassList);
   Pause(1250);
-  SetStatusLine(dialog, "Deleting Calendar folders...");
+  SetStatusLine(dialog, CatalogueText(kTextDeletingFolders));
   Destroy(kEventsFolderId);
   Pause(625);
   Destroy(kCalendarId);
@@ -54,18 +49,18 @@ bool Uninstall(WindowHandle dialog) {
   Pause(625);
   Destroy(kAddressBookId);
   Pause(625);
-  SetStatusLine(dialog, "Deleting Place objects...");
+  SetStatusLine(dialog, CatalogueText(kTextDeletingPlaces));
   DestroySavedPlaces();
   Pause(1250);
   Destroy(kPlacesFolderId);
   Pause(625);
-  SetStatusLine(dialog, "Deleting Calendar install folder...");
+  SetStatusLine(dialog, CatalogueText(kTextDeletingInstallFolder));
   Destroy(kInstallFolderId);
   Pause(625);
   Destroy(kAlarmId);
   Pause(625);
   for (const char* id : kRecordedIds) ProfileWriteData(UserProfile, kShellLocationApp, id, nullptr, 0);
-  SetStatusLine(dialog, "Deregistering Calendar classes...");
+  SetStatusLine(dialog, CatalogueText(kTextDeregistering));
   for (const char* const* name = ProductClassList; *name; ++name) ShellDeregisterClass(*name);
   Pause(625);
   ProfileWriteData(UserProfile, kDefaultsApp, nullptr, nullptr, 0);

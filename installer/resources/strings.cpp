@@ -1,10 +1,25 @@
 // The installer's message texts by message id: first the progress texts of an installation,
-// then the general ones, then those of the installer's safeguards. Plain ASCII; "\r\r" breaks
+// then the general ones, then those of the installer's safeguards, then the texts its steps
+// word themselves. Plain ASCII; "\r\r" breaks
 // a paragraph, and some sentences are followed by two blanks, as the texts are shown exactly as
 // stored. kTextLeftEmpty is empty on purpose: the catalogue then shows its missing-text in its
 // place.
 #include "installer/common/ids.h"
 #include "installer/resources/resources.h"
+
+namespace {
+
+// Four paragraphs: copyright, licence grant, author credit, version.
+constexpr char kLicenceNotice[] =
+    "The Ovani calendar for Arvos. Copyright (C) The Ovani Author. All rights reserved.\n\n"
+    "You may install and use this copy of Ovani on any number of computers for your own "
+    "personal or business use. You may give unchanged copies to others free of any charge. You "
+    "may not sell it, rent it, or change it, and it comes with no warranty of any kind.\n\n"
+    "Ovani was written by The Ovani Author, who thanks everyone who sent ideas, reports and fixes.\n\n"
+    "Version 3.0m";
+static_assert(sizeof kLicenceNotice == 449, "the notice is 448 characters and its terminator");
+
+}  // namespace
 
 const arvos::window::StringResource StringResources[kStringResourceCount] = {
     {kTextRegisteringCalendar, "Registering Calendar, Address Book..."},
@@ -70,4 +85,32 @@ const arvos::window::StringResource StringResources[kStringResourceCount] = {
     {kTextDirectoryNotFull,
      "The directory '%0' is not a full path with a drive letter, so the installed files were not offered for "
      "deletion."},
+
+    {kTextStatusEvents, "Registering and creating Events..."},
+    {kTextAskEventClass, "Unable to register Event class.  Continue?"},
+    {kTextStatusCalendar, "Registering and creating Calendar..."},
+    {kTextAskCalendarClassAgain, "Unable to register Calendar class.  Continue?"},
+    {kTextAskCalendar, "Unable to create Calendar.  Continue?"},
+    {kTextStatusPerson, "Registering Address Book and Person class..."},
+    {kTextAskPerson, "Unable to register Address Book and Person class.  Continue?"},
+    {kTextStatusAddressBook, "Creating Address Book..."},
+    {kTextStatusSucceeded, "Successfully installed."},
+    {kTextStatusWithErrors, "Installed with error(s)."},
+    {kTextStatusFailed, "Installation did not succeed."},
+    {kTextBoxSucceeded, "Calendar successfully installed."},
+    {kTextBoxWithErrorCount, "Installed with %0 error(s)."},
+    {kTextConfirmUninstall,
+     "About to uninstall.  Be certain that all instances of the Calendar, Event, Place, Address Book, and Person "
+     "objects are deleted before choosing Yes to continue.\n\nNote: You do not have to uninstall if you are upgrading "
+     "to a newer version of Ovani.  See the README.TXT file for details."},
+    {kTextDeletingAlarm, "Deleting Alarm object..."},
+    {kTextDeletingTemplates, "Deleting Calendar, Event, Place, Address Book, and Person templates..."},
+    {kTextDeletingFolders, "Deleting Calendar folders..."},
+    {kTextDeletingPlaces, "Deleting Place objects..."},
+    {kTextDeletingInstallFolder, "Deleting Calendar install folder..."},
+    {kTextDeregistering, "Deregistering Calendar classes..."},
+    {kTextButtonInstall, "~Install"},
+    {kTextButtonReinstall, "~Reinstall"},
+    {kTextLicenceCaption, "Ovani - License"},
+    {kTextLicenceNotice, kLicenceNotice},
 };

@@ -3,6 +3,7 @@
 
 #include "installer/common/ids.h"
 #include "installer/resources/resources.h"
+#include "program_languages.h"
 
 namespace {
 
@@ -17,4 +18,5 @@ constexpr BinaryResource kPointers[] = {{kProgramPointerId, ProgramPointer, kPro
 constinit const arvos::window::ResourceTable ProgramResources = {
     DialogTemplates, kDialogTemplateCount, StringResources, kStringResourceCount,
     kBitmaps,        std::size(kBitmaps),  kPointers,       std::size(kPointers),
+    kProgramLanguages, std::size(kProgramLanguages) - 1,
 };

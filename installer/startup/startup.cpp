@@ -82,6 +82,7 @@ int InstallerEntry(int argumentCount, char** arguments) {
   LoadCatalogue(ProgressTable);
   LoadCatalogue(GeneralTable);
   LoadCatalogue(SafeguardTable);
+  LoadCatalogue(FixedTextTable);
   FormatInstallerCaption();
   if (argumentCount > 1) InstallerState.unattended = 1;
   AnchorHandle anchor = WindowInitialize(0);

@@ -14,6 +14,7 @@ using arvos::text::FromUnicode;
 using arvos::text::FromUtf8;
 using arvos::text::ToUnicode;
 using arvos::text::ToUtf8;
+using arvos::text::WhyNotHeld;
 
 // Every byte has its own character, and that character leads back to the byte.
 TEST(CodePage, EveryByteRoundTrips) {
@@ -52,20 +53,26 @@ TEST(CodePage, Utf8ThatHasNoCodePageForm) {
     const char* name;
     std::string utf8;
     std::optional<std::string> codePage;
+    std::string why;  // what a refusal says
   };
   const Case cases[] = {
-      {"ASCII as it is", "C:\\OVANI", "C:\\OVANI"},
-      {"accented letters", "c:\\café\\ÉTÉ", "c:\\caf\x82\\\x90T\x90"},
-      {"empty", "", ""},
-      {"a character the code page lacks", "caf€", std::nullopt},
-      {"a character outside the basic plane", "\xf0\x9f\x98\x80", std::nullopt},
-      {"a Latin-1 byte, not UTF-8", "caf\xe9", std::nullopt},
-      {"a cut sequence", "caf\xc3", std::nullopt},
-      {"an over-long encoding of '/'", "\xc0\xaf", std::nullopt},
+      {"ASCII as it is", "C:\\OVANI", "C:\\OVANI", ""},
+      {"accented letters", "c:\\café\\ÉTÉ", "c:\\caf\x82\\\x90T\x90", ""},
+      {"empty", "", "", ""},
+      {"a character the code page lacks", "caf€", std::nullopt, "'caf€' holds '€', which code page 850 does not have"},
+      {"a character outside the basic plane", "a\xf0\x9f\x98\x80", std::nullopt,
+       "'a\xf0\x9f\x98\x80' holds '\xf0\x9f\x98\x80', which code page 850 does not have"},
+      {"a Latin-1 byte, not UTF-8", "caf\xe9", std::nullopt, "'caf\\xE9' is not UTF-8"},
+      {"a cut sequence", "café\xc3", std::nullopt, "'caf\\xC3\\xA9\\xC3' is not UTF-8"},
+      {"an over-long encoding of '/'", "\xc0\xaf", std::nullopt, "'\\xC0\\xAF' is not UTF-8"},
+      {"a surrogate", "\xed\xa0\x80", std::nullopt, "'\\xED\\xA0\\x80' is not UTF-8"},
+      {"a control byte shown, not sent", "\x1b]0;x\x07€", std::nullopt,
+       "'\\x1B]0;x\\x07€' holds '€', which code page 850 does not have"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FromUtf8(c.utf8), c.codePage);
+    EXPECT_EQ(WhyNotHeld(c.utf8), c.why);
   }
   EXPECT_EQ(FromUnicode(U'€'), std::nullopt);
   EXPECT_EQ(FromUnicode(0x110000), std::nullopt);

@@ -280,6 +280,12 @@ const OwnerCase kOwners[] = {
     {"our older tables without a stamp, through a link", kUnstampedTables, true, true},
     {"our older tables with SQLite's statistics", std::string(kUnstampedTables) + "ANALYZE;", false, true},
     {"an empty file", "", false, true},
+    // Version 1 had neither the objects' index by class nor a reason to be refused for it.
+    {"our stamped tables of version 1", std::string(kUnstampedTables) +
+                                            "CREATE INDEX profile_in_order ON profile (app, id, key);"
+                                            "CREATE INDEX shell_objects_by_location ON shell_objects (location);"
+                                            "PRAGMA application_id = 1098020463; PRAGMA user_version = 1;",
+     false, true},
 };
 
 TEST_F(ProfileDatabase, OnlyADatabaseOfOursIsOpenedAndOursIsStamped) {
@@ -307,6 +313,7 @@ TEST_F(ProfileDatabase, OnlyADatabaseOfOursIsOpenedAndOursIsStamped) {
       EXPECT_EQ(QueryFile(file, "PRAGMA application_id"), std::to_string(arvos::kApplicationId));
       EXPECT_EQ(QueryFile(file, "PRAGMA user_version"), std::to_string(arvos::kSchemaVersion));
       EXPECT_EQ(QueryFile(file, "SELECT count(*) FROM sqlite_schema WHERE name = 'profile_in_order'"), "1");
+      EXPECT_EQ(QueryFile(file, "SELECT count(*) FROM sqlite_schema WHERE name = 'shell_objects_by_class'"), "1");
       if (!c.sql.empty()) {
         EXPECT_EQ(Store().ReadValue("App", "Key"), "old");
       }
@@ -322,6 +329,40 @@ TEST_F(ProfileDatabase, OnlyADatabaseOfOursIsOpenedAndOursIsStamped) {
     fs::remove(DbPath());
     fs::remove(file);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- How much is checked on opening -----------------------------------------------------------
+
+// A file beyond the size checked whole on opening, with pages in the middle of its objects
+// overwritten: it opens, what lies outside the damage is read, and the read that meets the
+// damage says so, naming the file, once.
+TEST_F(ProfileDatabase, ALargeFileIsOpenedAndItsDamageSaidWhereItIsRead) {
+  ASSERT_TRUE(Store().Write("App", "Key", "value"));
+  ASSERT_TRUE(arvos::TheHost().Db().Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+      "INSERT INTO shell_objects (class, title, object_id, location, setup, open) SELECT CAST('OvNote7' AS BLOB), "
+      "CAST('Note' AS BLOB), NULL, 65536, zeroblob(1000), 0 FROM n"));
+  arvos::ResetHost();
+  std::string bytes = ReadFile(DbPath());
+  ASSERT_GT(bytes.size(), 17u << 20) << "the file should be beyond the whole check";
+  bytes.replace(bytes.size() / 2, 64 * 1024, 64 * 1024, 'g');
+  WriteFile(DbPath(), bytes);
+
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(arvos::TheHost().Db().Usable());
+  EXPECT_EQ(Store().ReadValue("App", "Key"), "value");
+  const std::string before = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(before, "");
+  testing::internal::CaptureStderr();
+  auto listed = Desktop().VisitObjects([](const arvos::ObjectRow&) { return true; });
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(listed.failed);
+  EXPECT_LT(listed.rows, 20001u);
+  EXPECT_EQ(Count(errors, "the profile database " + DbPath() + " is damaged"), 1u) << errors;
 }
 
 }  // namespace

@@ -71,6 +71,26 @@ TEST_F(SettingsTest, Screen) {
   }
 }
 
+TEST_F(SettingsTest, Scale) {
+  struct Case {
+    const char* value;
+    bool invalid;
+    unsigned scale;  // 0: the monitor chooses
+  };
+  const Case cases[] = {
+      {"1", false, 1}, {"2", false, 2}, {"8", false, 8}, {"0", true, 0}, {"9", true, 0},
+      {"1.5", true, 0}, {"2x", true, 0}, {"-2", true, 0}, {"auto", true, 0}, {"99999999999", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string errors = Reload("ARVOS_SCALE", c.value);
+    ExpectReport(errors, c.invalid, "ARVOS_SCALE", c.value);
+    EXPECT_EQ(arvos::HostSettings().scale, c.scale);
+  }
+  ::unsetenv("ARVOS_SCALE");
+  arvos::ReloadSettings();
+}
+
 TEST_F(SettingsTest, Display) {
   // Without a valid setting and outside a graphical session, the display follows whether a
   // terminal can be opened: stdin and stdout, or the controlling terminal.

@@ -130,8 +130,8 @@ const RefusedCase kRefusedTargets[] = {
      {"/USELIBPATH", LongDirectory(4000, 'H')}, PathNotValid(kHelp259 + "\\OVANI.HLP")},
     {"placeholders in a directory that does not exist: shown as typed", {"c:\\%0%1\\%%\\%9%"},
      PathNotValid("C:\\%0%1\\%%\\%9%\\OVANI.DLL")},
-    {"bytes above 127 in a directory that does not exist: shown as they are", {"c:\\caf\xe9\\\xff\xfe"},
-     PathNotValid("C:\\CAF\xe9\\\xff\xfe\\OVANI.DLL")},
+    {"letters above ASCII in a directory that does not exist: shown as they are", {"c:\\caf\xc3\x89\\\xc2\xa0\xe2\x96\xa0"},
+     PathNotValid("C:\\CAF\x90\\\xff\xfe\\OVANI.DLL")},
 };
 
 // Over a previous installation: every run is refused with its path named, and the installed

@@ -3,6 +3,7 @@
 // becomes a target folder for an unattended installation. The `arvos` command tells its version.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/setup_program.h"
 
@@ -39,6 +40,35 @@ TEST_F(E2eHostOptions, HelpAndVersionAreAnsweredAndNothingIsInstalled) {
   Outcome version = Run(ARVOS_COMMAND, {"--version"});
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_EQ(version.out, "arvos 3.0m\n");
+}
+
+// A command line that code page 850 cannot hold is refused by the host before anything of a
+// host root is made, with the status of bad use whatever ARVOS_EXIT_STATUS asks: a folder
+// passed as its bytes would be another folder's name. Letters the code page has are taken.
+TEST_F(E2eHostOptions, ArgumentsTheCodePageCannotHoldAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{"C:\\CAFÉ€"}, "ovani-setup: 'C:\\CAFÉ€' holds '€', which code page 850 does not have; nothing was installed\n"},
+      {{"/USELIBPATH", "C:\\HELP\xff"}, "ovani-setup: 'C:\\HELP\\xFF' is not UTF-8; nothing was installed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    FreshHost();
+    const std::string root = host_ + "/root";
+    Outcome run = Run(Program(), c.args,
+                      {{"ARVOS_ROOT", root}, {"ARVOS_EXIT_STATUS", "outcome"}, {"ARVOS_REPORT", host_ + "/report.json"}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_FALSE(fs::exists(root)) << "a host root was made";
+    EXPECT_FALSE(fs::exists(host_ + "/report.json"));
+  }
+  FreshHost();
+  fs::create_directories(DriveC("CAFÉ"));
+  Outcome run = RunSetup({"C:\\CAFÉ"});
+  EXPECT_EQ(LastStatus(run), "Successfully installed.") << run.err;
+  EXPECT_TRUE(fs::exists(DriveC("CAFÉ/OVANI.DLL")));
 }
 
 }  // namespace

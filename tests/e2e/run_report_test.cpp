@@ -41,9 +41,14 @@ class E2eRunReport : public SetupProgram {
   }
 
   // The installer with a report; the report read back, checked against the package's schema.
+  // With `exitStatus`, the run asks for the status of its outcome and the status is put there;
+  // without, it must end with 0.
   json RunReported(const std::vector<std::string>& args, const std::string& answers, const std::string& faults,
-                   std::string* status = nullptr) {
-    Outcome run = RunSetup(args, {{"ARVOS_ANSWERS", answers}, {"ARVOS_FAULTS", faults}, {"ARVOS_REPORT", ReportPath()}});
+                   std::string* status = nullptr, int* exitStatus = nullptr) {
+    Settings settings = {{"ARVOS_ANSWERS", answers}, {"ARVOS_FAULTS", faults}, {"ARVOS_REPORT", ReportPath()}};
+    if (exitStatus) settings["ARVOS_EXIT_STATUS"] = "outcome";
+    Outcome run = exitStatus ? Run(Program(), args, settings) : RunSetup(args, settings);
+    if (exitStatus) *exitStatus = run.status;
     // The status line's last text that was not empty, as the trace saw it set.
     if (status) {
       status->clear();
@@ -77,33 +82,40 @@ struct ReportCase {
   std::optional<int> errors;           // for installed-with-errors: the count, or none when not shown
   std::vector<std::string> answered;   // the boxes' answers in order
   bool installedAfter;                 // the product's classes and both files there
+  int exitStatus;                      // with ARVOS_EXIT_STATUS=outcome
 };
 
 const ReportCase kCases[] = {
-    {"unattended success", false, {"/USELIBPATH"}, "", "", "installed", {}, {}, true},
+    {"unattended success", false, {"/USELIBPATH"}, "", "", "installed", {}, {}, true, 0},
     {"attended, the address book not created: one error counted in the box", false, {}, "press:1;yes;ok",
-     "ShellCreateObject:<OVANI_ADDRESSBOOK>=0", "installed-with-errors", 1, {"YES", "OK"}, true},
+     "ShellCreateObject:<OVANI_ADDRESSBOOK>=0", "installed-with-errors", 1, {"YES", "OK"}, true, 3},
     {"unattended with errors: no box shows the count", false, {"/USELIBPATH"}, "", "ShellCreateObject:OvEvent=0",
-     "installed-with-errors", std::nullopt, {}, true},
+     "installed-with-errors", std::nullopt, {}, true, 3},
     {"the copy refused: the installation did not succeed", false, {"/USELIBPATH"}, "", "FileCopy=5", "not-installed",
-     {}, {"ENTER"}, false},
-    {"uninstalled, files deleted", true, {}, "press:1001;yes;yes", "", "uninstalled", {}, {"YES", "YES"}, false},
+     {}, {"ENTER"}, false, 4},
+    {"uninstalled, files deleted", true, {}, "press:1001;yes;yes", "", "uninstalled", {}, {"YES", "YES"}, false, 0},
     {"uninstallation that leaves the product installed", true, {}, "press:1001;yes", "ShellDeregisterClass=0",
-     "uninstall-incomplete", {}, {"YES", "OK"}, true},
-    {"Cancel", false, {}, "press:2", "", "cancelled", {}, {}, false},
+     "uninstall-incomplete", {}, {"YES", "OK"}, true, 5},
+    {"Cancel", false, {}, "press:2", "", "cancelled", {}, {}, false, 6},
     {"the installation declined at its confirmation", false, {}, "press:1;no;press:2", "", "cancelled", {}, {"NO"},
-     false},
+     false, 6},
+    {"another installation running: turned away at its warning", false, {"/USELIBPATH"}, "", "InstallLockAcquire=32",
+     "another-installation", {}, {"OK"}, false, 7},
 };
 
+// The statuses a script reads with ARVOS_EXIT_STATUS=outcome, as the manual's table gives them.
 TEST_F(E2eRunReport, EachOutcomeAsTheInstallerShowedIt) {
   for (const ReportCase& c : kCases) {
     SCOPED_TRACE(c.name);
     FreshHost();
     if (c.installedBefore) RunSetup({"/USELIBPATH"});
     std::string status;
-    json report = RunReported(c.args, c.answers, c.faults, &status);
+    int exitStatus = -1;
+    json report = RunReported(c.args, c.answers, c.faults, &status, &exitStatus);
+    EXPECT_EQ(exitStatus, c.exitStatus);
     if (!report.contains("outcome")) continue;
     EXPECT_EQ(report["outcome"], c.outcome);
+
     if (std::string(c.outcome) == "installed-with-errors") {
       ASSERT_TRUE(report.contains("errors"));
       if (c.errors) EXPECT_EQ(report["errors"], *c.errors);
@@ -123,6 +135,10 @@ TEST_F(E2eRunReport, EachOutcomeAsTheInstallerShowedIt) {
     for (const json& f : installed["files"])
       EXPECT_EQ(f["present"], c.installedAfter) << f["path"];
     EXPECT_EQ(report["status"], status);
+    // Without the setting the same run ends with the program's own 0 and the same outcome.
+    FreshHost();
+    if (c.installedBefore) RunSetup({"/USELIBPATH"});
+    EXPECT_EQ(RunReported(c.args, c.answers, c.faults).value("outcome", ""), c.outcome);
   }
 }
 
@@ -145,6 +161,19 @@ TEST_F(E2eRunReport, ReportThatCannotBeWrittenIsSaid) {
   EXPECT_NE(run.err.find("ARVOS_REPORT: cannot write " + missing), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_EQ(LastStatus(run), "Successfully installed.");
+  // Asked for the outcome's status, the run says that its report is missing, whatever it did.
+  run = Run(Program(), {"/USELIBPATH"}, {{"ARVOS_REPORT", missing}, {"ARVOS_EXIT_STATUS", "outcome"}});
+  EXPECT_EQ(run.status, 8) << run.err;
+}
+
+// The status follows the outcome without a report asked for as well; a value of the setting
+// the host does not know is said, and the program's own 0 kept.
+TEST_F(E2eRunReport, ExitStatusNeedsNoReport) {
+  Outcome run = Run(Program(), {"/USELIBPATH"}, {{"ARVOS_FAULTS", "FileCopy=5"}, {"ARVOS_EXIT_STATUS", "outcome"}});
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_FALSE(fs::exists(ReportPath()));
+  run = RunSetup({"/USELIBPATH"}, {{"ARVOS_FAULTS", "FileCopy=5"}, {"ARVOS_EXIT_STATUS", "yes"}});
+  EXPECT_NE(run.err.find("ARVOS_EXIT_STATUS must be 'outcome', not 'yes'"), std::string::npos) << run.err;
 }
 
 // A name that stands for a stream is written to, never replaced by a file: a device node (a

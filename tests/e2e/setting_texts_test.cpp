@@ -58,6 +58,7 @@ TEST_F(E2eSettingTexts, ControlBytesOfSettingsAndFilesAreShownEscaped) {
       {"ARVOS_TIMESCALE", false, list, setting("ARVOS_TIMESCALE", "1" + kSequence)},
       {"ARVOS_VERSION", false, list, setting("ARVOS_VERSION", "20." + kSequence)},
       {"ARVOS_SCREEN", false, list, setting("ARVOS_SCREEN", "640x" + kSequence)},
+      {"ARVOS_SCALE", false, list, setting("ARVOS_SCALE", "2" + kSequence)},
       {"ARVOS_TODAY", false, list, setting("ARVOS_TODAY", "2026-" + kSequence)},
       {"ARVOS_ANSWERS, an action not understood", true, {}, setting("ARVOS_ANSWERS", "press" + kSequence)},
       {"ARVOS_ANSWERS, a text typed", true, {}, setting("ARVOS_ANSWERS", "type:1002:" + kSequence)},

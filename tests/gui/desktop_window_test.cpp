@@ -8,6 +8,7 @@
 
 #include "arvos/display/desktop.h"
 #include "arvos/display/gui/desktop_layout.h"
+#include "arvos/display/gui/paint.h"
 #include "arvos/host.h"
 #include "tests/gui/window_program.h"
 
@@ -92,6 +93,28 @@ class DesktopWindow : public WindowProgram {
     return -1;
   }
   static SDL_Point Middle(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + 20}; }
+
+  // Whether the screen shows `title` as an icon's in `cell`: its first line, drawn in the dialog
+  // font black on the folder's white, found pixel for pixel somewhere within the cell.
+  bool ShowsTitle(const Shot& shot, const SDL_Rect& cell, const std::string& title) const {
+    const std::string line = gui::WrapPixels(Fonts().text, title, cell.w - 4).front();
+    const int w = gui::TextWidth(Fonts().text, line), h = Fonts().lineHeight;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> text(
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888), SDL_FreeSurface);
+    gui::Fill(text.get(), {0, 0, w, h}, arvos::display::gui::colour::kField);
+    gui::DrawText(text.get(), Fonts().text, 0, 0, line, arvos::display::gui::colour::kText, false);
+    auto drawn = [&](int x, int y) {
+      return static_cast<const std::uint32_t*>(text->pixels)[y * text->pitch / 4 + x] & 0xFFFFFF;
+    };
+    for (int oy = cell.y; oy + h <= cell.y + cell.h; ++oy)
+      for (int ox = cell.x; ox + w <= cell.x + cell.w; ++ox) {
+        bool same = true;
+        for (int y = 0; y < h && same; ++y)
+          for (int x = 0; x < w && same; ++x) same = shot.At(ox + x, oy + y) == drawn(x, y);
+        if (same) return true;
+      }
+    return false;
+  }
 
   const gui::Fonts& Fonts() const { return layout_.fonts; }
 };
@@ -304,6 +327,45 @@ TEST_F(DesktopWindow, TheKeyboardAloneOpensFoldersAndQEndsTheDesktop) {
   EXPECT_FALSE(end.timedOut) << "Q did not end the desktop";
   EXPECT_EQ(end.status, 0) << end.err;
   setup_.reset();
+}
+
+// The desktop is the person's beside a program's dialog: with the installer's dialog up, a double
+// click in the product folder opens Event Templates and its templates' titles show; the dialog
+// shows that it has lost the keys until a click on it gives them back, and its keys are its own again.
+TEST_F(DesktopWindow, OpensAFolderWhileTheInstallersDialogIsUp) {
+  ASSERT_EQ(LastStatus(RunSetup({"/USELIBPATH"})), "Successfully installed.");
+  DesktopView view = Read();
+  ASSERT_EQ(view.folders.size(), 1u);
+  const int templatesAt = IndexOf(view.folders[0].items, "Event Templates");
+  ASSERT_GE(templatesAt, 0);
+  if (!Launch()) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  SDL_Point at = Middle(gui::FolderIconCell(Fonts(), gui::FolderRect(0), templatesAt));
+  Press(at.x, at.y, 2);
+  view = WaitForView([](const DesktopView& v) { return FolderTitled(v, "Event Templates") != nullptr; },
+                     "Event Templates opened beside the installer's dialog");
+  const display::OpenFolder* templates = FolderTitled(view, "Event Templates");
+  ASSERT_NE(templates, nullptr);
+  ASSERT_FALSE(templates->items.empty());
+  const std::string first = templates->items.front().title;
+  const SDL_Rect cell = gui::FolderIconCell(Fonts(), gui::FolderRect(1), 0);
+  WaitFor([&](const Shot& s) { return ShowsTitle(s, cell, first); }, "the first template's title");
+  EXPECT_FALSE(layout_.Active(ShotOf(x_, window_))) << "the dialog still shows the keys";
+
+  // The desktop's own question is modal to the desktop alone: the dialog still takes a click,
+  // which gives it the keys back; the host's end answers the question, which deletes nothing.
+  Key("Delete");
+  WaitForBox(kQuestionGreen, "the desktop's question");
+  Click({layout_.client.x + layout_.client.w / 2, layout_.client.y - gui::TitleHeight(Fonts()) / 2, 1, 1});
+  WaitFor([&](const Shot& s) { return layout_.Active(s); }, "the dialog active again beside the question");
+  Key("Escape");
+  const Outcome& end = End();
+  EXPECT_FALSE(end.timedOut) << "Escape did not reach the installer's dialog";
+  EXPECT_EQ(end.status, 0) << end.err;
+  setup_.reset();
+  EXPECT_NE(FolderTitled(Read(), "Event Templates"), nullptr);
 }
 
 // An event left behind by an uninstallation, after its warning, shows the unknown object's grey

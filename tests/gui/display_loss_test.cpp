@@ -65,7 +65,7 @@ class GuiDisplayLoss : public testing_support::SetupProgram {
 
   // The host window's X id; empty, after a failure, when there is none.
   std::string Window() {
-    Outcome found = x_->Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+    Outcome found = x_->Tool({"/usr/bin/xdotool", "search", "--sync", "--name", kHostWindowName});
     std::string window = found.out.substr(0, found.out.find('\n'));
     EXPECT_FALSE(window.empty()) << setup_->Err();
     return window;

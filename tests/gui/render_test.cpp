@@ -10,6 +10,7 @@
 #include "installer/resources/resources.h"
 #include "arvos/display/gui/damage.h"
 #include "arvos/display/gui/paint.h"
+#include "arvos/display/gui/refusal.h"
 #include "tests/gui/gui_support.h"
 #include "tests/window/window_support.h"
 
@@ -249,6 +250,41 @@ int InkIn(const Canvas& canvas, const SDL_Rect& r, SDL_Color background) {
   return r.w * r.h - canvas.Count(r, background);
 }
 
+// A field that refused a key flashes over its own rectangle, its sunken frame with it: its white
+// inside turns black, nothing around it changes, and turned over again it is as it was drawn.
+TEST_F(DialogRenderTest, RefusedFieldFlashesItsOwnRectangle) {
+  const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
+  WindowHandle dialog = Show(t.id);
+  {
+    const SDL_Rect none = gui::RefusedFieldRect(win::Model::Get().Snapshot());
+    EXPECT_TRUE(SDL_RectEmpty(&none)) << "no field refused yet";
+  }
+  win::Model::Get().Change([&](win::Windows& w) { w.Refuse(w.Control(dialog, kFieldModuleDir)->handle); });
+  win::Window field;
+  field.style = ControlOf(t, kFieldModuleDir).style;
+  const SDL_Rect expected = gui::FieldFrameRect(Expected(t, ControlOf(t, kFieldModuleDir)), field);
+  const win::Scene scene = win::Model::Get().Snapshot();
+  const SDL_Rect flashed = gui::RefusedFieldRect(scene);
+  EXPECT_TRUE(SDL_RectEquals(&flashed, &expected));
+  DrawIn(scene, nullptr);
+  const std::vector<std::uint32_t> drawn = Pixels();
+  const SDL_Rect inside = gui::FieldTextRect(Expected(t, ControlOf(t, kFieldModuleDir)), field);
+  const int white = Count(inside, gui::colour::kField);
+  ASSERT_GT(white, inside.w * inside.h / 2) << "the field is drawn white inside";
+  gui::TurnOver(canvas_.Surface(), flashed);
+  EXPECT_EQ(Count(inside, SDL_Color{0, 0, 0, 0xFF}), white);
+  const std::vector<std::uint32_t> turned = Pixels();
+  const int pitch = canvas_.Surface()->pitch / 4;
+  std::size_t outside = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    SDL_Point p{static_cast<int>(i) % pitch, static_cast<int>(i) / pitch};
+    if (!SDL_PointInRect(&p, &flashed)) outside += drawn[i] != turned[i];
+  }
+  EXPECT_EQ(outside, 0u) << "pixels outside the field changed";
+  gui::TurnOver(canvas_.Surface(), flashed);
+  EXPECT_TRUE(Pixels() == drawn);
+}
+
 TEST_F(DialogRenderTest, FieldShowsDescendersAndUnderscoresInFull) {
   const win::DialogTemplate& t = TemplateOf(window_test::kInstallerDialog);
   WindowHandle dialog = Show(t.id);
@@ -456,8 +492,9 @@ TEST_F(DialogRenderTest, DamageOfScenesThatDifferInNothingOrInWholeWindows) {
   EXPECT_TRUE(gui::SceneDamage(shown, resized, canvas_.Fonts(), false, false).whole);
 }
 
-// Every text of the program's string table, and the longest prompts its code words itself, as
-// the prompt of a message box laid out for it: each of its lines is drawn whole.
+// Every text of the program's string table in every language but the buttons' names, and the
+// longest prompts its code words itself, as the prompt of a message box laid out for it: each of
+// its lines is drawn whole.
 TEST(BoxTextRender, EveryPromptShowsAllItsLines) {
   Canvas canvas;
   canvas.SetUp();
@@ -466,8 +503,14 @@ TEST(BoxTextRender, EveryPromptShowsAllItsLines) {
       "Unable to register Address Book and Person class.  Continue?",
       "These files were not deleted:\r\rC:\\OVANI\\DLL\\OVANI.DLL\rC:\\OVANI\\HELP\\OVANI.HLP",
   };
-  for (std::size_t i = 0; i < ProgramResources.stringCount; ++i)
-    if (*ProgramResources.strings[i].text) texts.push_back(ProgramResources.strings[i].text);
+  auto prompts = [&](const win::StringResource* strings, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (*strings[i].text && strings[i].id != kTextButtonInstall && strings[i].id != kTextButtonReinstall)
+        texts.push_back(strings[i].text);
+  };
+  prompts(ProgramResources.strings, ProgramResources.stringCount);
+  for (std::size_t i = 0; i < ProgramResources.languageCount; ++i)
+    prompts(ProgramResources.languages[i]->strings, ProgramResources.languages[i]->stringCount);
   auto px = [&](int units) { return static_cast<int>(std::lround(units * fonts.units.charWidth / 4)); };
   auto py = [&](int units) { return static_cast<int>(std::lround(units * fonts.units.charHeight / 8)); };
   for (std::uint32_t style : {win::box::kIconInformation, win::box::kIconNone}) {
@@ -622,6 +665,7 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
   struct Case {
     const char* what;
     std::function<void(arvos::display::DesktopView*, gui::ScreenState*)> change;
+    bool desktopKeys = false;  // the desktop has the keys before the change
   };
   const Case cases[] = {
       {"an icon came", [&](auto* view, auto*) { view->icons.push_back(icon(8, "Ovani", 10)); }},
@@ -635,6 +679,10 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
       {"a folder's item selected", [&](auto*, auto* state) { state->selected = 101; }},
       {"an icon dragged", [&](auto*, auto* state) { state->dragged = {7, 820, 560}; }},
       {"the icon menu opened", [&](auto*, auto* state) { state->iconMenu = {7, 860, 40}; }},
+      {"the desktop took the keys", [&](auto*, auto* state) { state->desktopActive = true; }},
+      {"a folder opened in front of the active one",
+       [&](auto* view, auto*) { view->folders.push_back({8, "Ovani", {icon(11, "Help", 9)}, {}}); }, true},
+      {"the front folder closed", [&](auto* view, auto*) { view->folders.pop_back(); }, true},
   };
   // A frame above the desktop's places, as the installer dialog lies above the folders.
   arvos::window::Scene scene;
@@ -654,7 +702,9 @@ TEST(DesktopRender, ChangedIconsAndFoldersRedrawTheirPlacesAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     arvos::display::DesktopView view = first;
+    if (c.desktopKeys) view.folders.push_back({10, "Places", {icon(12, "Home", 9)}, {}});
     gui::ScreenState state;
+    state.desktopActive = c.desktopKeys;
     gui::DrawScreen(canvas.Surface(), scene, view, fonts, {}, state);
     std::vector<std::uint32_t> old = pixels();
     arvos::display::DesktopView next = view;

@@ -90,7 +90,7 @@ class WindowProgram : public testing_support::SetupProgram {
                                   {"ARVOS_ROOT", host_},    {"ARVOS_TIMESCALE", "0"}};
     for (const auto& [name, value] : settings) all[name] = value;
     setup_ = std::make_unique<testing_support::ChildProcess>(command, all);
-    testing_support::Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+    testing_support::Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", kHostWindowName});
     window_ = found.out.substr(0, found.out.find('\n'));
     EXPECT_FALSE(window_.empty()) << setup_->Err();
     return !window_.empty();

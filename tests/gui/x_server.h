@@ -27,6 +27,7 @@ using testing_support::ChildProcess;
 using testing_support::Outcome;
 using testing_support::RunProgram;
 using testing_support::XServer;
+using testing_support::kHostWindowName;
 
 inline bool Installed(const char* program) {
   for (const char* folder : {"/usr/bin/", "/usr/local/bin/", "/bin/"})

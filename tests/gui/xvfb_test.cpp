@@ -169,7 +169,7 @@ TEST_F(GuiEndToEnd, TheDesktopAloneEndsWhenItsWindowIsClosed) {
   setup_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{ARVOS_COMMAND, "desktop"},
       testing_support::Settings{{"ARVOS_DISPLAY", "gui"}, {"DISPLAY", x_.Display()}, {"SDL_VIDEODRIVER", "x11"}});
-  Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Arvos$"});
+  Outcome found = x_.Tool({"/usr/bin/xdotool", "search", "--sync", "--name", kHostWindowName});
   window_ = found.out.substr(0, found.out.find('\n'));
   ASSERT_FALSE(window_.empty()) << setup_->Err();
   // The product's folder icon, yellow, on the teal desktop.

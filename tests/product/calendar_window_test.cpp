@@ -107,7 +107,8 @@ TEST_F(CalendarWindow, ShowsTheMonthWithTodayMarked) {
   EXPECT_EQ(window->items.back().id, kOkId);
 }
 
-// Months that start on a Monday or end on a Sunday, a leap day, and six weeks lay out whole.
+// Months that start on a Monday or end on a Sunday, leap days and the Februaries of century
+// years, month ends, and six weeks lay out whole.
 TEST_F(CalendarWindow, LaysOutMonthsFromTheirFirstWeekday) {
   struct Case {
     const char* today;
@@ -118,6 +119,13 @@ TEST_F(CalendarWindow, LaysOutMonthsFromTheirFirstWeekday) {
       {"2024-02-29", {"", "", "", "1", "2", "3", "4"}, {"26", "27", "28", "[29]", "", "", ""}, 5},
       {"2027-02-01", {"[1]", "2", "3", "4", "5", "6", "7"}, {"22", "23", "24", "25", "26", "27", "28"}, 4},
       {"2026-11-30", {"", "", "", "", "", "", "1"}, {"[30]", "", "", "", "", "", ""}, 6},
+      // 1900 is no leap year, 2000 is: February has 28 and 29 days.
+      {"1900-02-28", {"", "", "", "1", "2", "3", "4"}, {"26", "27", "[28]", "", "", "", ""}, 5},
+      {"2000-02-29", {"", "1", "2", "3", "4", "5", "6"}, {"28", "[29]", "", "", "", "", ""}, 5},
+      {"1900-01-01", {"[1]", "2", "3", "4", "5", "6", "7"}, {"29", "30", "31", "", "", "", ""}, 5},
+      {"2026-04-30", {"", "", "1", "2", "3", "4", "5"}, {"27", "28", "29", "[30]", "", "", ""}, 5},
+      {"2026-12-31", {"", "1", "2", "3", "4", "5", "6"}, {"28", "29", "30", "[31]", "", "", ""}, 5},
+      {"9999-12-31", {"", "", "1", "2", "3", "4", "5"}, {"27", "28", "29", "30", "[31]", "", ""}, 5},
   };
   ObjectHandle calendar = Make("OvCalendar", "Ovani");
   for (const Case& c : cases) {

@@ -229,6 +229,7 @@ TEST(StringTableTest, HoldsEveryCatalogueIdOnceInPlainAscii) {
   for (std::uint32_t i = 0; i < kProgressTextCount; ++i) expected.insert(kFirstProgressText + i);
   for (std::uint32_t i = 0; i < kGeneralTextCount; ++i) expected.insert(kFirstGeneralText + i);
   for (std::uint32_t i = 0; i < kSafeguardTextCount; ++i) expected.insert(kFirstSafeguardText + i);
+  for (std::uint32_t i = 0; i < kFixedTextCount; ++i) expected.insert(kFirstFixedText + i);
   EXPECT_EQ(ids, expected);
 
   for (std::size_t i = 0; i < ProgramResources.stringCount; ++i) {
@@ -237,8 +238,13 @@ TEST(StringTableTest, HoldsEveryCatalogueIdOnceInPlainAscii) {
     ASSERT_NE(resource.text, nullptr);
     const std::string text = resource.text;
     EXPECT_LT(text.size(), 1024u);
-    EXPECT_EQ(text.find('\n'), std::string::npos);
-    for (char c : text) EXPECT_TRUE((c >= ' ' && c <= '~') || c == '\r') << "byte " << int(c);
+    // The catalogue breaks paragraphs with carriage returns; the steps' own texts (the uninstall
+    // question, the licence notice) are worded with line feeds.
+    bool fixed = resource.id >= kFirstFixedText;
+    if (!fixed) {
+      EXPECT_EQ(text.find('\n'), std::string::npos);
+    }
+    for (char c : text) EXPECT_TRUE((c >= ' ' && c <= '~') || c == '\r' || (fixed && c == '\n')) << "byte " << int(c);
     EXPECT_EQ(Placeholders(text).find('?'), std::string::npos);
   }
 }

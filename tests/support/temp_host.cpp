@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kClearedSettings[] = {"ARVOS_TRACE", "ARVOS_FAULTS", "ARVOS_VERSION", "ARVOS_ANSWERS",
-                                         "ARVOS_SCREEN", "ARVOS_TODAY"};
+                                         "ARVOS_SCREEN", "ARVOS_SCALE", "ARVOS_TODAY"};
 
 void OnWatchdog(int) {
   static const char text[] = "\nwatchdog: the test ran too long and was stopped\n";
@@ -35,6 +35,7 @@ void TempHost::SetUp() {
   ::setenv("ARVOS_ROOT", root_.c_str(), 1);
   ::setenv("ARVOS_TIMESCALE", "0", 1);
   ::setenv("ARVOS_DISPLAY", "headless", 1);
+  ::setenv("ARVOS_LANGUAGE", "en", 1);  // whatever the machine's locale, unless a test chooses
   for (const char* name : kClearedSettings) ::unsetenv(name);
   arvos::ResetHost();
   // Wired as a program's start wires it.

@@ -1,5 +1,5 @@
 // A fresh host root per test: a temporary folder as ARVOS_ROOT, no time scale, the headless
-// display, no trace and no faults unless the test sets them.
+// display, English, no trace and no faults unless the test sets them.
 #pragma once
 
 #include <gtest/gtest.h>

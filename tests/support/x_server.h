@@ -18,6 +18,10 @@
 
 namespace testing_support {
 
+// The host window, by its title for xdotool: "Arvos" before a program names it, "Arvos desktop",
+// or a program's window's title followed by " — Arvos".
+inline constexpr const char* kHostWindowName = "Arvos( desktop)?$";
+
 // A display number whose lock names a live process; a lock left by a server that was killed is
 // no obstacle, since the next server on that number takes it over.
 inline bool XDisplayTaken(int n) {
@@ -28,8 +32,8 @@ inline bool XDisplayTaken(int n) {
   return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-// Xvfb on the first free display number from 90 on, 1280 x 1024, so the 1024 x 768 screen
-// shows at 1:1; it ends with the object.
+// Xvfb on the first free display number from 90 on, 1280 x 1024 unless asked otherwise, so the
+// 1024 x 768 screen shows at 1:1; it ends with the object.
 class XServer {
  public:
   // Asked to end, the server removes its lock and socket; killed, it would leave them behind and
@@ -56,12 +60,12 @@ class XServer {
     std::filesystem::remove("/tmp/.X11-unix/X" + n, ignored);
   }
 
-  bool Start() {
+  bool Start(const std::string& size = "1280x1024") {
     for (int n = 90 + ::getpid() % 50, tries = 0; tries < 40; ++n, ++tries) {
       if (XDisplayTaken(n)) continue;
       display_ = ":" + std::to_string(n);
       server_ = std::make_unique<ChildProcess>(
-          std::vector<std::string>{"/usr/bin/Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+          std::vector<std::string>{"/usr/bin/Xvfb", display_, "-screen", "0", size + "x24", "-nolisten", "tcp"},
           testing_support::Settings{});
       // Ready once it answers; a server that ended lost the number to another one.
       while (server_->Running()) {

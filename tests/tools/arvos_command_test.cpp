@@ -106,6 +106,7 @@ TEST_F(CommandTest, PathShowsTheLinuxPathWithItsCaseOnDisk) {
       {"C:\\CAFÉ", 0, root_ + "/drive_c/CAFÉ\n", nullptr},  // typed in UTF-8, like any argument
       {"C:/Arvos/Help", 0, root_ + "/drive_c/ARVOS/HELP\n", nullptr},
       {"Q:\\ARVOS\\DLL", 1, "", "'Q:\\ARVOS\\DLL' is not a valid Arvos path"},
+      {"Q:\\CAFÉ", 1, "", "'Q:\\CAFÉ' is not a valid Arvos path"},  // named as typed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arvosPath);
@@ -230,7 +231,7 @@ TEST_F(CommandTest, HelpListsTheCommands) {
       {{"profile", "set", "--help"}, {"usage: arvos profile set", "APP", "KEY", "VALUE"}},
       {{"shell", "objects", "--help"}, {"usage: arvos shell objects", "--json"}},
       {{"path", "-h"}, {"usage: arvos path", "ARVOSPATH"}},
-      {{"shell", "create", "--help"}, {"usage: arvos shell create", "--from OBJECT", "FOLDER", "--json"}},
+      {{"shell", "create", "--help"}, {"usage: arvos shell create", "--from TEMPLATE", "FOLDER", "--json"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.words));
@@ -331,6 +332,37 @@ TEST_F(CommandTest, BadUseExitsTwoAndTouchesNothing) {
     EXPECT_TRUE(Contains(result.err, "arvos --help")) << result.err;
     EXPECT_FALSE(fs::exists(root));
   }
+}
+
+// A word the code page cannot hold is refused whole, naming it, with the status of bad use:
+// stored as its bytes it would read back as other characters. Nothing is made or written.
+TEST_F(CommandTest, TextTheCodePageCannotHoldIsRefused) {
+  struct Case {
+    Words words;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"profile", "set", "T", "K", "Vàlue€"}, "'Vàlue€' holds '€', which code page 850 does not have"},
+      {{"profile", "set", "T€", "K", "v"}, "'T€' holds '€', which code page 850 does not have"},
+      {{"path", "C:\\CAFÉ€"}, "'C:\\CAFÉ€' holds '€', which code page 850 does not have"},
+      {{"profile", "get", "App", "K\xe9"}, "'K\\xE9' is not UTF-8"},
+      // A control sequence in the text reaches no screen.
+      {{"profile", "set", "T", "K", "\x1b[2J€"}, "'\\x1B[2J€' holds '€', which code page 850 does not have"},
+  };
+  const std::string root = root_ + "/untouched";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.words));
+    Outcome result = Run(c.words, root);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(Contains(result.err, std::string("arvos: ") + c.error + ";")) << result.err;
+    EXPECT_FALSE(Contains(result.err, "\x1b")) << result.err;
+    EXPECT_FALSE(fs::exists(root));
+  }
+  // Letters the code page has are stored as its bytes and read back as they were typed.
+  ASSERT_EQ(Run({"profile", "set", "Àpp", "Kéy", "Vàlué ü"}).status, 0);
+  EXPECT_EQ(Run({"profile", "get", "Àpp", "Kéy"}).out, "V\\x85lu\\x82 \\x81\n");
+  EXPECT_TRUE(Contains(Run({"profile", "dump", "--json"}).out, "\"Àpp\": {\n    \"Kéy\": \"Vàlué ü\"\n  }"));
 }
 
 TEST_F(CommandTest, DamagedProfileIsReportedAndLeftAsItIs) {

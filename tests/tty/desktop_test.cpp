@@ -72,6 +72,60 @@ TEST_F(TtyDesktopTest, TheOpenedProductFolderShowsAfterAnInstallationAndGoesWith
   for (const char* item : kItems) EXPECT_FALSE(screen.Contains(item)) << item << "\n" << screen.Dump();
 }
 
+// With the installer's dialog up the desktop is the person's too: a click on a folder's item gives
+// the desktop the keys and Enter opens it beside the dialog; a click on the dialog gives them back.
+TEST_F(TtyDesktopTest, TheDesktopWorksBesideTheInstallersDialog) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  ASSERT_TRUE(InstallByKeys(screen));
+  std::optional<Position> templates = screen.Find("Event Templates");
+  ASSERT_TRUE(templates) << screen.Dump();
+  ASSERT_TRUE(screen.Click(templates->row, templates->col + 2));
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains(" Event Templates ") && screen.Contains("Lunch"); }))
+      << screen.Dump();
+  EXPECT_TRUE(screen.Contains("Successfully installed.")) << "Enter pressed nothing of the dialog\n" << screen.Dump();
+
+  std::optional<Position> title = screen.Find("Ovani - Installation");
+  ASSERT_TRUE(title) << screen.Dump();
+  ASSERT_TRUE(screen.Click(title->row, title->col));
+  screen.Press(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
+  EXPECT_TRUE(EndedWith(screen, 0));
+}
+
+// However narrow the terminal, a folder's box never touches the desktop's column and leaves no
+// piece of a title it lies over beside it; a title cut to its box ends with a mark.
+TEST_F(TtyDesktopTest, BoxesKeepClearOfTheColumnAndMarkTheirCutTitles) {
+  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+  PtyScreen& screen = *screen_;
+  ASSERT_TRUE(InstallByKeys(screen));
+  std::optional<Position> templates = screen.Find("Event Templates");
+  ASSERT_TRUE(templates) << screen.Dump();
+  ASSERT_TRUE(screen.Click(templates->row, templates->col + 2));
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitFor("Lunch")) << screen.Dump();
+  for (auto [rows, cols] : {std::pair{kRows, kCols}, std::pair{22, 60}, std::pair{20, 56}}) {
+    SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+    screen.Resize(rows, cols);
+    // In the narrower terminals some title is cut, with its mark.
+    bool narrow = cols < kCols;
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains("Lunch") && (!narrow || screen.Contains("…")); }))
+        << screen.Dump();
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        if (screen.Text(r, c, 4) != "┌[x]") continue;
+        if (c > 0) {
+          EXPECT_EQ(screen.At(r, c - 1).text, " ") << "a box touches what lies left of it\n" << screen.Dump();
+        }
+        int end = c + 1;
+        while (end < cols && screen.At(r, end).text != "┐") ++end;
+        for (int k = end + 1; k < cols && screen.At(r, k).text != "┌"; ++k)
+          EXPECT_EQ(screen.At(r, k).text, " ") << "a piece of a title beside a box\n" << screen.Dump();
+      }
+  }
+}
+
 // The folder's box survives a terminal too small for it; a click on its close mark closes the
 // folder, which stays closed when the installer is started again.
 TEST_F(TtyDesktopTest, AClickOnTheCloseMarkClosesTheFolderForGood) {
@@ -90,6 +144,10 @@ TEST_F(TtyDesktopTest, AClickOnTheCloseMarkClosesTheFolderForGood) {
   ASSERT_TRUE(screen.Click(mark->row, mark->col + 1));
   ASSERT_TRUE(screen.WaitGone("Address Book")) << screen.Dump();
   EXPECT_EQ(screen.Text(0, 0, 12), "Ovani Folder") << "the folder's icon stays on the desktop";
+  // The click gave the desktop the keys; a click on the dialog gives them back.
+  std::optional<Position> title = screen.Find("Ovani - Installation");
+  ASSERT_TRUE(title) << screen.Dump();
+  ASSERT_TRUE(screen.Click(title->row, title->col));
   screen.Press(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(screen.WaitForExit()) << screen.Dump();
 

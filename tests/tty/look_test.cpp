@@ -1,7 +1,7 @@
 // How the terminal display copes with the terminal it is given and with what a person must see:
 // terminals it cannot use (the headless display takes over), terminals without colour or dim,
-// a locale without the half block, a status line of two rows, the busy mark over a message
-// box, and a window hidden by its timer while a box of its own is open.
+// a locale without the half block, a status line of two rows, no busy mark over a message
+// box that waits for its answer, and a window hidden by its timer while a box of its own is open.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,12 +49,13 @@ TEST_F(TtyLookTest, UnusableTerminalFallsBackToTheHeadlessDisplay) {
   }
 }
 
-// Terminals without colour and dim: the disabled Uninstall button has round marks while the
-// enabled ones keep theirs, and the logo is dithered in half blocks of the terminal's own
-// colours, varying along its rows and its columns rather than in stripes.
+// Terminals without colour and dim, and a colour terminal under NO_COLOR (set and not empty),
+// which the person asked to be drawn as one: the disabled Uninstall button has round marks
+// while the enabled ones keep theirs, and the logo is dithered in half blocks of the terminal's
+// own colours, varying along its rows and its columns rather than in stripes.
 TEST_F(TtyLookTest, MonochromeTerminalsMarkDisabledControlsAndDitherTheLogo) {
   ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "60000"}));
-  for (const char* term : {"TERM=vt100", "TERM=xterm-mono"}) {
+  for (const char* term : {"TERM=vt100", "TERM=xterm-mono", "NO_COLOR=1"}) {
     SCOPED_TRACE(term);
     PtyScreen& screen = Start({term, "ARVOS_TIMESCALE=1"});
     // The whole logo drawn: it varies along its last row too.
@@ -93,6 +94,16 @@ TEST_F(TtyLookTest, MonochromeTerminalsMarkDisabledControlsAndDitherTheLogo) {
     EXPECT_EQ(screen.TextAt(kInstallButton, "[ Install ]"), "[ Install ]") << screen.Dump();
     EXPECT_EQ(screen.TextAt(kAboutButton, "<About...>"), "<About...>") << screen.Dump();
   }
+}
+
+// NO_COLOR set but empty asks for nothing: the logo keeps its colours.
+TEST_F(TtyLookTest, EmptyNoColorKeepsTheColours) {
+  ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "60000"}));
+  PtyScreen& screen = Start({"NO_COLOR=", "ARVOS_TIMESCALE=1"});
+  ASSERT_TRUE(screen.WaitUntil([&] { return ProductInfoDrawn(screen); })) << screen.Dump();
+  std::set<int> colours;
+  for (int c = 0; c < kLogoCols; ++c) colours.insert(screen.At(kLogoArea.row + kLogoRows / 2, kLogoArea.col + c).bg);
+  EXPECT_GE(colours.size(), 2u) << screen.Dump();
 }
 
 // In a locale that has no half block the logo is drawn in blanks of its colours, every cell
@@ -134,22 +145,30 @@ TEST_F(TtyLookTest, StatusLineShowsTwoRows) {
   })) << screen.Dump();
 }
 
-// From the install request on, the dialog asks for the wait pointer, and so does the
-// confirmation box it owns: the busy mark shows on the box, and goes when the request is
-// declined.
-TEST_F(TtyLookTest, BusyMarkShowsOverTheConfirmationBox) {
-  ASSERT_TRUE(StartInstaller()) << screen_->Dump();
+// A box that waits for the person's answer is no work under way: though its busy owner asks
+// for the wait pointer over it, it shows no busy mark, after the box has been drawn and asked
+// again (its focus moved). The dialog at work shows the mark once the answer lets it work.
+TEST_F(TtyLookTest, ABoxWaitingForAnAnswerShowsNoBusyMark) {
+  ASSERT_TRUE(RunArvos({"profile", "set", "ZL_ControlPanel", "LogoDisplayTime", "0"}));
+  // The pauses at a third of their length: the work lasts long enough to be seen.
+  ASSERT_TRUE(StartInstaller({"ARVOS_TIMESCALE=0.3"})) << screen_->Dump();
   PtyScreen& screen = *screen_;
   ASSERT_FALSE(screen.Contains(" busy "));
   screen.Press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(screen.WaitFor("About to install Ovani.")) << screen.Dump();
-  ASSERT_TRUE(screen.WaitFor(" busy ")) << screen.Dump();
-  std::optional<Position> box = screen.Find("Ovani - Installation (");
-  ASSERT_TRUE(box.has_value()) << screen.Dump();
-  EXPECT_EQ(screen.Find(" busy ")->row, box->row) << "on the box's title row\n" << screen.Dump();
-  screen.Type("n");
+  ASSERT_TRUE(screen.WaitFor("About to install Ovani.") && screen.WaitFor("<   No   >")) << screen.Dump();
+  std::optional<Position> no = screen.Find("<   No   >");
+  ASSERT_TRUE(no.has_value()) << screen.Dump();
+  screen.Press(VTERM_KEY_TAB);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.At(no->row, no->col).reverse; })) << screen.Dump();
+  EXPECT_FALSE(screen.Contains(" busy ")) << screen.Dump();
+  screen.Type("y");
   ASSERT_TRUE(screen.WaitGone("About to install Ovani.")) << screen.Dump();
-  EXPECT_TRUE(screen.WaitGone(" busy ")) << screen.Dump();
+  ASSERT_TRUE(screen.WaitFor(" busy ")) << screen.Dump();
+  EXPECT_EQ(screen.Find(" busy ")->row, kInstaller.row) << "on the dialog's title row\n" << screen.Dump();
+  ASSERT_TRUE(screen.WaitFor("Calendar successfully installed.", std::chrono::seconds(30))) << screen.Dump();
+  ASSERT_TRUE(screen.WaitUntil([&] { return !screen.Contains(" busy "); })) << screen.Dump();
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitFor("[Reinstall]")) << screen.Dump();
 }
 
 // The product information window closes by its timer while its licence notice is open: the

@@ -118,12 +118,14 @@ class TtyTest : public testing_support::TempHost {
   }
 
   // Starts `program` on a fresh screen with the terminal display, the fixture's root, no time
-  // scale and a UTF-8 locale, then `env` on top.
+  // scale, a UTF-8 locale and colours (whatever NO_COLOR the test's own terminal has), then
+  // `env` on top.
   PtyScreen& Start(const std::vector<std::string>& env = {}, const std::string& program = OVANI_SETUP,
                    const std::vector<std::string>& args = {}) {
     screen_ = std::make_unique<PtyScreen>(kRows, kCols);
     std::vector<std::string> all = {"TERM=xterm-256color", "ARVOS_DISPLAY=tty", "ARVOS_ROOT=" + root_,
-                                    "ARVOS_TIMESCALE=0", "LC_ALL=C.UTF-8", "LINES", "COLUMNS", "ESCDELAY"};
+                                    "ARVOS_TIMESCALE=0",   "LC_ALL=C.UTF-8",   "LINES",
+                                    "COLUMNS",             "ESCDELAY",         "NO_COLOR"};
     all.insert(all.end(), env.begin(), env.end());
     EXPECT_TRUE(screen_->Start(program, args, all)) << "could not start " << program;
     return *screen_;

@@ -179,6 +179,8 @@ TEST_F(KeyboardTest, EntryFieldSelectionAndClearing) {
       {.name = "b", .key = kKeyChar, .ch = 'b', .focus = 1002, .entry = "ab|"},
       {.name = "tab to the next field", .key = kKeyTab, .focus = 1003, .entry = "ab|"},
       {.name = "shift+tab back selects the text", .key = kKeyBackTab, .focus = 1002, .entry = "^ab|"},
+      {.name = "a character the code page lacks replaces nothing", .key = win::kKeyUnheldChar, .focus = 1002,
+       .entry = "^ab|"},
       {.name = "typing replaces the selection", .key = kKeyChar, .ch = 'x', .focus = 1002, .entry = "x|"},
       {.name = "y", .key = kKeyChar, .ch = 'y', .focus = 1002, .entry = "xy|"},
       {.name = "tab away", .key = kKeyTab, .focus = 1003, .entry = "xy|"},
@@ -256,12 +258,13 @@ TEST_F(KeyboardTest, LongFieldTextsAreKept) {
     bool typed;  // else set by the program
     std::size_t length;
     std::size_t kept;
+    unsigned long refused;  // keys the field refused, for the displays to show
   };
   const Case cases[] = {
-      {"300 typed characters", true, 300, 300},
-      {"300 characters set", false, 300, 300},
-      {"typing stops at the field's limit", true, 1100, 1023},
-      {"a text set is cut at the limit", false, 2000, 1023},
+      {"300 typed characters", true, 300, 300, 0},
+      {"300 characters set", false, 300, 300, 0},
+      {"typing stops at the field's limit", true, 1100, 1023, 1100 - 1023},
+      {"a text set is cut at the limit", false, 2000, 1023, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,6 +278,7 @@ TEST_F(KeyboardTest, LongFieldTextsAreKept) {
     };
     WindowHandle dialog = LoadDialog(kInstallerDialog, script);
     ASSERT_NE(dialog, 0u);
+    const unsigned long refusalsBefore = win::Model::Get().Snapshot().refusals;
     std::string wanted;
     for (std::size_t i = 0; i < c.length; ++i) wanted += static_cast<char>('A' + i % 26);
     if (c.typed) {
@@ -285,6 +289,7 @@ TEST_F(KeyboardTest, LongFieldTextsAreKept) {
     MessagePost(dialog, kMsgProbe, 0, 0);
     EXPECT_EQ(DialogProcess(dialog), 1u);
     EXPECT_EQ(text, wanted.substr(0, c.kept));
+    EXPECT_EQ(win::Model::Get().Snapshot().refusals - refusalsBefore, c.refused);
     // A caller's buffer of 260 bytes gets the first 259 and the terminator.
     char buffer[260];
     EXPECT_EQ(ControlQueryText(dialog, 1002, sizeof buffer, buffer), 259u);

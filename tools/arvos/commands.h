@@ -40,4 +40,17 @@ int ShellMove(const Arguments& a);
 int ShellDelete(const Arguments& a);
 int ShellOpen(const Arguments& a);
 
+// The names the bash completion offers for a word (`arvos --complete WORD`), one a line in
+// UTF-8: applications, the keys of APP, objects, folders, templates (object ids and handles).
+// Names that hold a control byte are left out.
+void NamesOfApplications(const Arguments& a);
+void NamesOfKeys(const Arguments& a);
+void NamesOfObjects(const Arguments& a);
+void NamesOfFolders(const Arguments& a);
+void NamesOfTemplates(const Arguments& a);
+
+// Whether the host root can be read for a completion: it exists with its database and is not
+// refused. Says nothing and makes nothing.
+bool RootToComplete();
+
 }  // namespace tool

@@ -6,6 +6,7 @@
 #include "arvos/report.h"
 #include "arvos/root.h"
 #include "arvos/settings.h"
+#include "arvos/text/codepage.h"
 #include "tools/arvos/commands.h"
 
 namespace tool {
@@ -43,7 +44,9 @@ int PathCommand(const Arguments& a) {
   const std::string& path = a.Word("ARVOSPATH");
   arvos::Resolution r = arvos::TheHost().Drives().Resolve(path);
   if (r.code != arvos::code::kOk) {
-    std::fprintf(stderr, "arvos: '%s' is not a valid Arvos path on this host (code %u)\n", path.c_str(), r.code);
+    // Said in the terminal's UTF-8, as it was typed, not as the code page's bytes.
+    std::fprintf(stderr, "arvos: '%s' is not a valid Arvos path on this host (code %u)\n",
+                 arvos::text::ToUtf8(path).c_str(), r.code);
     return 1;
   }
   std::printf("%s\n", r.linuxPath.c_str());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <list>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "arvos/module_calls.h"
 #include "arvos/text/codepage.h"
 #include "tools/arvos/commands.h"
+#include "tools/arvos/completion.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ constexpr Verb kVerbs[] = {
     {"shell", "classes", "", true, "list the desktop shell's registered classes", tool::ShellClasses},
     {"shell", "objects", "", true, "list the desktop objects", tool::ShellObjects},
     {"shell", "tree", "", false, "show the desktop's folders and what they hold", tool::ShellTree},
-    {"shell", "create", "--from=OBJECT [FOLDER]", true, "make a new object from a template, on the desktop or in FOLDER",
+    {"shell", "create", "--from=TEMPLATE [FOLDER]", true, "make a new object from a template, on the desktop or in FOLDER",
      tool::ShellCreate},
     {"shell", "move", "OBJECT FOLDER", true, "move an object into a folder", tool::ShellMove},
     {"shell", "delete", "OBJECT", true, "destroy an object, a folder with what it holds", tool::ShellDelete},
@@ -71,16 +73,18 @@ constexpr Verb kVerbs[] = {
 struct WordHelp {
   const char* name;
   const char* help;
-  bool anyText;  // taken as it is even when it begins with "-": a value, not a name
+  bool anyText;                      // taken as it is even when it begins with "-": a value, not a name
+  void (*names)(const Arguments&);   // the host's names the completion offers for it; null: none
 };
 
 constexpr WordHelp kWords[] = {
-    {"ARVOSPATH", "an Arvos path, such as C:\\ARVOS\\DLL", false},
-    {"APP", "an application's name in the profile", false},
-    {"KEY", "a key's name within the application", false},
-    {"VALUE", "the text to store (its terminating zero is added); it may begin with -", true},
-    {"OBJECT", "a desktop object: its handle, or its object id such as <OVANI_CALENDAR>", false},
-    {"FOLDER", "a folder object: its handle, or its object id", false},
+    {"ARVOSPATH", "an Arvos path, such as C:\\ARVOS\\DLL", false, nullptr},
+    {"APP", "an application's name in the profile", false, tool::NamesOfApplications},
+    {"KEY", "a key's name within the application", false, tool::NamesOfKeys},
+    {"VALUE", "the text to store (its terminating zero is added); it may begin with -", true, nullptr},
+    {"OBJECT", "a desktop object: its handle, or its object id such as <OVANI_CALENDAR>", false, tool::NamesOfObjects},
+    {"FOLDER", "a folder object: its handle, or its object id", false, tool::NamesOfFolders},
+    {"TEMPLATE", "a template object: its handle, or its object id", false, tool::NamesOfTemplates},
 };
 
 constexpr const char* kJsonHelp = "write JSON (texts as Unicode, read in code page 850)";
@@ -253,9 +257,12 @@ std::string BadUseText(const CLI::App& app, const std::vector<std::string>& word
   return path + "needs a command: " + KnownCommands(*level);
 }
 
-// A bash completion script for the verbs and options, written from kVerbs.
+// A bash completion script, written from kVerbs and kWords. `_arvos_level PATH` tells what
+// follows the words of PATH (the verbs of a group, a verb's options, its words and the words
+// its options take) and whether PATH is a verb; for a word the host has names of, the script
+// asks the command itself (`arvos --complete WORD`) on the host root the command line uses.
 std::string Completion() {
-  std::string top = "--help --bash-completion";
+  std::string top = "--help --version --bash-completion";
   for (const Verb& v : kVerbs)
     if (!v.group) top += std::string(" ") + v.name;
   for (const Group& g : kGroups) top += std::string(" ") + g.name;
@@ -268,24 +275,51 @@ std::string Completion() {
   }
   for (const Verb& v : kVerbs) {
     std::string path = std::string(" ") + (v.group ? std::string(v.group) + " " : "") + v.name;
-    std::string options = "--help";
-    for (const std::string& word : Split(v.words))
-      if (word.starts_with("--")) options += " " + word.substr(0, word.find('='));
+    std::string options = "--help", slots, takes;
+    for (const std::string& word : Split(v.words)) {
+      if (word.starts_with("--")) {
+        options += " " + word.substr(0, word.find('='));
+        takes += (takes.empty() ? "" : " ") + word;
+      } else {
+        slots += (slots.empty() ? "" : " ") + word;
+      }
+    }
     if (v.json) options += " --json";
-    cases += "    '" + path + "'|'" + path + " '*) words='" + options + "' ;;\n";
+    cases += "    '" + path + "') words='" + options + "' slots='" + slots + "' takes='" + takes + "'; return 0 ;;\n";
   }
   return "# bash completion for arvos, written by `arvos --bash-completion`.\n"
-         "_arvos() {\n"
-         "  local cur=${COMP_WORDS[COMP_CWORD]} path='' words='' i\n"
-         "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
-         "    [[ ${COMP_WORDS[i]} == -* ]] || path+=\" ${COMP_WORDS[i]}\"\n"
-         "  done\n"
-         "  case $path in\n" +
+         "_arvos_level() {\n"
+         "  words='' slots='' takes=''\n"
+         "  case $1 in\n" +
          cases +
          "  esac\n"
-         "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
-         "}\n"
-         "complete -F _arvos arvos\n";
+         "  return 1\n"
+         "}\n" +
+         tool::kCompletionFunctions;
+}
+
+// `arvos --complete WORD [APP]`: the host's names for a word of kWords, one a line, for the
+// completion; APP names the application whose keys KEY lists. Nothing for a host root that is
+// not there or is refused, which the completion never makes or reports.
+int CompleteWord(const std::vector<std::string>& words) {
+  const WordHelp* word = nullptr;
+  std::string known;
+  for (const WordHelp& w : kWords) {
+    if (!w.names) continue;
+    known += (known.empty() ? "" : ", ") + std::string(w.name);
+    if (words.size() >= 2 && words[1] == w.name) word = &w;
+  }
+  if (!word || words.size() > 3) {
+    std::fprintf(stderr, "arvos: --complete takes a word (%s) and, for KEY, the application\n%s\n", known.c_str(),
+                 kBadUseHint);
+    return 2;
+  }
+  Arguments arguments;
+  if (words.size() == 3) arguments.words["APP"] = words[2];
+  if (tool::RootToComplete()) word->names(arguments);
+  arvos::display::ShutDownHost();
+  arvos::display::EndDisplay();
+  return 0;
 }
 
 }  // namespace
@@ -316,20 +350,35 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   bool completion = false;
   app.add_flag("--bash-completion", completion, "print a bash completion script for arvos");
+  // Taken before the parser sees the words (below), so that a name such as "init" is never read
+  // as a verb; here for the help alone.
+  std::vector<std::string> completeWords;
+  app.add_option("--complete", completeWords, "print the host's names the completion offers for WORD")
+      ->type_name("WORD [APP]")
+      ->expected(1, 2);
   Arguments arguments;
   int status = 0;
   std::list<Slots> slots;
   for (const Verb& v : kVerbs) AddVerb(app, v, arguments, status, slots);
 
   // Arvos texts are code page bytes and a Linux command line is UTF-8: the words are converted
-  // here, at the edge, as the installer's arguments are; one that does not convert stays as it is.
+  // here, at the edge, as the installer's arguments are. One that the code page cannot hold is
+  // bad use: stored as its raw bytes it would read back as other characters.
   std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) words.push_back(arvos::text::FromUtf8(argv[i]).value_or(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    std::optional<std::string> word = arvos::text::FromUtf8(argv[i]);
+    if (!word) {
+      std::fprintf(stderr, "arvos: %s; nothing was done\n", arvos::text::WhyNotHeld(argv[i]).c_str());
+      return 2;
+    }
+    words.push_back(std::move(*word));
+  }
   if (words.size() == 1 && words[0] == "help") words[0] = "--help";
   if (words.empty()) {
     std::fputs(app.help().c_str(), stderr);
     return 2;
   }
+  if (words[0] == "--complete") return CompleteWord(words);
   if (std::string bad = Ready(words); !bad.empty()) {
     std::fprintf(stderr, "arvos: %s\n%s\n", bad.c_str(), kBadUseHint);
     return 2;
@@ -343,6 +392,10 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "arvos: %s\n%s\n", BadUseText(app, words, e).c_str(), kBadUseHint);
+    return 2;
+  }
+  if (!completeWords.empty()) {
+    std::fprintf(stderr, "arvos: --complete comes first, alone with its words\n%s\n", kBadUseHint);
     return 2;
   }
   if (completion) {

@@ -4,6 +4,7 @@
 
 #include "arvos/host.h"
 #include "tools/arvos/commands.h"
+#include "tools/arvos/listing.h"
 #include "tools/arvos/text.h"
 
 namespace tool {
@@ -47,19 +48,43 @@ int ProfileDelete(const Arguments& a) {
 int ProfileDump(const Arguments& a) {
   // A damaged database is not an empty profile: print nothing rather than "{}".
   if (ReadStatus() != 0) return 1;
-  Json all = Json::object();
-  for (const auto& app : Store().Applications()) {
-    Json* keys = a.json ? &(all[UnicodeName(app)] = Json::object()) : nullptr;
-    if (!a.json) std::printf("[%s]\n", ShowName(app).c_str());
-    for (const auto& key : Store().KeyNames(app)) {
-      std::string value = Store().ReadValue(app, key).value_or("");
-      if (keys) (*keys)[UnicodeName(key)] = UnicodeText(value);
-      else std::printf("%s=%s\n", ShowName(key).c_str(), ShowBytes(value).c_str());
+  Output out;
+  JsonOut json(out);
+  if (a.json) json.BeginObject();
+  std::string last;
+  bool first = true;
+  bool read = Store().VisitAll([&](std::string_view app, std::string_view key, std::string_view value) {
+    if (first || app != last) {
+      if (a.json && !first) json.EndObject();
+      if (a.json) {
+        json.Key(app);
+        json.BeginObject();
+      } else {
+        out.Buffer() += '[';
+        AppendShownName(out.Buffer(), app);
+        out.Buffer() += "]\n";
+      }
+      last = app;
+      first = false;
     }
+    if (a.json) {
+      json.Key(key);
+      json.Text(value);
+    } else {
+      AppendShownName(out.Buffer(), key);
+      out.Buffer() += '=';
+      AppendShown(out.Buffer(), value);
+      out.Buffer() += '\n';
+    }
+    return out.Pass();
+  });
+  if (!read || ReadStatus() != 0 || out.Failed()) return 1;
+  if (a.json) {
+    if (!first) json.EndObject();
+    json.EndObject();
+    json.End();
   }
-  if (ReadStatus() != 0) return 1;
-  if (a.json) PrintJson(all);
-  return 0;
+  return out.Finish() ? 0 : 1;
 }
 
 }  // namespace tool

@@ -69,7 +69,7 @@ int Refused(const char* what) {
 }  // namespace
 
 int ShellCreate(const Arguments& a) {
-  auto from = Named(a.Word("OBJECT"));
+  auto from = Named(a.Word("TEMPLATE"));
   auto folder = a.Has("FOLDER") ? NamedFolder(a.Word("FOLDER")) : Desktop().Object(arvos::Shell::kDesktop);
   if (!from || !folder) return 1;
   if (!arvos::IsTemplate(*from)) {

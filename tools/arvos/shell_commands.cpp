@@ -1,14 +1,13 @@
-// shell classes | objects | tree.
+// shell classes | objects | tree: the listings write each object as they read it.
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
-#include <map>
-#include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "arvos/host.h"
 #include "tools/arvos/commands.h"
+#include "tools/arvos/listing.h"
 #include "tools/arvos/shell_json.h"
 #include "tools/arvos/text.h"
 
@@ -16,14 +15,6 @@ namespace tool {
 namespace {
 
 arvos::Shell& Desktop() { return arvos::TheHost().Desktop(); }
-
-// A folder is named by its object id when it has one, else by its handle.
-Json Location(const std::map<arvos::ObjectHandle, const arvos::ShellObject*>& byHandle, arvos::ObjectHandle location) {
-  if (!location) return nullptr;
-  auto it = byHandle.find(location);
-  if (it != byHandle.end() && !it->second->objectId.empty()) return UnicodeText(it->second->objectId);
-  return location;
-}
 
 }  // namespace
 
@@ -57,85 +48,120 @@ int ShellClasses(const Arguments& a) {
   return ReadStatus();
 }
 
-int ShellObjects(const Arguments& a) {
-  auto objects = Desktop().Objects();
-  std::map<arvos::ObjectHandle, const arvos::ShellObject*> byHandle;
-  for (const auto& o : objects) byHandle[o.handle] = &o;
-  Json all = Json::array();
-  for (const auto& o : objects) {
-    std::string setup = arvos::FormatSetup(o.setup);
-    if (a.json)
-      all.push_back(ObjectJson(o, Location(byHandle, o.location)));
-    else
-      std::printf("%u\t%s\t%s\t%s\t%u\t%s%s\n", o.handle, ShowBytes(o.className).c_str(), ShowBytes(o.title).c_str(),
-                  ShowBytes(o.objectId).c_str(), o.location, ShowBytes(setup).c_str(), o.open ? "\topen" : "");
+namespace {
+
+// An object as `shell objects --json` shows it.
+void WriteObject(JsonOut& json, const arvos::ObjectRow& o) {
+  json.BeginObject();
+  json.Key("handle");
+  json.Number(o.handle);
+  json.Key("class");
+  json.Text(o.className);
+  json.Key("title");
+  json.Text(o.title);
+  json.Key("objectId");
+  if (o.objectId.empty()) json.Null();
+  else json.Text(o.objectId);
+  // The folder by its object id when it has one, else by its handle.
+  json.Key("location");
+  if (!o.location) json.Null();
+  else if (!o.locationId.empty()) json.Text(o.locationId);
+  else json.Number(o.location);
+  json.Key("setup");
+  json.Text(o.setup);
+  json.Key("open");
+  json.Bool(o.open);
+  json.EndObject();
+}
+
+// An object as plain `shell objects` shows it: one line, its fields separated by tabs.
+void WriteObjectLine(std::string& out, const arvos::ObjectRow& o) {
+  out += std::to_string(o.handle);
+  for (std::string_view text : {o.className, o.title, o.objectId}) {
+    out += '\t';
+    AppendShown(out, text);
   }
-  if (a.json && ReadStatus() == 0) PrintJson(all);
-  return ReadStatus();
+  out += '\t';
+  out += std::to_string(o.location);
+  out += '\t';
+  AppendShown(out, o.setup);
+  if (o.open) out += "\topen";
+  out += '\n';
+}
+
+}  // namespace
+
+int ShellObjects(const Arguments& a) {
+  if (ReadStatus() != 0) return 1;
+  Output out;
+  JsonOut json(out);
+  if (a.json) json.BeginArray();
+  auto listed = Desktop().VisitObjects([&](const arvos::ObjectRow& o) {
+    if (a.json) WriteObject(json, o);
+    else WriteObjectLine(out.Buffer(), o);
+    return out.Pass();
+  });
+  if (listed.failed || out.Failed()) return 1;
+  if (a.json) {
+    json.EndArray();
+    json.End();
+  }
+  return out.Finish() ? 0 : 1;
 }
 
 namespace {
 
 // A title on one line: its line breaks shown as " / ".
-std::string OneLine(const std::string& title) {
+std::string OneLine(std::string_view title) {
   std::string out;
   for (std::size_t i = 0; i < title.size(); ++i) {
     if (title[i] == '\r' && i + 1 < title.size() && title[i + 1] == '\n') ++i;
     if (title[i] == '\r' || title[i] == '\n') out += " / ";
     else out += title[i];
   }
-  return ShowBytes(out);
+  return out;
 }
-
-using Children = std::multimap<arvos::ObjectHandle, const arvos::ShellObject*>;
 
 // Deeper than this, a line is indented no further and says its depth instead: a chain of
 // thousands of folders would otherwise print gigabytes of blanks.
 constexpr std::size_t kDeepestIndent = 32;
 constexpr std::size_t kLostNamed = 20;
 
-void PrintLine(const arvos::ShellObject& o, std::size_t depth) {
-  std::printf("%*s", static_cast<int>(std::min(depth, kDeepestIndent) * 2), "");
-  if (depth > kDeepestIndent) std::printf("(depth %zu) ", depth);
-  std::printf("%s", OneLine(o.title).c_str());
-  if (!o.objectId.empty()) std::printf("  %s", ShowBytes(o.objectId).c_str());
-  std::printf("  [%s %u]%s\n", ShowBytes(o.className).c_str(), o.handle, o.open ? " (open)" : "");
-}
-
-// Prints `top` and what it holds, depth first, each object at most once; a chain of folders as
-// deep as a damaged database makes it is walked on a stack of our own, not the thread's.
-void PrintTree(const Children& children, const arvos::ShellObject& top, std::set<arvos::ObjectHandle>& shown) {
-  std::vector<std::pair<const arvos::ShellObject*, std::size_t>> stack{{&top, 0}};
-  while (!stack.empty()) {
-    auto [o, depth] = stack.back();
-    stack.pop_back();
-    if (!shown.insert(o->handle).second) continue;
-    PrintLine(*o, depth);
-    auto [begin, end] = children.equal_range(o->handle);
-    // Pushed last first, so that they are printed in the order the database gives them.
-    for (auto it = std::make_reverse_iterator(end); it != std::make_reverse_iterator(begin); ++it)
-      stack.emplace_back(it->second, depth + 1);
+void WriteTreeLine(std::string& out, const arvos::ObjectRow& o, std::size_t depth) {
+  out.append(std::min(depth, kDeepestIndent) * 2, ' ');
+  if (depth > kDeepestIndent) out += "(depth " + std::to_string(depth) + ") ";
+  AppendShown(out, OneLine(o.title));
+  if (!o.objectId.empty()) {
+    out += "  ";
+    AppendShown(out, o.objectId);
   }
+  out += "  [";
+  AppendShown(out, o.className);
+  out += ' ';
+  out += std::to_string(o.handle);
+  out += o.open ? "] (open)\n" : "]\n";
 }
 
 }  // namespace
 
 int ShellTree(const Arguments&) {
-  auto objects = Desktop().Objects();
-  Children children;
-  for (const auto& o : objects)
-    if (o.location) children.emplace(o.location, &o);
-  std::set<arvos::ObjectHandle> shown;
-  for (const auto& o : objects)
-    if (!o.location) PrintTree(children, o, shown);
+  if (ReadStatus() != 0) return 1;
+  Output out;
+  arvos::Shell::Outside outside;
+  auto listed = Desktop().VisitTree(
+      [&](const arvos::ObjectRow& o, std::size_t depth) {
+        WriteTreeLine(out.Buffer(), o, depth);
+        return out.Pass();
+      },
+      kLostNamed, &outside);
+  if (!out.Finish() || listed.failed) return 1;
   // What the desktop does not lead to lies in a folder that does not exist or in a loop of
   // folders: only a damaged database holds such objects, and they are named, not passed over.
-  std::string lost;
-  std::size_t count = 0;
-  for (const auto& o : objects)
-    if (!shown.count(o.handle) && ++count <= kLostNamed) lost += (lost.empty() ? "" : ", ") + std::to_string(o.handle);
-  if (count > kLostNamed) lost += " and " + std::to_string(count - kLostNamed) + " more";
-  if (count > 0) {
+  if (outside.count > 0) {
+    std::string lost;
+    for (arvos::ObjectHandle handle : outside.first) lost += (lost.empty() ? "" : ", ") + std::to_string(handle);
+    if (outside.count > outside.first.size())
+      lost += " and " + std::to_string(outside.count - outside.first.size()) + " more";
     std::fprintf(stderr,
                  "arvos: objects %s lie in no folder that the desktop leads to (a missing folder, or folders "
                  "that hold each other): the database is damaged\n",

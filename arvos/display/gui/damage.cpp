@@ -132,7 +132,12 @@ void DesktopDamage(const DesktopView& before, const DesktopView& after, const Sc
     bool was = i < before.folders.size(), is = i < after.folders.size();
     SDL_Rect placeBefore = was ? FolderWindowRect(stateBefore, index, before.folders[i]) : SDL_Rect{};
     SDL_Rect placeAfter = is ? FolderWindowRect(stateAfter, index, after.folders[i]) : SDL_Rect{};
+    // The front folder window's title shows whether the desktop has the keys: a window that
+    // comes or goes in front, or the keys that move, change the one before it too.
+    bool frontBefore = stateBefore.desktopActive && i + 1 == before.folders.size();
+    bool frontAfter = stateAfter.desktopActive && i + 1 == after.folders.size();
     bool same = was && is && before.folders[i] == after.folders[i] && SDL_RectEquals(&placeBefore, &placeAfter) &&
+                frontBefore == frontAfter &&
                 FolderFirstRow(stateBefore, fonts, index, before.folders[i]) ==
                     FolderFirstRow(stateAfter, fonts, index, after.folders[i]);
     if (same) continue;
@@ -151,9 +156,6 @@ void DesktopDamage(const DesktopView& before, const DesktopView& after, const Sc
                        FolderWindowPlace(after, stateAfter, stateAfter.dropTarget)})
       if (place) add(*place);
   }
-  // The front folder window's title shows whether the desktop has the keys.
-  if (stateBefore.desktopActive != stateAfter.desktopActive && !after.folders.empty())
-    add(FolderWindowRect(stateAfter, static_cast<int>(after.folders.size()) - 1, after.folders.back()));
   if (!(stateBefore.dragged == stateAfter.dragged)) {
     for (const DraggedIcon& d : {stateBefore.dragged, stateAfter.dragged})
       if (d.handle) add({d.x, d.y, kIconCellWidth, kIconCellHeight});

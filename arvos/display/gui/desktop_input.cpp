@@ -1,7 +1,7 @@
 // The person's input on the desktop: a press selects an icon or takes hold of a folder window's
 // title bar or edge, a move drags what was taken, the release drops it; the right button's menu;
-// the keys of the selection and the folders' scrolling. None of it while a program's modal
-// window owns the input.
+// the keys of the selection and the folders' scrolling. A program's windows leave it the pointer
+// (a press gives it the keys too); a question of the desktop's own takes both.
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,7 +23,7 @@ ScreenState Screen::State() const {
   state.selected = selected_;
   state.dragged = dragged_;
   state.dropTarget = dragged_.handle ? dropTarget_ : 0;
-  state.desktopActive = scene_.active == 0;
+  state.desktopActive = scene_.desktopKeys;
   state.iconMenu = iconMenu_;
   return state;
 }
@@ -55,10 +55,19 @@ void Screen::KeepCascade() {
   cascade_ = std::move(kept);
 }
 
-bool Screen::OnFrame(int x, int y) const {
-  for (const window::SceneFrame& f : scene_.frames)
-    if (Holds(OuterRect(fonts_, ClientRect(scene_, f.frame), f.frame), x, y)) return true;
-  return false;
+const window::SceneFrame* Screen::FrameAt(int x, int y) const {
+  for (auto f = scene_.frames.rbegin(); f != scene_.frames.rend(); ++f)
+    if (Holds(OuterRect(fonts_, ClientRect(scene_, f->frame), f->frame), x, y)) return &*f;
+  return nullptr;
+}
+
+bool Screen::OnFrame(int x, int y) const { return FrameAt(x, y) != nullptr; }
+
+// A press on the desktop while a program has the keys gives them to the desktop first.
+void Screen::TakeKeys() {
+  if (scene_.desktopKeys) return;
+  host_->Activate(0);
+  Redraw();
 }
 
 // What was held, dragged or selected lets go: a modal window took the input, or the object went.
@@ -112,7 +121,9 @@ void Screen::PressIcon(const DesktopIcon& icon, const SDL_Rect& cell, int x, int
 void Screen::HandleDesktopPress(int x, int y, int clicks) {
   keyFolder_ = 0;
   press_ = {};
-  if (scene_.active != 0) return;
+  TakeKeys();
+  // Under a question of the desktop's own the press only brings the question to the front.
+  if (!scene_.desktopEnabled) return;
   ScreenState state = State();
   DesktopHit hit = HitDesktop(desktop_, state, fonts_, x, y);
   if (hit.folder < 0) {
@@ -185,7 +196,9 @@ void Screen::HandleRelease(int x, int y) {
 
 // The right button's menu, for the icon under the pointer; elsewhere it only closes the menu.
 void Screen::HandleRightPress(int x, int y) {
-  if (menuOpen_ || scene_.active != 0 || OnFrame(x, y) || press_.kind != Press::kNone) return;
+  if (menuOpen_ || OnFrame(x, y) || press_.kind != Press::kNone) return;
+  TakeKeys();
+  if (!scene_.desktopEnabled) return;
   dirty_ = true;
   iconMenu_ = {};
   DesktopHit hit = HitDesktop(desktop_, State(), fonts_, x, y);
@@ -211,7 +224,7 @@ void Screen::ChooseFromIconMenu(int item) {
 // the right button takes every key while it is open: Enter or O opens, Delete or D deletes, any
 // other closes it.
 bool Screen::HandleDesktopKey(SDL_Keycode code, Uint16 mods) {
-  if (scene_.active != 0) return false;
+  if (!scene_.desktopKeys) return false;
   if (iconMenu_.handle) {
     bool open = code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_o;
     bool remove = code == SDLK_DELETE || code == SDLK_d;
@@ -327,7 +340,7 @@ void Screen::HandleFolderScrollClick(int index, const OpenFolder& folder, int x,
 
 // The wheel scrolls the topmost folder under the pointer, where no window of a program lies over it.
 void Screen::HandleWheel(int x, int y, int rows) {
-  if (scene_.active != 0 || OnFrame(x, y)) return;
+  if (!scene_.desktopEnabled || OnFrame(x, y)) return;
   DesktopHit hit = HitDesktop(desktop_, State(), fonts_, x, y);
   if (hit.folder < 0) return;
   const OpenFolder& folder = desktop_.folders[static_cast<std::size_t>(hit.folder)];
@@ -336,7 +349,7 @@ void Screen::HandleWheel(int x, int y, int rows) {
 
 // Up, Down, Page Up, Page Down, Home and End scroll the folder pressed last.
 bool Screen::HandleFolderKey(SDL_Keycode code) {
-  if (keyFolder_ == 0 || scene_.active != 0) return false;
+  if (keyFolder_ == 0 || !scene_.desktopKeys) return false;
   ScreenState state = State();
   for (std::size_t i = 0; i < desktop_.folders.size(); ++i) {
     const OpenFolder& folder = desktop_.folders[i];

@@ -34,6 +34,8 @@ void DrawImage(SDL_Surface* s, const SDL_Rect& at, const window::Bitmap& b) {
   }
 }
 
+}  // namespace
+
 // As many lines as the height holds, and at least the first. When a text has more, the lines are
 // drawn closer, by as much as the room the font leaves above its tallest letters, if one more
 // then fits: the status line, two lines of the font less a little high, shows both its lines.
@@ -46,6 +48,8 @@ int LinesShown(const Fonts& fonts, int height, int lines, int* spacing) {
   *spacing = closer;
   return shown + 1;
 }
+
+namespace {
 
 void DrawStatic(SDL_Surface* s, const SDL_Rect& r, const Window& c, const Fonts& fonts, const Images& images) {
   if ((c.style & window::kStaticKindMask) == window::kStaticBitmap) {

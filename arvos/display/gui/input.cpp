@@ -60,6 +60,11 @@ void Screen::HandleKey(const SDL_KeyboardEvent& event) {
   bool alt = mods & KMOD_ALT, ctrl = mods & KMOD_CTRL, shift = mods & KMOD_SHIFT;
   dropText_ = false;
   auto taken = [&] { dropText_ = Printable(code); };
+  // The window's own keys, whatever has the input.
+  if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
+    ToggleFullscreen();
+    return taken();
+  }
   if (menuOpen_) {
     // The system menu holds one item, Close: Enter or its letter chooses it, any other key closes the menu.
     menuOpen_ = false;
@@ -92,10 +97,13 @@ void Screen::HandleText(const char* utf8) {
     dropText_ = false;
     return;
   }
-  // A typed character the code page does not have is refused: it would stand for another.
+  // A typed character the code page does not have is refused by the field: any byte would
+  // stand for another character.
   for (char32_t c : Decode(utf8))
-    if (c >= 32)
+    if (c >= 32) {
       if (auto byte = text::FromUnicode(c)) host_->Key(window::kKeyChar, *byte);
+      else host_->Key(window::kKeyUnheldChar, 0);
+    }
 }
 
 // The clipboard's text typed into the focused field, its line breaks left out.
@@ -107,8 +115,10 @@ void Screen::Paste() {
   }
   if (!clip) return;
   for (char32_t c : Decode(clip))
-    if (c >= 32)
+    if (c >= 32) {
       if (auto byte = text::FromUnicode(c)) host_->Key(window::kKeyChar, *byte);
+      else host_->Key(window::kKeyUnheldChar, 0);
+    }
   SDL_free(clip);
 }
 
@@ -123,6 +133,13 @@ void Screen::HandleClick(int x, int y, int clicks) {
   if (iconMenu_.handle) {
     ChooseFromIconMenu(IconMenuItemAt(fonts_, State(), x, y));
     return;
+  }
+  // A press on a window without the keys gives them to its side (the program's or the desktop
+  // shell's) and then acts as on the window that has them, so a button is pressed by the same click.
+  if (const window::SceneFrame* hit = FrameAt(x, y); hit && hit->frame.handle != scene_.active) {
+    host_->Activate(hit->frame.handle);
+    Redraw();
+    active = scene_.Frame(scene_.active);
   }
   if (active) {
     const window::Window& frame = active->frame;
@@ -147,7 +164,7 @@ void Screen::HandleClick(int x, int y, int clicks) {
       return;
     }
   }
-  // Only the active window takes input; a click on another frame does nothing.
+  // Only the window with the keys takes input; a click on one its box disables does nothing.
   if (OnFrame(x, y)) return;
   HandleDesktopPress(x, y, clicks);
 }

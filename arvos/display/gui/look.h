@@ -46,6 +46,7 @@ struct Fonts {
   window::DialogUnits units;
   int lineHeight = 16;  // the font's own line height
   int points = 0;
+  std::string file;  // the regular face's, as fontconfig found it
 };
 
 // Opens the dialog fonts; false, with the reason, when no DejaVu Sans is installed.

@@ -25,14 +25,15 @@ void Edges(SDL_Surface* s, const SDL_Rect& r, SDL_Color topLeft, SDL_Color botto
   Fill(s, {r.x + r.w - 1, r.y, 1, r.h}, bottomRight);
 }
 
+// Of the 16 colours alone, as everything the classic desktop draws: the inner light edge is the face's.
 void Raised(SDL_Surface* s, const SDL_Rect& r) {
   Edges(s, r, {0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0xFF});
-  Edges(s, {r.x + 1, r.y + 1, r.w - 2, r.h - 2}, {0xDF, 0xDF, 0xDF, 0xFF}, {0x80, 0x80, 0x80, 0xFF});
+  Edges(s, {r.x + 1, r.y + 1, r.w - 2, r.h - 2}, {0xC0, 0xC0, 0xC0, 0xFF}, {0x80, 0x80, 0x80, 0xFF});
 }
 
 void Sunken(SDL_Surface* s, const SDL_Rect& r) {
   Edges(s, r, {0x80, 0x80, 0x80, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF});
-  Edges(s, {r.x + 1, r.y + 1, r.w - 2, r.h - 2}, {0, 0, 0, 0xFF}, {0xDF, 0xDF, 0xDF, 0xFF});
+  Edges(s, {r.x + 1, r.y + 1, r.w - 2, r.h - 2}, {0, 0, 0, 0xFF}, {0xC0, 0xC0, 0xC0, 0xFF});
 }
 
 void Dotted(SDL_Surface* s, const SDL_Rect& r, SDL_Color c) {
@@ -89,7 +90,7 @@ SDL_Surface* Rendered(TTF_Font* font, const std::string& codePage, SDL_Color c) 
   auto key = std::make_tuple(font, codePage, Key(c));
   if (auto it = gCache.glyphs.find(key); it != gCache.glyphs.end()) return it->second;
   if (gCache.glyphs.size() >= kCacheLimit) gCache.Clear();
-  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, text::ToUtf8(codePage).c_str(), c);
+  SDL_Surface* glyphs = TTF_RenderUTF8_Solid(font, text::ToUtf8(codePage).c_str(), c);
   if (glyphs) gCache.glyphs.emplace(key, glyphs);
   return glyphs;
 }

@@ -5,11 +5,12 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "arvos/display/gui/refusal.h"
+#include "arvos/display/gui/scaling.h"
 #include "arvos/display/gui/screen.h"
 
 namespace arvos::display::gui {
@@ -47,14 +48,6 @@ bool WantRenderer() {
   return false;
 }
 
-// The screen scaled down to fit an output of ow x oh with its aspect kept, 1:1 whenever it
-// fits, and centred.
-SDL_Rect Fitted(int ow, int oh, unsigned width, unsigned height) {
-  double scale = std::min({1.0, ow / static_cast<double>(width), oh / static_cast<double>(height)});
-  int w = static_cast<int>(width * scale), h = static_cast<int>(height * scale);
-  return {(ow - w) / 2, (oh - h) / 2, w, h};
-}
-
 }  // namespace
 
 bool Screen::OpenOutput() {
@@ -75,6 +68,20 @@ bool Screen::OpenOutput() {
   return SDL_GetWindowSurface(window_) != nullptr;
 }
 
+void Screen::ShowRefusal() {
+  if (scene_.refusals == refusalsShown_) return;
+  refusalsShown_ = scene_.refusals;
+  SDL_Rect field = RefusedFieldRect(scene_);
+  if (SDL_RectEmpty(&field)) return;
+  // A short flash on the window's thread: the keys typed meanwhile wait in the queue, and
+  // turning the field over twice gives back what the frame drew.
+  TurnOver(surface_, field);
+  Upload({field});
+  SDL_Delay(static_cast<Uint32>(kRefusalFlash.count()));
+  TurnOver(surface_, field);
+  Upload({field});
+}
+
 void Screen::Upload(const std::vector<SDL_Rect>& rects) {
   Stretch presenting(watchdog_.get());
   if (!renderer_) return PresentFramebuffer(&rects);
@@ -87,42 +94,42 @@ void Screen::Upload(const std::vector<SDL_Rect>& rects) {
 
 void Screen::Present() {
   if (!renderer_) return PresentFramebuffer(nullptr);
-  int ow = 0, oh = 0;
+  int ow = 0, oh = 0, w = static_cast<int>(width_), h = static_cast<int>(height_);
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  shown_ = Fitted(ow, oh, width_, height_);
+  shown_ = ShownRect(ow, oh, w, h, Fullscreen());
+  // Whole factors crisp; any other size filtered, so that no stroke of the text drops out.
+  SDL_SetTextureScaleMode(texture_, WholeFactor(shown_, w, h) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &shown_);
   SDL_RenderPresent(renderer_);
 }
 
-// Copies the rectangles (all of the screen for null) into the window's framebuffer and shows
-// them. A window smaller than the screen gets the whole screen scaled each time: it shows
-// every pixel of it anyway, at a fraction of the cost.
+// Copies the rectangles (all of the screen for null) into the window's framebuffer, at the
+// size it shows the screen, and shows them.
 void Screen::PresentFramebuffer(const std::vector<SDL_Rect>* rects) {
   // Made anew by SDL after the window was resized.
   SDL_Surface* out = SDL_GetWindowSurface(window_);
   if (!out) return;
-  SDL_Rect shown = Fitted(out->w, out->h, width_, height_);
+  int w = static_cast<int>(width_), h = static_cast<int>(height_);
+  SDL_Rect shown = ShownRect(out->w, out->h, w, h, Fullscreen());
   bool moved = shown.x != shown_.x || shown.y != shown_.y || shown.w != shown_.w || shown.h != shown_.h;
   shown_ = shown;
-  bool scaled = shown.w != static_cast<int>(width_) || shown.h != static_cast<int>(height_);
-  if (!rects || moved || scaled) {
+  if (!rects || moved) {
     SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
-    SDL_Rect to = shown;
-    if (scaled) SDL_BlitScaled(surface_, nullptr, out, &to);
-    else SDL_BlitSurface(surface_, nullptr, out, &to);
+    Resample(surface_, out, shown, shown);
     SDL_UpdateWindowSurface(window_);
     return;
   }
   std::vector<SDL_Rect> placed;
   placed.reserve(rects->size());
   for (const SDL_Rect& r : *rects) {
-    SDL_Rect from = r, to{r.x + shown.x, r.y + shown.y, r.w, r.h};
-    SDL_BlitSurface(surface_, &from, out, &to);
-    placed.push_back({r.x + shown.x, r.y + shown.y, r.w, r.h});
+    SDL_Rect to = OutputArea(r, shown, w, h);
+    if (to.w <= 0 || to.h <= 0) continue;
+    Resample(surface_, out, shown, to);
+    placed.push_back(to);
   }
-  SDL_UpdateWindowSurfaceRects(window_, placed.data(), static_cast<int>(placed.size()));
+  if (!placed.empty()) SDL_UpdateWindowSurfaceRects(window_, placed.data(), static_cast<int>(placed.size()));
 }
 
 }  // namespace arvos::display::gui

@@ -66,6 +66,10 @@ int FolderFirstRow(const ScreenState& state, const Fonts& fonts, int index, cons
 void DrawControl(SDL_Surface* target, const SDL_Rect& rect, const window::Window& control, bool focused,
                  const Fonts& fonts, const Images& images);
 
+// How many lines of a wrapped text of `lines` lines a static control `height` pixels high
+// shows, and how far apart (`spacing`).
+int LinesShown(const Fonts& fonts, int height, int lines, int* spacing);
+
 // The first character of an entry field that its inside shows, so that its caret is in view.
 std::size_t FieldFirstShown(const Fonts& fonts, const window::Window& field, int innerWidth);
 // The character of an entry field nearest to a click at screen x, counted from 0 (the text's

@@ -13,6 +13,10 @@
 #include "arvos/display/gui/damage.h"
 #include "arvos/display/gui/icons.h"
 #include "arvos/display/gui/lost_connection.h"
+#include "arvos/display/gui/monitor.h"
+#include "arvos/display/gui/scaling.h"
+#include "arvos/display/gui/title.h"
+#include "arvos/display/gui/window_title.h"
 #include "arvos/text/codepage.h"
 
 namespace arvos::display::gui {
@@ -52,9 +56,10 @@ constexpr auto kIdleProbe = std::chrono::seconds(2);
 
 }  // namespace
 
-bool Screen::Start(unsigned width, unsigned height, std::string* why) {
+bool Screen::Start(unsigned width, unsigned height, unsigned scale, std::string* why) {
   width_ = width;
   height_ = height;
+  scale_ = scale;
   gScreen = this;
   CatchLostConnection(kTrouble);
   // Bounds the opening as well as every round trip after it.
@@ -143,10 +148,19 @@ bool Screen::Open(std::string* why) {
   WatchForDestruction();
   if (!OpenFonts(&fonts_, why)) return false;
   host_->SetScreen(width_, height_, fonts_.units);
-  window_ = SDL_CreateWindow("Arvos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width_),
-                             static_cast<int>(height_), SDL_WINDOW_RESIZABLE);
+  title_ = HostTitle({}, host_->DesktopAlone(), {});
+  // Hidden until it has its size: the monitor it opens on chooses the factor.
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width_),
+                             static_cast<int>(height_), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width_), static_cast<int>(height_), 32,
                                             SDL_PIXELFORMAT_RGB888);
+  if (window_) {
+    int factor = static_cast<int>(OpeningScale());
+    if (factor > 1) {
+      SDL_SetWindowSize(window_, static_cast<int>(width_) * factor, static_cast<int>(height_) * factor);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
   if (!window_ || !surface_ || !OpenOutput()) {
     *why = std::string("the host window could not be made: ") + SDL_GetError();
     return false;
@@ -158,6 +172,7 @@ bool Screen::Open(std::string* why) {
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
   SetIcons();
+  SDL_ShowWindow(window_);
   std::lock_guard lock(eventsMutex_);
   ready_ = true;
   return true;
@@ -368,8 +383,10 @@ void Screen::Redraw() {
     ForgetGone();
     desktopMoved = true;
   }
-  // A program's modal window takes the input from the desktop, what the pointer held included.
-  if (next.active != 0) LetGo();
+  // A question of the desktop's own takes the input from it, what the pointer held included; a
+  // program's window that takes the keys closes the icon's menu, which would want them.
+  if (!next.desktopEnabled) LetGo();
+  else if (!next.desktopKeys && iconMenu_.handle) iconMenu_ = {}, dirty_ = true;
   // The desktop is copied only when it or a window the pointer holds moved: a frame of a dialog
   // alone costs nothing of it.
   desktopMoved = desktopMoved || livePlaces_ != livePlacesDrawn_;
@@ -377,7 +394,7 @@ void Screen::Redraw() {
   ScreenState state = State();
   // The scene this frame shows, not the one before: a program's window that became active now
   // takes the active title from the front folder in the same frame.
-  state.desktopActive = next.active == 0;
+  state.desktopActive = next.desktopKeys;
   Damage damage;
   damage.whole = std::exchange(whole_, false);
   if (!damage.whole) {
@@ -390,7 +407,8 @@ void Screen::Redraw() {
   livePlacesDrawn_ = livePlaces_;
   scene_ = std::move(next);
   drawnState_ = state;
-  if (damage.Empty()) return;
+  UpdateTitle();
+  if (damage.Empty()) return ShowRefusal();
   std::vector<SDL_Rect> rects = damage.whole ? std::vector<SDL_Rect>{{0, 0, static_cast<int>(width_), static_cast<int>(height_)}}
                                              : std::move(damage.rects);
   Coalesce(&rects, kMostRects);
@@ -400,6 +418,7 @@ void Screen::Redraw() {
   ++frames_;
   Upload(rects);
   NoteFrame(ThreadCpuMs() - start);
+  ShowRefusal();
 }
 
 void Screen::NoteInput() {
@@ -441,12 +460,30 @@ void Screen::WriteStats() {
   }
 }
 
-// Back from the host window's pixels to the screen's.
-bool Screen::ToScreen(int windowX, int windowY, int* x, int* y) const {
-  if (shown_.w <= 0 || shown_.h <= 0) return false;
-  *x = (windowX - shown_.x) * static_cast<int>(width_) / shown_.w;
-  *y = (windowY - shown_.y) * static_cast<int>(height_) / shown_.h;
-  return true;
+unsigned Screen::OpeningScale() {
+  if (scale_ != 0) return scale_;
+  return ChosenScale(MonitorOf(window_), static_cast<int>(width_), static_cast<int>(height_));
+}
+
+void Screen::UpdateTitle() {
+  std::string title = HostTitle(scene_, host_->DesktopAlone(), title_);
+  if (title == title_) return;
+  title_ = std::move(title);
+  Stretch naming(watchdog_.get());
+  SetWindowTitle(window_, title_);
+}
+
+// The window manager makes the window the monitor's size, and the resize shows the screen anew.
+void Screen::ToggleFullscreen() {
+  Stretch asking(watchdog_.get());
+  SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Present();
+}
+
+// Back from the host window's pixels to the screen's: a press in the black around it is on
+// nothing, a drag that left it goes on from the nearest edge.
+bool Screen::ToScreen(int windowX, int windowY, int* x, int* y, bool clamp) const {
+  return ScreenPoint(shown_, static_cast<int>(width_), static_cast<int>(height_), windowX, windowY, clamp, x, y);
 }
 
 void Screen::Handle(const SDL_Event& event) {
@@ -469,7 +506,7 @@ void Screen::Handle(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONUP: {
       int x = 0, y = 0;
-      if (event.button.button == SDL_BUTTON_LEFT && ToScreen(event.button.x, event.button.y, &x, &y))
+      if (event.button.button == SDL_BUTTON_LEFT && ToScreen(event.button.x, event.button.y, &x, &y, true))
         HandleRelease(x, y);
       break;
     }
@@ -483,7 +520,7 @@ void Screen::Handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION: {
       askPointer_ = true;
       int x = 0, y = 0;
-      if (press_.kind != Press::kNone && ToScreen(event.motion.x, event.motion.y, &x, &y)) HandlePointerMove(x, y);
+      if (press_.kind != Press::kNone && ToScreen(event.motion.x, event.motion.y, &x, &y, true)) HandlePointerMove(x, y);
       break;
     }
     case SDL_WINDOWEVENT:

@@ -24,7 +24,7 @@ class Screen : public GuiScreen {
   explicit Screen(GuiHost* host) : host_(host) {}
   ~Screen() override { Finish(); }
 
-  bool Start(unsigned width, unsigned height, std::string* why) override;
+  bool Start(unsigned width, unsigned height, unsigned scale, std::string* why) override;
   void Wake() override;
   void Idle() override;
   bool Finish() override;
@@ -49,7 +49,10 @@ class Screen : public GuiScreen {
   ScreenState State() const;
   DesktopView ShownDesktop() const;
   void KeepCascade();
+  // The topmost frame under a point, or null.
+  const window::SceneFrame* FrameAt(int x, int y) const;
   bool OnFrame(int x, int y) const;
+  void TakeKeys();
   void LetGo();
   void ForgetGone();
   void Select(ObjectHandle handle);
@@ -70,9 +73,18 @@ class Screen : public GuiScreen {
   void HandleWheel(int x, int y, int rows);
   bool HandleFolderKey(SDL_Keycode code);
   void ScrollFolder(int index, const OpenFolder& folder, int firstRow);
-  bool ToScreen(int windowX, int windowY, int* x, int* y) const;
+  bool ToScreen(int windowX, int windowY, int* x, int* y, bool clamp = false) const;
   void Paste();
   void Redraw();
+  // Flashes the field that refused a key, once for each refusal the scene counts.
+  void ShowRefusal();
+  // The host window's title follows what runs in it.
+  void UpdateTitle();
+  // F11 and Alt+Enter: the whole monitor, the screen as large as it fits, and back.
+  void ToggleFullscreen();
+  bool Fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN; }
+  // The whole factor the window opens with: the one asked for, else the monitor's choice.
+  unsigned OpeningScale();
   // Makes the way pixels reach the host window: a renderer where a GPU draws, else the
   // window's own framebuffer; false when neither can be made.
   bool OpenOutput();
@@ -99,6 +111,8 @@ class Screen : public GuiScreen {
 
   GuiHost* host_;
   unsigned width_ = 1024, height_ = 768;
+  unsigned scale_ = 0;  // as asked; 0: the monitor's choice
+  std::string title_;   // the host window's, UTF-8
   std::thread thread_;
   // The opening's outcome, handed from the window's thread to Start: empty for success.
   std::mutex openMutex_;
@@ -168,6 +182,7 @@ class Screen : public GuiScreen {
   bool askPointer_ = true;   // something happened that may change the pointer
   bool waitShown_ = false;
   unsigned long frames_ = 0;
+  unsigned long refusalsShown_ = 0;
   double openingMs_ = 0;  // processor time the thread took to open the window
   double frameMs_ = 0;    // processor time of all frames
   double firstFrameMs_ = 0;
