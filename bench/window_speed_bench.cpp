@@ -6,6 +6,7 @@
 // installation, and, in a run a person drives, the time from a key into a field to the frame
 // that shows it, and how many frames that took.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -107,6 +108,73 @@ void WindowStart(benchmark::State& state) {
   state.counters["later_frame_cpu_ms"] = later > 0 ? (all.frameMs - all.firstFrameMs) / later : 0;
 }
 BENCHMARK(WindowStart)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The moment of the first frame a window's module noted in its stats file; 0 when none came
+// within 20 s.
+double FirstFrameClock(const std::string& path) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream file(path);
+    std::string name;
+    double value = 0;
+    while (file >> name >> value)
+      if (name == "first_frame_clock_ms") return value;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return 0;
+}
+
+// `arvos desktop`'s start on an installed host, from the command's start to its first frame on the
+// screen, against plain-desktop drawing the same desktop in a window of its own, interleaved.
+void DesktopStart(benchmark::State& state) {
+  testing_support::XServer x;
+  if (!StartX(&x, state)) return;
+  bench::TempRoot root;
+  root.Prepare();
+  testing_support::Settings settings{{"ARVOS_ROOT", root.Path()}, {"ARVOS_TIMESCALE", "0"}};
+  settings["ARVOS_DISPLAY"] = "headless";
+  if (testing_support::RunProgram({bench::InstallerPath(), "/USELIBPATH"}, settings).status != 0) {
+    state.SkipWithError("the installation failed");
+    return;
+  }
+  settings["ARVOS_DISPLAY"] = "gui";
+  settings["DISPLAY"] = x.Display();
+  settings["SDL_VIDEODRIVER"] = "x11";
+  std::vector<double> desktop, plain;
+  for (auto _ : state) {
+    std::string stats = (std::filesystem::temp_directory_path() / ("arvos-desktop-stats-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove(stats);
+    settings["ARVOS_GUI_STATS"] = stats;
+    double start = MonotonicMs();
+    double shown = 0;
+    {
+      ChildProcess shown_alone({ARVOS_COMMAND, "desktop"}, settings);
+      shown = FirstFrameClock(stats);
+      shown_alone.Kill();
+    }
+    std::filesystem::remove(stats);
+    double plainStart = MonotonicMs();
+    Outcome c = testing_support::RunProgram({PLAIN_DESKTOP}, {{"DISPLAY", x.Display()}, {"SDL_VIDEODRIVER", "x11"}});
+    if (shown == 0 || c.status != 0) {
+      state.SkipWithError(("a start failed: " + c.err).c_str());
+      return;
+    }
+    desktop.push_back(shown - start);
+    plain.push_back(std::stod(c.out) - plainStart);
+    state.SetIterationTime((shown - start) / 1e3);
+  }
+  double a = bench::Median(desktop), b = bench::Median(plain);
+  state.counters["desktop_first_frame_ms"] = a;
+  state.counters["plain_desktop_ms"] = b;
+  state.counters["ratio"] = b > 0 ? a / b : 0;
+}
+BENCHMARK(DesktopStart)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keys typed one by one into the installer dialog's focused field, each after the last was
 // shown; the module notes for each the time and frames until the active window showed a change.

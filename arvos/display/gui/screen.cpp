@@ -432,9 +432,25 @@ void Screen::NoteInput() {
   inputFrame_ = active ? std::optional<window::SceneFrame>(*active) : std::nullopt;
 }
 
+// For the benchmarks that time a start: the moment the first frame was on the screen, on the
+// monotonic clock every process shares, written at once, while the program goes on.
+void Screen::NoteFirstFrameClock() {
+  const char* stats = std::getenv("ARVOS_GUI_STATS");
+  if (!stats || !*stats) return;
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  if (std::FILE* file = std::fopen(stats, "a")) {
+    std::fprintf(file, "first_frame_clock_ms %.3f\n", static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+    std::fclose(file);
+  }
+}
+
 void Screen::NoteFrame(double cpuMs) {
   frameMs_ += cpuMs;
-  if (frames_ == 1) firstFrameMs_ = cpuMs;
+  if (frames_ == 1) {
+    firstFrameMs_ = cpuMs;
+    NoteFirstFrameClock();
+  }
   if (!inputPending_) return;
   const window::SceneFrame* active = scene_.Frame(scene_.active);
   bool same = active && inputFrame_ && active->frame == inputFrame_->frame && active->controls == inputFrame_->controls;

@@ -96,6 +96,7 @@ class Screen : public GuiScreen {
   // For the benchmarks: notes an input, and the first frame that shows its effect.
   void NoteInput();
   void NoteFrame(double cpuMs);
+  void NoteFirstFrameClock();
   void WriteStats();
   void UpdatePointer();
   void SetIcons();
