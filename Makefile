@@ -20,7 +20,7 @@ sanitized_ctest = rm -rf $(1)/reports && mkdir -p $(1)/reports && \
                     if [ -n "$$(ls $(1)/reports)" ]; then cat $(1)/reports/*; echo "sanitizer reports: $(1)/reports"; exit 1; fi; \
                     exit $$status; }
 
-.PHONY: all deps configure build dist run test check asan tsan fuzz bench package clean
+.PHONY: all deps configure build dist run test check asan tsan fuzz bench bench-fleet package clean
 
 all: build
 
@@ -95,6 +95,11 @@ fuzz: deps
 
 bench: build
 	@$(BUILD)/bench/arvos-bench
+
+# The fleet role over SSH at scale: 100 test desktops in namespaces of their own, as the
+# superuser, for some minutes (bench/fleet_bench.sh; docs/PERFORMANCE.md has its figures).
+bench-fleet: build
+	@bench/fleet_bench.sh $(BUILD)
 
 # A Debian package of the installer, the product files and the arvos command, in $(BUILD)/package:
 # the distribution alone is built for it.

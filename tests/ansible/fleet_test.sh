@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Ansible role against several host roots of this machine, each an inventory host with
 # the local connection: the first run changes each, a second changes nothing, state=absent
-# removes the product, and a host whose target folder cannot be written fails with the
-# installer's own text while the others succeed. An installer that leaves no report of its own
+# removes the product, a host whose target folder cannot be written fails with the installer's
+# own text while the others succeed, and a user whose root the host refuses fails the host at
+# the end while the next user is installed. An installer that leaves no report of its own
 # fails its host, and (as the superuser) a report another account put where one was once
 # expected is not taken for a user's outcome.
 #   fleet_test.sh BIN_DIR      (BIN_DIR holds ovani-setup and arvos)
@@ -131,6 +132,19 @@ for h in "${!stand_ins[@]}"; do
   grep -q "^fatal: \[$h\]: FAILED.*the installer wrote no report.*$h: " "$work/last.log" \
     || fail "$h's failure does not say that no report was written, with the installer's stderr"
 done
+
+# A user's turn that fails before the installer runs (the host refuses a root every user can
+# change) fails the host at the end with the host's own text; the next user is still installed.
+echo "== a user whose host refuses its root leaves the next installed"
+mkdir -m 0777 "$work/desk8-open"
+cat >> "$work/inventory.yml" <<INVENTORY
+    desk8: {ovani_users: [{name: $user, root: $work/desk8-open}, {name: $user, root: $work/desk8}]}
+INVENTORY
+if play -l desk8; then fail "a run with a refused host root succeeded"; fi
+[[ $(recap desk8 failed) -eq 1 ]] || fail "desk8 did not fail"
+[[ $(installed desk8) -eq 1 ]] || fail "desk8's second user was not installed after the first failed"
+grep -q "^fatal: \[desk8\]: FAILED.*$user: arvos: the host root $work/desk8-open can be changed by every user.*1 of 2 users failed; succeeded: $user (installed)" \
+  "$work/last.log" || fail "desk8's failure does not carry the host's text and who succeeded"
 
 # The report once had a name anyone could guess in /tmp, where another account could make it
 # first: the victim's installer could not replace it, and what the other account wrote was read
