@@ -134,10 +134,18 @@ void Windows::Raise(Window& frame) { frame.z = ++topZ_; }
 
 void Windows::PushModal(WindowHandle frame) {
   modal_.push_back(frame);
-  if (const Window* w = Find(frame)) shellActive_ = w->shell;
+  const Window* w = Find(frame);
+  if (!w) return;
+  if (shellActive_ && !w->shell) tookFromShell_.insert(frame);
+  shellActive_ = w->shell;
 }
 
-void Windows::PopModal(WindowHandle frame) { std::erase(modal_, frame); }
+// A program's window that took the keys from the desktop (a module's window opened from it)
+// gives them back when it was the program's last.
+void Windows::PopModal(WindowHandle frame) {
+  std::erase(modal_, frame);
+  if (tookFromShell_.erase(frame) && !shellActive_ && Innermost(false) == 0) shellActive_ = true;
+}
 
 WindowHandle Windows::Innermost(bool shell) const {
   for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)

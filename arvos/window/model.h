@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ class Windows {
   // The keys are the program's until a person presses on the desktop (or the desktop shows
   // alone), so that keys typed ahead of a program's first window never act on the desktop.
   bool shellActive_ = false;
+  // The program's modal windows that came up while the desktop had the keys.
+  std::set<WindowHandle> tookFromShell_;
   WindowHandle next_ = 0x100;
   unsigned topZ_ = 0;
   PointerHandle pointer_ = kPointerArrow;

@@ -265,6 +265,20 @@ TEST_F(TtyDesktopKeysTest, AnObjectWhoseClassIsGoneShowsMarkedAndCanBeDeleted) {
 }
 
 // Behind a program's dialog the desktop shows no selection and every key goes to the dialog.
+// A module's window opened from the desktop takes the keys while it is up and gives them back to
+// the desktop when it closes.
+TEST_F(TtyDesktopKeysTest, TheCalendarsWindowGivesTheKeysBackWhenItCloses) {
+  PtyScreen& screen = StartDesktop();
+  ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_TAB, VTERM_MOD_NONE, "Places"));
+  ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_DOWN, VTERM_MOD_NONE, "Event Templates"));
+  ASSERT_TRUE(PressAndSelect(screen, VTERM_KEY_DOWN, VTERM_MOD_NONE, "Ovani"));
+  screen.Press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(screen.WaitFor("Ovani Calendar")) << screen.Dump();
+  screen.Press(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(screen.WaitGone("Ovani Calendar")) << screen.Dump();
+  EXPECT_TRUE(PressAndSelect(screen, VTERM_KEY_DOWN, VTERM_MOD_NONE, "Ovani To-Do List"));
+}
+
 TEST_F(TtyDesktopKeysTest, AProgramsDialogKeepsEveryKey) {
   ASSERT_TRUE(StartInstaller()) << screen_->Dump();
   PtyScreen& screen = *screen_;
