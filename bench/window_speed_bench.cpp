@@ -174,7 +174,7 @@ void DesktopStart(benchmark::State& state) {
   state.counters["plain_desktop_ms"] = b;
   state.counters["ratio"] = b > 0 ? a / b : 0;
 }
-BENCHMARK(DesktopStart)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DesktopStart)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keys typed one by one into the installer dialog's focused field, each after the last was
 // shown; the module notes for each the time and frames until the active window showed a change.

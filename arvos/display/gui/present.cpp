@@ -116,7 +116,14 @@ void Screen::PresentFramebuffer(const std::vector<SDL_Rect>* rects) {
   bool moved = shown.x != shown_.x || shown.y != shown_.y || shown.w != shown_.w || shown.h != shown_.h;
   shown_ = shown;
   if (!rects || moved) {
-    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+    // Black around the screen only: the screen's own pixels are copied over the rest.
+    Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
+    const SDL_Rect bands[] = {{0, 0, out->w, shown.y},
+                              {0, shown.y + shown.h, out->w, out->h - shown.y - shown.h},
+                              {0, shown.y, shown.x, shown.h},
+                              {shown.x + shown.w, shown.y, out->w - shown.x - shown.w, shown.h}};
+    for (const SDL_Rect& band : bands)
+      if (band.w > 0 && band.h > 0) SDL_FillRect(out, &band, black);
     Resample(surface_, out, shown, shown);
     SDL_UpdateWindowSurface(window_);
     return;
