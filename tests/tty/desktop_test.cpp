@@ -40,6 +40,17 @@ class TtyDesktopTest : public TtyTest {
     return testing::AssertionSuccess();
   }
 
+  // Installs, then opens Event Templates beside the installer's dialog: a click on its title in
+  // the product folder's box gives the desktop the keys, and Enter opens it.
+  static testing::AssertionResult InstallAndOpenTemplates(PtyScreen& screen) {
+    if (auto installed = InstallByKeys(screen); !installed) return installed;
+    std::optional<Position> templates = screen.Find("Event Templates");
+    if (!templates || !screen.Click(templates->row, templates->col + 2)) return testing::AssertionFailure() << screen.Dump();
+    screen.Press(VTERM_KEY_ENTER);
+    if (!screen.WaitUntil([&] { return screen.Contains(" Event Templates ") && screen.Contains("Lunch"); }))
+      return testing::AssertionFailure() << screen.Dump();
+    return testing::AssertionSuccess();
+  }
 };
 
 constexpr const char* kItems[] = {"Places", "Event Templates", "Ovani To-Do List", "Address Book"};
@@ -77,13 +88,7 @@ TEST_F(TtyDesktopTest, TheOpenedProductFolderShowsAfterAnInstallationAndGoesWith
 TEST_F(TtyDesktopTest, TheDesktopWorksBesideTheInstallersDialog) {
   ASSERT_TRUE(StartInstaller()) << screen_->Dump();
   PtyScreen& screen = *screen_;
-  ASSERT_TRUE(InstallByKeys(screen));
-  std::optional<Position> templates = screen.Find("Event Templates");
-  ASSERT_TRUE(templates) << screen.Dump();
-  ASSERT_TRUE(screen.Click(templates->row, templates->col + 2));
-  screen.Press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(screen.WaitUntil([&] { return screen.Contains(" Event Templates ") && screen.Contains("Lunch"); }))
-      << screen.Dump();
+  ASSERT_TRUE(InstallAndOpenTemplates(screen));
   EXPECT_TRUE(screen.Contains("Successfully installed.")) << "Enter pressed nothing of the dialog\n" << screen.Dump();
 
   std::optional<Position> title = screen.Find("Ovani - Installation");
@@ -99,12 +104,7 @@ TEST_F(TtyDesktopTest, TheDesktopWorksBesideTheInstallersDialog) {
 TEST_F(TtyDesktopTest, BoxesKeepClearOfTheColumnAndMarkTheirCutTitles) {
   ASSERT_TRUE(StartInstaller()) << screen_->Dump();
   PtyScreen& screen = *screen_;
-  ASSERT_TRUE(InstallByKeys(screen));
-  std::optional<Position> templates = screen.Find("Event Templates");
-  ASSERT_TRUE(templates) << screen.Dump();
-  ASSERT_TRUE(screen.Click(templates->row, templates->col + 2));
-  screen.Press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(screen.WaitFor("Lunch")) << screen.Dump();
+  ASSERT_TRUE(InstallAndOpenTemplates(screen));
   for (auto [rows, cols] : {std::pair{kRows, kCols}, std::pair{22, 60}, std::pair{20, 56}}) {
     SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
     screen.Resize(rows, cols);
