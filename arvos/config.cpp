@@ -92,6 +92,8 @@ std::string DefaultConfigText() {
          "# version: the system version reported to programs (MAJOR.MINOR).\n"
          "# libpath: folders searched for modules named without a path, separated by ';'.\n"
          "# drive X: the Linux folder of drive X; a relative folder lies inside the host root.\n"
+         "# language: the language of the programs' texts (en, de, fr), where ARVOS_LANGUAGE does not\n"
+         "# say; without it, the locale's (LC_ALL, LC_MESSAGES, LANG).\n"
          "version = 20.45\n"
          "libpath = C:\\ARVOS\\DLL\n"
          "drive C = drive_c\n"

@@ -192,7 +192,7 @@ void Screen::HandleClick(int x, int y, int clicks) {
       return;
     }
   }
-  // Only the window with the keys takes input; a click on one its box disables does nothing.
+  // Only the window with the keys takes input: a click on a window its own box disables does nothing.
   if (OnFrame(x, y)) return;
   HandleDesktopPress(x, y, clicks);
 }
