@@ -86,6 +86,8 @@ bool Tty::DesktopTakesKeys(const window::Scene& scene) { return scene.desktopKey
 
 void Tty::DrawDesktop(const window::Scene& scene) {
   RefreshDesktop();
+  // Asked at every draw: the desktop may be shown alone only after its first was read.
+  desktopInput_.SetAlone(DesktopAlone());
   bool keys = DesktopTakesKeys(scene);
   ObjectHandle selected = keys ? desktopInput_.Selected() : 0;
   ObjectHandle keyList = desktopInput_.KeyList();
