@@ -32,6 +32,13 @@ inline bool XDisplayTaken(int n) {
   return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
+// The process a display number's lock names; 0 for none (yet).
+inline long XDisplayOwner(int n) {
+  std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+  long pid = 0;
+  return lock >> pid ? pid : 0;
+}
+
 // Xvfb on the first free display number from 90 on, 1280 x 1024 unless asked otherwise, so the
 // 1024 x 768 screen shows at 1:1; it ends with the object.
 class XServer {
@@ -67,11 +74,17 @@ class XServer {
       server_ = std::make_unique<ChildProcess>(
           std::vector<std::string>{"/usr/bin/Xvfb", display_, "-screen", "0", size + "x24", "-nolisten", "tcp"},
           testing_support::Settings{});
-      // Ready once it answers; a server that ended lost the number to another one.
+      // Ready once it answers and its lock names it: a server started on the same number at the
+      // same moment by another test answers as well, while this one is about to end, having lost
+      // the number to it.
       while (server_->Running()) {
-        if (RunProgram({"/usr/bin/xdpyinfo", "-display", display_}, {}).status == 0) return true;
+        if (RunProgram({"/usr/bin/xdpyinfo", "-display", display_}, {}).status == 0) {
+          if (XDisplayOwner(n) == server_->Pid()) return true;
+          if (XDisplayOwner(n) != 0) break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
+      if (server_->Running()) server_->Kill();
     }
     return false;
   }
