@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
-#include <system_error>
 #include <utility>
 
 #include "arvos/display/gui/damage.h"
@@ -136,50 +134,19 @@ void Screen::Refused(const std::string& error, unsigned long missingWindow) {
   else Lose(Session() + " refused a request of the graphical display: " + error);
 }
 
-namespace {
-
-struct OpenedFonts {
-  bool ok = false;
-  Fonts fonts;
-  std::string why;
-};
-
-OpenedFonts OpenDialogFonts() {
-  OpenedFonts opened;
-  opened.ok = OpenFonts(&opened.fonts, &opened.why);
-  return opened;
-}
-
-}  // namespace
-
 bool Screen::Open(std::string* why) {
   const char* stats = std::getenv("ARVOS_GUI_STATS");
   stats_ = stats && *stats;
-  // The fonts are found and opened (fontconfig's configuration and caches read, the dialog
-  // font's size sought) while SDL connects to the session, which needs nothing of them.
-  std::future<OpenedFonts> opening;
-  try {
-    opening = std::async(std::launch::async, OpenDialogFonts);
-  } catch (const std::system_error&) {
-    opening = std::async(std::launch::deferred, OpenDialogFonts);
-  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *why = std::string("no graphical session could be opened: ") + SDL_GetError();
-    OpenedFonts unused = opening.get();
-    CloseFonts(&unused.fonts);
     return false;
   }
   // SDL may have set its own handlers while it connected.
   CatchLostConnection(kTrouble);
   WatchForDestruction();
-  OpenedFonts opened = opening.get();
-  if (!opened.ok) {
-    *why = opened.why;
-    return false;
-  }
-  fonts_ = opened.fonts;
+  if (!OpenFonts(&fonts_, why)) return false;
   host_->SetScreen(width_, height_, fonts_.units);
   title_ = HostTitle({}, host_->DesktopAlone(), {});
   // Hidden until it has its size: the monitor it opens on chooses the factor.
