@@ -95,8 +95,6 @@ class Tty : public Display {
   // The topmost frame drawn over a cell, or null.
   const window::SceneFrame* FrameAt(const window::Scene& scene, int row, int col) const;
   bool Covered(const window::Scene& scene, int row, int col) const;
-  // Whether the desktop takes the keys: a person gave them to it, and no question of its own is up.
-  static bool DesktopTakesKeys(const window::Scene& scene);
   // A key while the desktop has the keys (tty_desktop_keys.cpp); false for one it passes over.
   bool HandleDesktopKey(const DesktopKey& key);
   void DrawDesktopMenu();

@@ -82,13 +82,11 @@ void Tty::RefreshDesktop() {
   desktopInput_.Update(desktop_);
 }
 
-bool Tty::DesktopTakesKeys(const window::Scene& scene) { return scene.desktopKeys; }
-
 void Tty::DrawDesktop(const window::Scene& scene) {
   RefreshDesktop();
   // Asked at every draw: the desktop may be shown alone only after its first was read.
   desktopInput_.SetAlone(DesktopAlone());
-  bool keys = DesktopTakesKeys(scene);
+  bool keys = scene.desktopKeys;
   ObjectHandle selected = keys ? desktopInput_.Selected() : 0;
   ObjectHandle keyList = desktopInput_.KeyList();
   selectionDrawn_ = Area{-1, -1, 0, 0};

@@ -157,7 +157,7 @@ void Tty::Draw() {
   // behind it.
   if (!scene.desktopKeys) desktopInput_.CloseMenu();
   if (desktopInput_.Menu().object) DrawDesktopMenu();
-  if (!desktopInput_.Notice().empty() && DesktopTakesKeys(scene)) {
+  if (!desktopInput_.Notice().empty() && scene.desktopKeys) {
     SetClip(0, 0, screenRows_, screenCols_);
     PutText(screenRows_ - 1, 0, desktopInput_.Notice(), screenCols_, A_REVERSE, false);
   }
