@@ -139,7 +139,7 @@ void ListingOverSqlite(benchmark::State& state) {
     state.SetIterationTime(a.seconds);
   }
   const double ratio = bench::Median(ratios), peakMiB = *std::max_element(peak.begin(), peak.end());
-  state.counters["n"] = static_cast<double>(n);
+  state.counters["n"] = static_cast<double>(state.range(0));
   state.counters["arvos_ms"] = bench::Median(ours);
   state.counters["sqlite_ms"] = bench::Median(theirs);
   state.counters["ratio"] = ratio;
@@ -186,14 +186,18 @@ bool RunOperations(const std::string& root, Operations* took) {
   return true;
 }
 
+// The writable roots of 100 objects and of the case's N, or the case skipped without them.
+bool SmallAndBig(benchmark::State& state, std::string* small, std::string* big) {
+  *small = TheRoots().Get(kSmallest, true);
+  *big = TheRoots().Get(static_cast<std::uint64_t>(state.range(0)), true);
+  if (!small->empty() && !big->empty()) return true;
+  state.SkipWithError("no host root");
+  return false;
+}
+
 void ShellOperationAtScale(benchmark::State& state) {
-  const auto n = static_cast<std::uint64_t>(state.range(0));
-  const std::string& small = TheRoots().Get(kSmallest, true);
-  const std::string& big = TheRoots().Get(n, true);
-  if (small.empty() || big.empty()) {
-    state.SkipWithError("no host root");
-    return;
-  }
+  std::string small, big;
+  if (!SmallAndBig(state, &small, &big)) return;
   std::vector<Operations> atSmall, atBig;
   for (auto _ : state) {
     Operations s, b;
@@ -220,7 +224,7 @@ void ShellOperationAtScale(benchmark::State& state) {
   report("move", &Operations::move);
   report("delete", &Operations::remove);
   report("open", &Operations::open);
-  state.counters["n"] = static_cast<double>(n);
+  state.counters["n"] = static_cast<double>(state.range(0));
   state.counters["ratio"] = worst;
   state.counters["goal"] = 1.3;
   state.counters["met"] = worst <= 1.3 ? 1 : 0;
@@ -233,13 +237,8 @@ constexpr int kSetUps = 20;
 // A setup of one object, in this process, on a host of N objects against one of 100: the shell's
 // own work without a program's start.
 void SetUpAtScale(benchmark::State& state) {
-  const auto n = static_cast<std::uint64_t>(state.range(0));
-  const std::string& small = TheRoots().Get(kSmallest, true);
-  const std::string& big = TheRoots().Get(n, true);
-  if (small.empty() || big.empty()) {
-    state.SkipWithError("no host root");
-    return;
-  }
+  std::string small, big;
+  if (!SmallAndBig(state, &small, &big)) return;
   auto setUp = [](const std::string& root, int round) {
     ::setenv("ARVOS_ROOT", root.c_str(), 1);
     arvos::ResetHost();
@@ -266,7 +265,7 @@ void SetUpAtScale(benchmark::State& state) {
     state.SetIterationTime(b / 1000);
   }
   const double ratio = bench::Median(atBig) / bench::Median(atSmall);
-  state.counters["n"] = static_cast<double>(n);
+  state.counters["n"] = static_cast<double>(state.range(0));
   state.counters["setup_ms"] = bench::Median(atBig);
   state.counters["setup_at_100_ms"] = bench::Median(atSmall);
   state.counters["ratio"] = ratio;
@@ -316,7 +315,7 @@ void InstallAtScale(benchmark::State& state) {
     }
     state.SetIterationTime(atBig.back() / 1000);
   }
-  state.counters["n"] = static_cast<double>(n);
+  state.counters["n"] = static_cast<double>(state.range(0));
   state.counters["install_ms"] = bench::Median(atBig);
   state.counters["install_at_100_ms"] = bench::Median(atSmall);
   state.counters["ratio"] = bench::Median(atBig) / bench::Median(atSmall);
